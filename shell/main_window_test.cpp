@@ -1,0 +1,244 @@
+// The main window under Wine: real window, real hotkeys, real hook, real input (SendInput from a
+// second thread while this thread serves the window, as the message loop would).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "click_race/difference_text.h"
+#include "click_race/extended_arithmetic.h"
+#include "shell/language.h"
+#include "shell/main_form.h"
+#include "shell/system_language.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Serves this thread's messages for a while.
+void Pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  MSG message;
+  while (std::chrono::steady_clock::now() < end) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) forms::Application::Dispatch(message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+}
+
+struct InputStep {
+  DWORD mouseFlags;  // 0 for a key
+  WORD key;
+  bool keyUp;
+  std::chrono::microseconds pauseAfter;
+};
+
+INPUT ToInput(const InputStep& step) {
+  INPUT input{};
+  if (step.mouseFlags) {
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = step.mouseFlags;
+  } else {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = step.key;
+    input.ki.dwFlags = step.keyUp ? KEYEVENTF_KEYUP : 0;
+  }
+  return input;
+}
+
+// Injects the steps from another thread and serves the window until they are done and `settle`
+// has passed.
+void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
+  bool done = false;
+  std::thread injector([&] {
+    for (const InputStep& step : steps) {
+      INPUT input = ToInput(step);
+      SendInput(1, &input, sizeof input);
+      const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    done = true;
+  });
+  while (!done) Pump(1ms);
+  injector.join();
+  Pump(settle);
+}
+
+InputStep Key(WORD key, bool up = false) { return {0, key, up, 0us}; }
+InputStep Mouse(DWORD flags, std::chrono::microseconds pause = 0us) { return {flags, 0, false, pause}; }
+std::vector<InputStep> Press(WORD key) { return {Key(key), Key(key, true)}; }
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = std::make_unique<TMainForm>();
+    MainForm = form_.get();
+    form_->Show();
+    SetForegroundWindow(form_->Handle());
+    Pump(100ms);
+  }
+  void TearDown() override {
+    if (form_->Handle()) form_->Close();
+    ClipCursor(nullptr);
+    MainForm = nullptr;
+    form_.reset();
+    Pump(20ms);
+  }
+
+  std::vector<std::wstring> RowOf(int row) const {
+    return {form_->asg_SpeedAnalysis->Cell(0, row), form_->asg_SpeedAnalysis->Cell(1, row), form_->asg_SpeedAnalysis->Cell(2, row)};
+  }
+
+  // A stroke: one button down, `gap` later the other, then both up.
+  void Stroke(bool leftFirst, std::chrono::microseconds gap) {
+    const DWORD first = leftFirst ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+    const DWORD second = leftFirst ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
+  }
+
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
+  const bool chinese = shell::IsChineseUi();
+  const shell::UiTexts& texts = shell::TextsFor(chinese);
+  EXPECT_EQ(form_->Caption(), texts.Caption);
+  EXPECT_EQ(form_->lb_F1->Caption(), texts.F1Hint);
+  EXPECT_EQ(form_->lb_F2->Caption(), texts.F2Hint);
+  EXPECT_EQ(form_->lb_ESC->Caption(), texts.EscHint);
+  EXPECT_EQ(form_->le_Version->Caption(), texts.Version);
+  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
+  EXPECT_EQ(form_->lb_F2->Font().FontColor, 255u);
+  RECT client;
+  GetClientRect(form_->Handle(), &client);
+  EXPECT_EQ(client.right, 813);
+  EXPECT_EQ(client.bottom, 553);
+  // The language the test expects, when the run names one (LANG given to Wine).
+  if (const char* expected = getenv("EXPECT_LANGUAGE")) EXPECT_EQ(chinese, std::string(expected) == "Chinese");
+}
+
+TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->MouseHook);
+  const POINT origin = form_->ClientOrigin();
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, origin.x + 100);
+  EXPECT_EQ(cursor.y, origin.y + 300);
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.left, origin.x + 100);
+  EXPECT_EQ(clip.top, origin.y + 300);
+  EXPECT_EQ(clip.right, origin.x + 101);
+  EXPECT_EQ(clip.bottom, origin.y + 301);
+  EXPECT_EQ(form_->lb_F1->Font().FontColor, 255u);
+  EXPECT_EQ(form_->lb_F2->Font().FontColor, 64767u);
+
+  Inject(Press(VK_F2));
+  EXPECT_FALSE(form_->MouseHook);
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
+}
+
+TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
+  Inject(Press(VK_F1));
+  Stroke(true, 5ms);
+  ASSERT_EQ(form_->StrokeCount, 1);
+  const double gap = form_->RightMs - form_->LeftMs;
+  EXPECT_GT(gap, 4.0);
+  EXPECT_LT(gap, 40.0);
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())),
+                                                  click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
+  Stroke(false, 3ms);
+  ASSERT_EQ(form_->StrokeCount, 2);
+  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(form_->asg_SpeedAnalysis->RowCount(), 2);
+}
+
+TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
+  Inject(Press(VK_F1));
+  Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
+  Pump(25ms);
+  EXPECT_EQ(form_->StrokeCount, 0) << "the window is 50 ms long";
+  Pump(80ms);
+  ASSERT_EQ(form_->StrokeCount, 1);
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, shell::IsChineseUi())), L""}));
+  EXPECT_FALSE(form_->tm_RightDown->Enabled());
+}
+
+TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
+  Inject(Press(VK_F1));
+  for (int stroke = 1; stroke <= 9; ++stroke) {
+    Stroke(stroke % 2 == 1, 1ms);
+    ASSERT_EQ(form_->StrokeCount, stroke);
+    if (stroke <= 7) {
+      EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), 7);
+      EXPECT_EQ(form_->assb_SpeedAnalysis->Position(), 0);
+      EXPECT_EQ(form_->asg_SpeedAnalysis->TopRow(), 0);
+    } else {
+      EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), stroke - 1);
+      EXPECT_EQ(form_->assb_SpeedAnalysis->Position(), stroke - 1);
+      EXPECT_EQ(form_->asg_SpeedAnalysis->Row(), stroke - 1);
+      EXPECT_EQ(form_->asg_SpeedAnalysis->TopRow(), stroke - 7);
+    }
+  }
+  // F1 during a run starts the table over.
+  Inject(Press(VK_F1));
+  EXPECT_EQ(form_->StrokeCount, 0);
+  EXPECT_EQ(form_->asg_SpeedAnalysis->RowCount(), 1);
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
+  EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), 7);
+}
+
+TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
+  std::vector<UINT> passed;
+  const forms::WindowMethod original = form_->PreviousWindowProc;
+  form_->PreviousWindowProc = [&](forms::Message& message) {
+    passed.push_back(message.Msg);
+    original(message);
+  };
+  SendMessageW(form_->Handle(), WM_HOTKEY, 0xBEEF, 0);
+  EXPECT_FALSE(form_->MouseHook);
+  SendMessageW(form_->Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);
+  EXPECT_TRUE(form_->MouseHook);
+  SendMessageW(form_->Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);
+  EXPECT_FALSE(form_->MouseHook);
+  SendMessageW(form_->Handle(), WM_USER + 7, 0, 0);
+  EXPECT_EQ(passed, (std::vector<UINT>{WM_HOTKEY, WM_HOTKEY, WM_HOTKEY, WM_USER + 7}));
+}
+
+TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
+  Inject(Press(VK_F1));
+  Stroke(true, 2ms);
+  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
+  Inject(Press(VK_F2));
+  ASSERT_EQ(form_->StrokeCount, 2);
+  SetFocus(form_->Handle());
+  Inject({Key(VK_CONTROL), Key('C'), Key('C', true), Key(VK_CONTROL, true)});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const auto* text = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  const std::wstring copied = text ? text : L"";
+  if (text) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  const bool chinese = shell::IsChineseUi();
+  EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
+                        form_->asg_SpeedAnalysis->Cell(2, 0) + L"\r\n2\t" +
+                        std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) + L"\t\r\n");
+  EXPECT_EQ(form_->StrokeCount, 2) << "copying changes nothing";
+}
+
+TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
+  Inject(Press(VK_F1));
+  Inject(Press(VK_ESCAPE), 50ms);
+  EXPECT_EQ(form_->Handle(), nullptr);
+  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
+}
+
+}  // namespace
