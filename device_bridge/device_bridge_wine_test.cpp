@@ -175,7 +175,7 @@ TEST_F(DeviceBridgeTest, SecondStartLoadsAnIdenticalFileWithoutWritingIt) {
   old.dwLowDateTime = 0x12345678;
   old.dwHighDateTime = 0x01D00000;
   {
-    forms::UniqueFile file(CreateFileW(LibraryPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::UniqueFile file(CreateFileW(LibraryPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     SetFileTime(file.get(), nullptr, nullptr, &old);
   }
   Start();
@@ -193,7 +193,7 @@ TEST_F(DeviceBridgeTest, ADifferentFileIsReplaced) {
 
 TEST_F(DeviceBridgeTest, ALockedDifferentFileIsNotLoaded) {
   { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << "someone else's file"; }
-  forms::UniqueFile lock(CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  win32::UniqueFile lock(CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
   Start();
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());

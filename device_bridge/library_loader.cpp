@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "forms/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace device_bridge {
 namespace {
 
 // The one module handle of the library in this process.
-forms::UniqueModule LibraryModule;
+win32::UniqueModule LibraryModule;
 // False when a foreign file sits at the library's path and could not be replaced.
 bool DeployedFileIsOurs = true;
 
@@ -47,7 +47,7 @@ EmbeddedLibrary FindEmbeddedLibrary() {
 }
 
 bool FileHoldsExactly(const std::wstring& path, const EmbeddedLibrary& library) {
-  forms::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart != library.size) return false;
@@ -60,7 +60,7 @@ bool FileHoldsExactly(const std::wstring& path, const EmbeddedLibrary& library) 
 bool WriteWholeFile(const std::wstring& path, const EmbeddedLibrary& library) {
   bool written = false;
   {
-    forms::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     DWORD count = 0;
     written = WriteFile(file.get(), library.bytes, library.size, &count, nullptr) && count == library.size;

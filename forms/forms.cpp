@@ -2,20 +2,31 @@
 
 #include <algorithm>
 
+#include "win32/device_context.h"
+
 namespace forms {
+
+using win32::SelectionGuard;
+using win32::UniqueBrush;
+using win32::UniqueDc;
 
 COLORREF ColorToRgb(Color color) {
   return (color & kSystemColor) ? GetSysColor(static_cast<int>(color & 0xFF)) : (color & 0xFFFFFF);
 }
 
-UniqueFont CreateFontFor(const FontSpec& spec) {
-  LOGFONTW font{};
-  font.lfHeight = spec.Height;
-  font.lfWeight = spec.Bold ? FW_BOLD : FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
-  lstrcpynW(font.lfFaceName, spec.Name.c_str(), LF_FACESIZE);
-  return UniqueFont(CreateFontIndirectW(&font));
+void FillSolid(HDC dc, const RECT& rect, Color color) {
+  const UniqueBrush brush(CreateSolidBrush(ColorToRgb(color)));
+  FillRect(dc, &rect, brush.get());
+}
+
+win32::UniqueFont CreateFontFor(const FontSpec& font) {
+  LOGFONTW description{};
+  description.lfHeight = font.Height;
+  description.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+  description.lfCharSet = DEFAULT_CHARSET;
+  description.lfQuality = DEFAULT_QUALITY;
+  lstrcpynW(description.lfFaceName, font.Name.c_str(), LF_FACESIZE);
+  return win32::UniqueFont(CreateFontIndirectW(&description));
 }
 
 std::wstring Widen(const char* text) {
@@ -32,6 +43,12 @@ constexpr wchar_t kTimerClass[] = L"FormsTimerWindow";
 constexpr UINT_PTR kTimerId = 1;
 // Marks a top-level window as a form, for the keyboard shortcuts of its child windows.
 constexpr wchar_t kFormProperty[] = L"FormsForm";
+
+// A control's WM_COMMAND, posted back to its form to be handled from the message loop.
+UINT ControlNotificationMessage() {
+  static const UINT message = RegisterWindowMessageW(L"FormsControlNotification");
+  return message;
+}
 
 void RegisterClassOnce(const wchar_t* name, WNDPROC procedure, UINT style = 0) {
   WNDCLASSEXW windowClass{};
@@ -74,7 +91,7 @@ void Label::SetFont(const FontSpec& font) {
 
 void Label::FitToText() {
   if (!AutoSize || !fontHandle_) return;
-  const WindowDc screen;
+  const win32::WindowDc screen;
   SelectionGuard font(screen.get(), fontHandle_.get());
   SIZE extent{};
   if (GetTextExtentPoint32W(screen.get(), caption_.c_str(), static_cast<int>(caption_.size()), &extent)) {
@@ -105,9 +122,9 @@ void Shape::Paint(HDC dc) {
   Rectangle(dc, Left, Top, Left + Width, Top + Height);
 }
 
-void Shaper::SetPicture(HBITMAP picture) {
+void Shaper::SetPicture(win32::UniqueBitmap picture) {
   if (!picture) return;
-  picture_.reset(picture);
+  picture_ = std::move(picture);
   Invalidate();
 }
 
@@ -124,29 +141,33 @@ void Shaper::Paint(HDC dc) {
 
 WinControl::WinControl(Form& owner) : Control(owner) {
   WindowProc = [this](Message& message) { WndProc(message); };
-  if (&owner != this) owner.windowedControls_.push_back(this);
 }
 
 WinControl::~WinControl() {
   if (!handle_) return;
   // Detach first: the window must not call back into a half-destroyed object.
+  subclass_.Remove();
   SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-  if (classProc_) SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
   DestroyWindow(handle_);
 }
 
 void WinControl::CreateHandle(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, HWND parent) {
   const bool systemClass = lstrcmpiW(className, L"BUTTON") == 0;
-  handle_ = CreateWindowExW(exStyle, className, text, style, Left, Top, Width, Height, parent, nullptr,
-                            GetModuleHandleW(nullptr), systemClass ? nullptr : this);
-  if (!handle_) return;
+  const HWND window = CreateWindowExW(exStyle, className, text, style, Left, Top, Width, Height, parent, nullptr,
+                                      GetModuleHandleW(nullptr), systemClass ? nullptr : this);
+  if (!window) return;
   if (systemClass) {
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    classProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinControl::StaticProc)));
+    handle_ = window;
+    if (!subclass_.Install(window)) {
+      handle_ = nullptr;
+      DestroyWindow(window);
+      return;
+    }
   }
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }
+
+WinControl* WinControl::FromSubclassedWindow(HWND window) { return decltype(subclass_)::OwnerOf(window); }
 
 LRESULT CALLBACK WinControl::StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
@@ -157,14 +178,17 @@ LRESULT CALLBACK WinControl::StaticProc(HWND window, UINT msg, WPARAM wParam, LP
   }
   auto* self = reinterpret_cast<WinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, msg, wParam, lParam);
-  if (msg == WM_PAINT) self->repaintPending_ = false;
   Message message{msg, wParam, lParam};
-  self->WindowProc(message);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->handle_ = nullptr;
-  }
+  self->Receive(message);
+  if (msg == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   return message.Result;
+}
+
+// Every message of the control's window, from either route.
+void WinControl::Receive(Message& message) {
+  if (message.Msg == WM_PAINT) repaintPending_ = false;
+  WindowProc(message);
+  if (message.Msg == WM_NCDESTROY) handle_ = nullptr;
 }
 
 void WinControl::RegisterWindowClass(const wchar_t* className, UINT style) {
@@ -191,7 +215,7 @@ void WinControl::InvalidateOnce() {
 }
 
 LRESULT WinControl::DefaultHandler(const Message& message) {
-  if (classProc_) return CallWindowProcW(classProc_, handle_, message.Msg, message.WParam, message.LParam);
+  if (subclass_.Window()) return subclass_.CallNext(message);
   return DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
 }
 
@@ -205,8 +229,11 @@ Button::Button(Form& owner, int left, int top, int width, int height, const wcha
   CreateHandle(L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, owner.Handle());
 }
 
-// ---- timer
+void Button::Notified(UINT code) {
+  if (code == BN_CLICKED && OnClick) OnClick();
+}
 
+// ---- timer
 
 Timer::Timer(UINT interval) : interval_(interval) {
   RegisterClassOnce(kTimerClass, &Timer::StaticProc);
@@ -230,7 +257,8 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 LRESULT CALLBACK Timer::StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_TIMER && wParam == kTimerId) {
+  const Message message{msg, wParam, lParam};
+  if (message.Msg == WM_TIMER && message.TimerId() == kTimerId) {
     auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self || !self->enabled_) {
       KillTimer(window, kTimerId);
@@ -249,7 +277,6 @@ Form::Form() : WinControl(*this) {}
 Form::~Form() {
   closing_ = true;
   graphicControls_.clear();
-  windowedControls_.clear();
 }
 
 void Form::CreateWindowFor(const wchar_t* className, int clientWidth, int clientHeight) {
@@ -301,8 +328,7 @@ GraphicControl* Form::GraphicControlAt(POINT point) const {
 void Form::PaintBackground(HDC dc, const RECT& area) {
   POINT oldOrigin;
   SetWindowOrgEx(dc, area.left, area.top, &oldOrigin);
-  UniqueBrush background(CreateSolidBrush(ColorToRgb(FormColor)));
-  FillRect(dc, &area, background.get());
+  FillSolid(dc, area, FormColor);
   for (GraphicControl* control : graphicControls_) {
     RECT bounds = control->BoundsRect(), overlap;
     if (IntersectRect(&overlap, &bounds, &area)) control->Paint(dc);
@@ -311,24 +337,15 @@ void Form::PaintBackground(HDC dc, const RECT& area) {
 }
 
 void Form::Paint() {
-  PaintGuard paint(Handle());
-  const RECT area = paint.area();
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  if (width <= 0 || height <= 0) return;
-  // Double buffered: the controls are drawn into a bitmap of the damaged area, then copied at once.
-  UniqueDc buffer(CreateCompatibleDC(paint.dc()));
-  UniqueBitmap bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
-  SelectionGuard select(buffer.get(), bitmap.get());
-  PaintBackground(buffer.get(), area);
-  BitBlt(paint.dc(), area.left, area.top, width, height, buffer.get(), 0, 0, SRCCOPY);
+  win32::BufferedPaint paint(Handle());
+  if (paint) PaintBackground(paint.dc(), paint.area());
 }
 
 void Form::WndProc(Message& message) {
   if (HandleOwnPainting(message)) return;
   switch (message.Msg) {
     case WM_LBUTTONDOWN: {
-      const POINT point{static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
-      if (GraphicControl* control = GraphicControlAt(point); control && control->MovesWindow()) {
+      if (GraphicControl* control = GraphicControlAt(message.Point()); control && control->MovesWindow()) {
         // As a press on a title bar would: the system's move loop, which keeps dispatching messages.
         ReleaseCapture();
         SendMessageW(Handle(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
@@ -337,13 +354,11 @@ void Form::WndProc(Message& message) {
       break;
     }
     case WM_COMMAND:
-      if (HIWORD(message.WParam) == BN_CLICKED) {
-        for (WinControl* control : windowedControls_) {
-          if (control->Handle() == reinterpret_cast<HWND>(message.LParam)) {
-            if (auto* button = dynamic_cast<Button*>(control); button && button->OnClick) button->OnClick();
-            return;
-          }
-        }
+      // The control (and a skin on it) is still inside the message that raised the notification,
+      // and what the notification sets off may destroy them: it runs from the message loop.
+      if (message.CommandWindow()) {
+        PostMessageW(Handle(), ControlNotificationMessage(), message.WParam, message.LParam);
+        return;
       }
       break;
     case WM_CLOSE:
@@ -352,6 +367,15 @@ void Form::WndProc(Message& message) {
     case WM_DESTROY:
       RemovePropW(Handle(), kFormProperty);
       if (TheApplication().MainForm() == this) PostQuitMessage(0);
+      break;
+    default:
+      if (message.Msg == ControlNotificationMessage()) {
+        // Found again by its window: a control destroyed meanwhile is not found.
+        if (WinControl* control = WinControl::FromSubclassedWindow(message.CommandWindow())) {
+          control->Notified(message.CommandCode());
+        }
+        return;
+      }
       break;
   }
   WinControl::WndProc(message);

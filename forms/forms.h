@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/unique_handle.h"
+#include "win32/message.h"
+#include "win32/unique_handle.h"
+#include "win32/window_subclass.h"
 
 namespace forms {
 
@@ -21,13 +23,9 @@ constexpr Color clBtnText = kSystemColor | COLOR_BTNTEXT;
 constexpr Color clWindowText = kSystemColor | COLOR_WINDOWTEXT;
 constexpr Color clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF;
 COLORREF ColorToRgb(Color color);
+void FillSolid(HDC dc, const RECT& rect, Color color);
 
-struct Message {
-  UINT Msg;
-  WPARAM WParam;
-  LPARAM LParam;
-  LRESULT Result = 0;
-};
+using win32::Message;
 
 // A message procedure as code and object: replaceable, and callable from its replacement.
 using WindowMethod = std::function<void(Message&)>;
@@ -39,8 +37,8 @@ struct FontSpec {
   Color FontColor = clWindowText;
 };
 
-// Creates the font a spec describes; the caller owns it.
-UniqueFont CreateFontFor(const FontSpec& spec);
+// Creates the font described; the caller owns it.
+win32::UniqueFont CreateFontFor(const FontSpec& font);
 
 class Form;
 
@@ -87,7 +85,7 @@ class Label : public GraphicControl {
   void FitToText();
   std::wstring caption_;
   FontSpec font_;
-  UniqueFont fontHandle_;
+  win32::UniqueFont fontHandle_;
 };
 
 // A filled rectangle with a one-pixel black outline.
@@ -102,15 +100,15 @@ class Shape : public GraphicControl {
 class Shaper : public GraphicControl {
  public:
   using GraphicControl::GraphicControl;
-  // Takes ownership of the bitmap; null keeps the current picture.
-  void SetPicture(HBITMAP picture);
+  // An empty owner keeps the current picture.
+  void SetPicture(win32::UniqueBitmap picture);
   HBITMAP Picture() const { return picture_.get(); }
   bool MovesWindow() const override { return DragsWindow; }
   void Paint(HDC dc) override;
   bool DragsWindow = true;
 
  private:
-  UniqueBitmap picture_;
+  win32::UniqueBitmap picture_;
 };
 
 // A control with a window of its own. Every message of the window goes through WindowProc,
@@ -122,16 +120,21 @@ class WinControl : public Control {
   HWND Handle() const { return handle_; }
   WindowMethod WindowProc;
   void SetBounds(int left, int top, int width, int height);
-  void SetFocus() { ::SetFocus(handle_); }
+  // The control of a window of a system class created by CreateHandle; null for any other window.
+  static WinControl* FromSubclassedWindow(HWND window);
+  // A notification (WM_COMMAND) the control sent its form, handed back by the form from its
+  // message loop, once the control has finished handling the message that raised it.
+  virtual void Notified(UINT /*code*/) {}
 
  protected:
   // Creates a child window of the form (or, for the form itself, a top-level window) and routes
-  // its messages through WindowProc. A window of a system class (BUTTON) is subclassed.
+  // its messages through WindowProc: from the class's procedure for a class registered here, from
+  // a subclass (win32/window_subclass.h) for a system class (BUTTON).
   void CreateHandle(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, HWND parent);
   virtual void WndProc(Message& message);
   // Registers a window class whose windows route their messages through WindowProc.
   static void RegisterWindowClass(const wchar_t* className, UINT style = 0);
-  // The window's own procedure: DefWindowProcW, or the system class's procedure.
+  // The window's own procedure: DefWindowProcW, or what lies beneath the subclass.
   LRESULT DefaultHandler(const Message& message);
   // For windows that paint all of themselves: WM_PAINT goes to Paint() and the background is never
   // erased. True when the message was one of those.
@@ -143,8 +146,9 @@ class WinControl : public Control {
 
  private:
   static LRESULT CALLBACK StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Receive(Message& message);
   HWND handle_ = nullptr;  // destroyed with its parent, or by the destructor when top-level
-  WNDPROC classProc_ = nullptr;
+  win32::WindowSubclass<WinControl, &WinControl::Receive> subclass_{*this};  // system classes only
   bool repaintPending_ = false;
 };
 
@@ -152,7 +156,10 @@ class Button : public WinControl {
  public:
   // Windowed controls are created in tab order, which is also their z-order.
   Button(Form& owner, int left, int top, int width, int height, const wchar_t* caption);
+  // Runs from the message loop after the button (and any skin on it) has finished with the press,
+  // so it may destroy the button, its skin or the whole form.
   std::function<void()> OnClick;
+  void Notified(UINT code) override;
 };
 
 // A window timer on the user-interface thread. Enabling an enabled timer changes nothing; enabling
@@ -171,7 +178,7 @@ class Timer {
   static LRESULT CALLBACK StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   UINT interval_;
   bool enabled_ = false;
-  UniqueWindow window_;  // message-only window that receives WM_TIMER
+  win32::UniqueWindow window_;  // message-only window that receives WM_TIMER
 };
 
 // A borderless top-level window. Graphic controls are painted in the order they were created.
@@ -207,7 +214,6 @@ class Form : public WinControl {
   void Paint() override;
   GraphicControl* GraphicControlAt(POINT clientPoint) const;
   std::vector<GraphicControl*> graphicControls_;  // creation order
-  std::vector<WinControl*> windowedControls_;
   bool closing_ = false;
 };
 
@@ -230,7 +236,6 @@ class Application {
   static void Dispatch(MSG& message);
   // Shows an exception's message in a stop box captioned with the program's name.
   void ShowException(const std::wstring& message);
-  void Terminate() { PostQuitMessage(0); }
   ~Application();
 
  private:

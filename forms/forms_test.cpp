@@ -151,6 +151,23 @@ TEST(Form, GraphicControlsPaintInCreationOrderBeneathWindowedControls) {
   ReleaseDC(nullptr, screen);
 }
 
+TEST(SmoothScrollBar, TrackShowsTheFormBeneathItAlsoWhenRepaintedInPart) {
+  TestForm form;
+  form.FormColor = RGB(10, 200, 10);
+  // The black shape reaches under the bar's lower part: bar rows 50 to 69.
+  form.plate->Left = 350, form.plate->Top = 150, form.plate->Width = 30, form.plate->Height = 20;
+  const RECT lowerPart{0, 40, 8, 100};
+  InvalidateRect(form.bar->Handle(), &lowerPart, FALSE);
+  UpdateWindow(form.bar->Handle());
+  Pump(50ms);
+  HDC screen = GetDC(nullptr);
+  POINT bar{0, 0};
+  ClientToScreen(form.bar->Handle(), &bar);
+  EXPECT_EQ(GetPixel(screen, bar.x + 4, bar.y + 60), RGB(0, 0, 0)) << "the shape beneath";
+  EXPECT_EQ(GetPixel(screen, bar.x + 4, bar.y + 45), RGB(10, 200, 10)) << "the form beneath";
+  ReleaseDC(nullptr, screen);
+}
+
 TEST(SmoothScrollBar, PositionIsClampedAndEveryChangeIsReported) {
   TestForm form;
   std::vector<int> reported;

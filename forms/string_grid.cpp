@@ -1,10 +1,9 @@
 #include "forms/string_grid.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <numeric>
-#include <optional>
+
+#include "win32/device_context.h"
 
 namespace forms {
 
@@ -17,42 +16,13 @@ HDC Canvas::Handle() {
   return dc_;
 }
 
-void Canvas::FillRect(const RECT& rect) {
-  UniqueBrush brush(CreateSolidBrush(ColorToRgb(BrushColor)));
-  ::FillRect(dc_, &rect, brush.get());
-}
+void Canvas::FillRect(const RECT& rect) { FillSolid(dc_, rect, BrushColor); }
 
 // ---- string grid
 
 namespace {
 constexpr wchar_t kGridClass[] = L"FormsStringGrid";
 constexpr wchar_t kScrollBarClass[] = L"FormsSmoothScrollBar";
-
-// Paints into a bitmap the size of the window, then copies it in one go.
-class BufferedPaint {
- public:
-  explicit BufferedPaint(HWND window) : paint_(window) {
-    GetClientRect(window, &client_);
-    buffer_.reset(CreateCompatibleDC(paint_.dc()));
-    bitmap_.reset(CreateCompatibleBitmap(paint_.dc(), client_.right, client_.bottom));
-    select_.emplace(buffer_.get(), bitmap_.get());
-  }
-  ~BufferedPaint() { BitBlt(paint_.dc(), 0, 0, client_.right, client_.bottom, buffer_.get(), 0, 0, SRCCOPY); }
-  HDC dc() const { return buffer_.get(); }
-  const RECT& client() const { return client_; }
-
- private:
-  PaintGuard paint_;
-  RECT client_{};
-  UniqueDc buffer_;
-  UniqueBitmap bitmap_;
-  std::optional<SelectionGuard> select_;
-};
-
-void FillSolid(HDC dc, const RECT& rect, Color color) {
-  UniqueBrush brush(CreateSolidBrush(ColorToRgb(color)));
-  FillRect(dc, &rect, brush.get());
-}
 }  // namespace
 
 StringGrid::StringGrid(Form& owner, int left, int top, int width, int height, std::vector<int> columnWidths, int rowHeight)
@@ -100,12 +70,13 @@ RECT StringGrid::CellRect(int column, int row) const {
 }
 
 void StringGrid::Paint() {
-  BufferedPaint paint(Handle());
+  win32::BufferedPaint paint(Handle());
+  if (!paint) return;
   const HDC dc = paint.dc();
-  FillSolid(dc, paint.client(), BackgroundColor);
+  FillSolid(dc, paint.area(), BackgroundColor);
   if (!fontHandle_) fontHandle_ = CreateFontFor(font_);
   const int lastRow = std::min(model_.RowCount(), model_.TopRow() + model_.VisibleRows() + 1);
-  const UniqueBrush gridLines(CreateSolidBrush(ColorToRgb(GridLineColor)));
+  const win32::UniqueBrush gridLines(CreateSolidBrush(ColorToRgb(GridLineColor)));
   for (int row = model_.TopRow(); row < lastRow; ++row) {
     for (int column = 0; column < model_.ColumnCount(); ++column) {
       const RECT cell = CellRect(column, row);
@@ -139,7 +110,7 @@ void StringGrid::Wheel(int delta) {
   }
 }
 
-void StringGrid::KeyDown(WPARAM key) {
+void StringGrid::KeyDown(UINT key) {
   const int page = std::max(1, model_.VisibleRows() - 1);
   switch (key) {
     case VK_UP: SetRow(Row() - 1); break;
@@ -160,18 +131,18 @@ void StringGrid::WndProc(Message& message) {
       message.Result = DLGC_WANTARROWS;
       return;
     case WM_KEYDOWN:
-      KeyDown(message.WParam);
+      KeyDown(message.VirtualKey());
       return;
     case WM_MOUSEWHEEL:
-      Wheel(GET_WHEEL_DELTA_WPARAM(message.WParam));
+      Wheel(message.WheelDelta());
       return;
     case WM_LBUTTONDOWN: {
       ::SetFocus(Handle());
-      const int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+      const POINT point = message.Point();
       for (int column = 0, left = 0; column < static_cast<int>(columnWidths_.size()); left += columnWidths_[column++]) {
-        if (x >= left && x < left + columnWidths_[column]) SetColumn(column);
+        if (point.x >= left && point.x < left + columnWidths_[column]) SetColumn(column);
       }
-      SetRow(model_.TopRow() + y / rowHeight_);
+      SetRow(model_.TopRow() + point.y / rowHeight_);
       return;
     }
   }
@@ -188,10 +159,10 @@ SmoothScrollBar::SmoothScrollBar(Form& owner, int left, int top, int width, int 
   CreateHandle(kScrollBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, owner.Handle());
 }
 
-void SmoothScrollBar::SetThumbPicture(HBITMAP picture) {
-  thumb_.reset(picture);
+void SmoothScrollBar::SetThumbPicture(win32::UniqueBitmap picture) {
+  thumb_ = std::move(picture);
   BITMAP info{};
-  if (GetObjectW(picture, sizeof info, &info)) thumbSize_ = {info.bmWidth, info.bmHeight};
+  if (GetObjectW(thumb_.get(), sizeof info, &info)) thumbSize_ = {info.bmWidth, info.bmHeight};
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
@@ -215,13 +186,15 @@ void SmoothScrollBar::Changed(bool positionChanged, bool rangeChanged) {
 }
 
 void SmoothScrollBar::Paint() {
-  BufferedPaint paint(Handle());
+  win32::BufferedPaint paint(Handle());
+  if (!paint) return;
   // The track is transparent: the form's picture shows through it.
-  RECT area = BoundsRect();
-  Owner().PaintBackground(paint.dc(), area);
+  RECT beneath = paint.area();
+  OffsetRect(&beneath, Left, Top);
+  Owner().PaintBackground(paint.dc(), beneath);
   if (!thumb_) return;
-  UniqueDc source(CreateCompatibleDC(paint.dc()));
-  SelectionGuard select(source.get(), thumb_.get());
+  win32::UniqueDc source(CreateCompatibleDC(paint.dc()));
+  win32::SelectionGuard select(source.get(), thumb_.get());
   const RECT thumb = ThumbRect();
   BitBlt(paint.dc(), thumb.left, thumb.top, thumbSize_.cx, thumbSize_.cy, source.get(), 0, 0, SRCCOPY);
 }
@@ -230,7 +203,7 @@ void SmoothScrollBar::WndProc(Message& message) {
   if (HandleOwnPainting(message)) return;
   switch (message.Msg) {
     case WM_LBUTTONDOWN: {
-      const int y = GET_Y_LPARAM(message.LParam);
+      const int y = message.Point().y;
       const RECT thumb = ThumbRect();
       if (y >= thumb.top && y < thumb.bottom) {
         dragOffset_ = y - thumb.top;
@@ -241,7 +214,7 @@ void SmoothScrollBar::WndProc(Message& message) {
       return;
     }
     case WM_MOUSEMOVE:
-      if (dragOffset_ >= 0) SetPosition(PositionAt(GET_Y_LPARAM(message.LParam) - dragOffset_));
+      if (dragOffset_ >= 0) SetPosition(PositionAt(message.Point().y - dragOffset_));
       return;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:

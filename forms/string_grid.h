@@ -47,14 +47,14 @@ class StringGrid : public WinControl {
 
  private:
   void Wheel(int delta);
-  void KeyDown(WPARAM key);
+  void KeyDown(UINT key);
   void Invalidate() { InvalidateOnce(); }
 
   GridModel model_;
   std::vector<int> columnWidths_;
   int rowHeight_;
   FontSpec font_;
-  UniqueFont fontHandle_;
+  win32::UniqueFont fontHandle_;
   Canvas* canvas_ = nullptr;
   int wheelRemainder_ = 0;
 };
@@ -74,8 +74,7 @@ class SmoothScrollBar : public WinControl {
   void SetPosition(int position) { Changed(range_.SetPosition(position), false); }
   int PageSize, LargeChange;
 
-  // Takes ownership of the thumb picture.
-  void SetThumbPicture(HBITMAP picture);
+  void SetThumbPicture(win32::UniqueBitmap picture);
   std::function<void(int position)> OnPositionChanged;
   // The thumb's rectangle in client coordinates.
   RECT ThumbRect() const;
@@ -89,7 +88,7 @@ class SmoothScrollBar : public WinControl {
   int PositionAt(int thumbTop) const;
 
   ScrollRange range_;
-  UniqueBitmap thumb_;
+  win32::UniqueBitmap thumb_;
   SIZE thumbSize_{10, 28};
   int dragOffset_ = -1;  // cursor's offset into the thumb while dragging
 };

@@ -6,6 +6,7 @@
 #include "shell/language.h"
 #include "shell/system_language.h"
 #include "skin/window_outline_region.h"
+#include "win32/device_context.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -26,14 +27,14 @@ constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey};
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
 
 // The scroll bar's thumb: a 10 × 28 red bar, lit along its left edge.
-forms::UniqueBitmap MakeThumbPicture() {
-  const forms::WindowDc screen;
-  forms::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 10, 28));
-  forms::UniqueDc dc(CreateCompatibleDC(screen.get()));
-  forms::SelectionGuard select(dc.get(), bitmap.get());
+win32::UniqueBitmap MakeThumbPicture() {
+  const win32::WindowDc screen;
+  win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 10, 28));
+  win32::UniqueDc dc(CreateCompatibleDC(screen.get()));
+  win32::SelectionGuard select(dc.get(), bitmap.get());
   for (int x = 0; x < 10; ++x) {
     const int red = 230 - x * 12;
-    forms::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + x, 24)));
+    win32::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + x, 24)));
     const RECT column{x, 0, x + 1, 28};
     FillRect(dc.get(), &column, brush.get());
   }
@@ -63,9 +64,7 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateComponents() {
   CreateWindowFor(L"TMainForm", kClientWidth, kClientHeight);
   // The stored outline, the same in every language; the system owns the region from here on.
-  if (forms::UniqueRegion outline = skin::CreateWindowOutlineRegion()) {
-    if (SetWindowRgn(Handle(), outline.get(), FALSE)) (void)outline.release();
-  }
+  win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
   OnClose = [this] { FormClose(); };
   OnShortcut = [this](const MSG& message) { return HandleShortcut(message); };
 
@@ -98,7 +97,7 @@ void TMainForm::CreateComponents() {
   asg_SpeedAnalysis->OnMouseWheelUp = [this](bool& handled) { asg_SpeedAnalysisMouseWheelDown(handled); };
 
   assb_SpeedAnalysis = std::make_unique<forms::SmoothScrollBar>(*this, 765, 356, 8, 139, 7, 2, 3);
-  assb_SpeedAnalysis->SetThumbPicture(MakeThumbPicture().release());
+  assb_SpeedAnalysis->SetThumbPicture(MakeThumbPicture());
   assb_SpeedAnalysis->OnPositionChanged = [this](int position) { assb_SpeedAnalysisPositionChanged(position); };
 
   btn_Cancel = std::make_unique<forms::Button>(*this, 712, 519, 103, 38, L"離開");
@@ -130,12 +129,12 @@ void TMainForm::FormCreate() {
     le_Version->SetCaption(texts.Version);
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  AdvShaper1->SetPicture(LoadBitmapW(module, texts.BackgroundPicture));
+  AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
   CancelButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Cancel->Handle());
-  CancelButtonSkin->SetPicture(LoadBitmapW(module, texts.ExitPicture));
-  HBITMAP webStrip = LoadBitmapW(module, L"Bitmap_WebIcon");
+  CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
+  win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
   WebButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Web->Handle());
-  WebButtonSkin->SetPicture(webStrip);
+  WebButtonSkin->SetPicture(std::move(webStrip));
 
   for (const Hotkey& hotkey : kHotkeys) {
     RegisterHotKey(Handle(), GlobalAddAtomW(hotkey.atomName), 0, hotkey.virtualKey);
@@ -145,7 +144,7 @@ void TMainForm::FormCreate() {
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
   if (message.Msg == WM_HOTKEY) {
     // Looked up, not added: a lookup must not raise the atom's reference count.
-    const ATOM id = static_cast<ATOM>(message.WParam);
+    const ATOM id = static_cast<ATOM>(message.HotkeyId());
     if (id == GlobalFindAtomW(kStartHotkey.atomName)) StartRun();
     else if (id == GlobalFindAtomW(kStopHotkey.atomName)) StopRun();
     else if (id == GlobalFindAtomW(kCloseHotkey.atomName)) ExitSequence();

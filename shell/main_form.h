@@ -11,7 +11,8 @@
 #include "click_race/stroke_judge.h"
 #include "forms/forms.h"
 #include "forms/string_grid.h"
-#include "skin/Classtsyntaxmodelsbar.h"
+#include "skin/button_skin.h"
+#include "win32/unique_handle.h"
 
 class TMainForm : public forms::Form {
  public:
@@ -66,7 +67,7 @@ class TMainForm : public forms::Form {
   double LeftFrequency = 0, RightFrequency = 0;
   double LeftMs = 0, RightMs = 0;
   std::int32_t StrokeCount = 0;
-  forms::UniqueHook MouseHook;
+  win32::UniqueHook MouseHook;
   std::unique_ptr<skin::classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
   forms::WindowMethod PreviousWindowProc;
   std::wstring DllPath;

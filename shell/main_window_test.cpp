@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "forms/message_pump.h"
@@ -16,6 +21,52 @@
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
+
+// Freed memory is rarely given to anyone else at once, so under Wine a write after free goes
+// unnoticed. The block being watched is filled with a poison when it is freed and kept, not
+// given back: a write to it afterwards changes the poison.
+namespace {
+namespace freed_block {
+constexpr unsigned char kPoison = 0xA5;
+std::atomic<const void*> watched{nullptr};  // its next delete poisons and keeps it
+std::size_t size = 0;
+unsigned char* kept = nullptr;
+
+void Watch(const void* block, std::size_t bytes) {
+  size = bytes;
+  kept = nullptr;
+  watched = block;
+}
+bool Freed() { return kept != nullptr; }
+// True when nothing touched the freed block since it was freed.
+bool Untouched() {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (kept[i] != kPoison) return false;
+  }
+  return true;
+}
+void GiveBack() {
+  std::free(std::exchange(kept, nullptr));
+  watched = nullptr;
+}
+void Free(void* block) {
+  const void* expected = block;
+  if (block && watched.compare_exchange_strong(expected, nullptr)) {
+    std::memset(block, kPoison, size);
+    kept = static_cast<unsigned char*>(block);
+    return;
+  }
+  std::free(block);
+}
+}  // namespace freed_block
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { freed_block::Free(block); }
+void operator delete(void* block, std::size_t) noexcept { freed_block::Free(block); }
 
 namespace {
 
@@ -118,7 +169,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
 }
 
 TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
-  forms::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+  win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   ASSERT_NE(GetWindowRgn(form_->Handle(), region.get()), ERROR);
   std::vector<std::byte> data(GetRegionData(region.get(), 0, nullptr));
   ASSERT_FALSE(data.empty());
@@ -257,5 +308,51 @@ TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   EXPECT_FALSE(form_->MouseHook);
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
+
+// The exit button pressed for real, by mouse or by Space: the exit sequence runs and deletes the
+// button's skin; the skin, still handling the press when the button reported it, must be done
+// with it by then.
+struct ExitPress {
+  const char* name;
+  bool mouse;
+  friend void PrintTo(const ExitPress& press, std::ostream* out) { *out << press.name; }
+};
+
+class ExitButtonTest : public MainWindowTest, public testing::WithParamInterface<ExitPress> {};
+
+TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
+  const HWND button = form_->btn_Cancel->Handle();
+  RECT bounds;
+  GetWindowRect(button, &bounds);
+  const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  if (GetParam().mouse) {
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    move.mi.dx = MulDiv(middle.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv(middle.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SendInput(1, &move, sizeof move);
+    Pump(50ms);
+    ASSERT_EQ(WindowFromPoint(middle), button) << "the cursor is over the exit button";
+  } else {
+    SetFocus(button);
+    ASSERT_EQ(GetFocus(), button);
+  }
+  freed_block::Watch(form_->CancelButtonSkin.get(), sizeof(*form_->CancelButtonSkin));
+  if (GetParam().mouse) {
+    Inject({Mouse(MOUSEEVENTF_LEFTDOWN, 30ms), Mouse(MOUSEEVENTF_LEFTUP)});
+  } else {
+    Inject({Key(VK_SPACE), Key(VK_SPACE, true)});
+  }
+  EXPECT_EQ(form_->Handle(), nullptr) << "the exit sequence ran";
+  EXPECT_EQ(form_->CancelButtonSkin, nullptr);
+  ASSERT_TRUE(freed_block::Freed()) << "the skin was deleted";
+  EXPECT_TRUE(freed_block::Untouched()) << "the skin was not written to after it was deleted";
+  freed_block::GiveBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ExitButtonTest,
+                         testing::Values(ExitPress{"Click", true}, ExitPress{"Space", false}),
+                         [](const testing::TestParamInfo<ExitPress>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
-#include "skin/Classtsyntaxmodelsbar.h"
+#include "skin/button_skin.h"
 
-#include <commctrl.h>
+#include <utility>
+
+#include "win32/device_context.h"
 
 namespace skin {
 
@@ -14,58 +16,31 @@ constexpr int DisabledFrame = 3;
 
 }  // namespace
 
-classTSyntaxModelsbar::classTSyntaxModelsbar(HWND button)
-    : AppliedRegion(CreateRectRgn(0, 0, 0, 0)), ButtonCanvas(button), Button(button) {}
+classTSyntaxModelsbar::classTSyntaxModelsbar(HWND button) : AppliedRegion(CreateRectRgn(0, 0, 0, 0)), Button(button) {}
 
-classTSyntaxModelsbar::~classTSyntaxModelsbar() {
-  Uninstall();
-  BackBuffer.Release();
-  FrameBitmap.Release();
-  ButtonCanvas.Release();
-  Picture.Release();
-}
+classTSyntaxModelsbar::~classTSyntaxModelsbar() { subclass_.Remove(); }
 
-void classTSyntaxModelsbar::Uninstall() {
-  if (OldWindowProc && Button) {
-    // Removing the last subclass puts the original window procedure back.
-    RemoveWindowSubclass(Button, SkinWindowProc, reinterpret_cast<UINT_PTR>(this));
-  }
-  OldWindowProc = nullptr;
-}
-
-void classTSyntaxModelsbar::SetPicture(HBITMAP strip) {
-  if (strip) Picture.Adopt(strip);
+void classTSyntaxModelsbar::SetPicture(win32::UniqueBitmap strip) {
+  if (strip) Picture.Adopt(std::move(strip));
   if (!Button) return;
   SetWindowPos(Button, nullptr, 0, 0, Picture.Width() / FrameCount, Picture.Height(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (OldWindowProc) return;
-  // Subclassing through comctl32 stacks with any other subclass of the button and unlinks only
-  // ours on removal, whatever the order; the procedure it had is recorded to show it was taken over.
-  const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Button, GWLP_WNDPROC));
-  if (SetWindowSubclass(Button, SkinWindowProc, reinterpret_cast<UINT_PTR>(this),
-                        reinterpret_cast<DWORD_PTR>(this))) {
-    OldWindowProc = previous;
-  }
+  if (!Installed()) subclass_.Install(Button);
 }
 
-LRESULT CALLBACK classTSyntaxModelsbar::SkinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                       UINT_PTR, DWORD_PTR self) {
-  return reinterpret_cast<classTSyntaxModelsbar*>(self)->HandleMessage(window, message, wParam, lParam);
-}
-
-LRESULT classTSyntaxModelsbar::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Runs inside the button's message: whatever the button does in it (reporting a click to its
+// form) must not destroy this skin, as the code after CallNext still uses it.
+void classTSyntaxModelsbar::HandleMessage(win32::Message& message) {
   // The button handles every message first and keeps its own behaviour.
-  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
+  message.Result = subclass_.CallNext(message);
+  if (message.Msg == WM_NCDESTROY) {
     // The window is going away before the skin: never touch its handle again.
-    Uninstall();
     Button = nullptr;
-    ButtonCanvas.Release();
-    return result;
+    return;
   }
 
   RepaintPending = false;
-  switch (message) {
+  switch (message.Msg) {
     case WM_SIZE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -81,13 +56,13 @@ LRESULT classTSyntaxModelsbar::HandleMessage(HWND window, UINT message, WPARAM w
       RepaintPending = true;
       break;
     case BM_SETSTATE:
-      Pressed = wParam != 0;
+      Pressed = message.ButtonState();
       RepaintPending = true;
       break;
     case WM_MOUSEMOVE:
       if (!Hover) {
         // Ask for the leave message ourselves too, so hover also ends on buttons without visual styles.
-        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Button, 0};
         TrackMouseEvent(&track);
       }
       Hover = true;
@@ -101,7 +76,6 @@ LRESULT classTSyntaxModelsbar::HandleMessage(HWND window, UINT message, WPARAM w
       break;
   }
   if (RepaintPending) RepaintSkin();
-  return result;
 }
 
 void classTSyntaxModelsbar::RepaintSkin() {
@@ -119,7 +93,7 @@ void classTSyntaxModelsbar::RepaintSkin() {
   Engine.CutFrame(FrameBitmap, Picture, FrameCount, frame);
   BitBlt(BackBuffer.Dc(), 0, 0, FrameBitmap.Width(), FrameBitmap.Height(), FrameBitmap.Dc(), 0, 0, SRCCOPY);
   {
-    const WindowCanvas::Dc buttonDc = ButtonCanvas.Acquire();
+    const win32::WindowDc buttonDc(Button);
     if (buttonDc.get()) BitBlt(buttonDc.get(), 0, 0, width, height, BackBuffer.Dc(), 0, 0, SRCCOPY);
   }
   Engine.ApplyRegionFromCanvas(Button, AppliedRegion.get(), BackBuffer);

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
-#include "forms/unique_handle.h"
-#include "skin/Classtsyntaxgraphicsengine.h"
+#include "skin/region_builder.h"
 #include "skin/skin_bitmap.h"
+#include "win32/message.h"
+#include "win32/unique_handle.h"
+#include "win32/window_subclass.h"
 
 namespace skin {
 
@@ -20,30 +22,28 @@ class classTSyntaxModelsbar {
   classTSyntaxModelsbar(const classTSyntaxModelsbar&) = delete;
   classTSyntaxModelsbar& operator=(const classTSyntaxModelsbar&) = delete;
 
-  // Takes ownership of a non-null strip (null keeps the current one), sizes the button to one
-  // frame and, the first time only, starts handling the button's messages.
-  void SetPicture(HBITMAP strip);
+  // Takes the strip (an empty owner keeps the current one), sizes the button to one frame and,
+  // the first time only, subclasses the button to follow its messages.
+  void SetPicture(win32::UniqueBitmap strip);
   // Draws the frame for the button's state over it and reshapes the button.
   void RepaintSkin();
+  // True while the skin follows the button's messages.
+  bool Installed() const { return subclass_.Window() != nullptr; }
 
-  // The button's window procedure before the skin took over; null until then.
-  WNDPROC OldWindowProc = nullptr;
   classTSyntaxGraphicsEngine Engine;
-  forms::UniqueRegion AppliedRegion;  // the shape last given to the button
+  win32::UniqueRegion AppliedRegion;  // the shape last given to the button
   SkinBitmap Picture;                 // the four-frame strip
   SkinBitmap BackBuffer;              // button-sized, the frame is drawn on it
   SkinBitmap FrameBitmap;             // the frame cut last
-  WindowCanvas ButtonCanvas;
   bool Hover = false;
   bool Pressed = false;
   bool RepaintPending = false;
   HWND Button;  // not owned; null once the button window is gone
 
  private:
-  static LRESULT CALLBACK SkinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR subclassId, DWORD_PTR self);
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Uninstall();
+  void HandleMessage(win32::Message& message);
+  // Declared last, so that it comes off first.
+  win32::WindowSubclass<classTSyntaxModelsbar, &classTSyntaxModelsbar::HandleMessage> subclass_{*this};
 };
 
 }  // namespace skin

@@ -1,6 +1,7 @@
-#include "skin/Classtsyntaxgraphicsengine.h"
+#include "skin/region_builder.h"
 
 #include <cstring>
+#include <utility>
 
 #include "skin/frame_cut.h"
 #include "skin/run_scan.h"
@@ -55,7 +56,7 @@ void classTSyntaxGraphicsEngine::BuildShape(const SkinBitmap& canvas, RegionBuil
   header.rcBound = RECT{0, 0, width, height};
   std::memcpy(regionData_.data(), &header, sizeof(header));
   std::memcpy(regionData_.data() + sizeof(header), runs_.data(), rectBytes);
-  forms::UniqueRegion built(ExtCreateRegion(nullptr, static_cast<DWORD>(regionData_.size()),
+  win32::UniqueRegion built(ExtCreateRegion(nullptr, static_cast<DWORD>(regionData_.size()),
                                             reinterpret_cast<const RGNDATA*>(regionData_.data())));
   // Should the system refuse the data, an empty shape must not be taken for the picture's shape.
   if (!built || CombineRgn(ShapeRegion.get(), built.get(), nullptr, RGN_COPY) == ERROR) buildRunByRun();
@@ -66,13 +67,12 @@ void classTSyntaxGraphicsEngine::ApplyRegionFromCanvas(HWND window, HRGN applied
   BuildShape(canvas, Build);
   if (EqualRgn(ShapeRegion.get(), appliedRegion)) return;
 
-  forms::UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
+  win32::UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
   if (!copy) return;
   CombineRgn(copy.get(), copy.get(), ShapeRegion.get(), RGN_OR);
   SetRectRgn(appliedRegion, 0, 0, 0, 0);
   CombineRgn(appliedRegion, appliedRegion, copy.get(), RGN_OR);
-  // Once set, the region belongs to the system; when setting fails it is still ours to delete.
-  if (SetWindowRgn(window, copy.get(), TRUE)) static_cast<void>(copy.release());
+  win32::SetWindowRegion(window, std::move(copy), true);
 }
 
 }  // namespace skin

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "forms/unique_handle.h"
 #include "skin/skin_bitmap.h"
+#include "win32/unique_handle.h"
 
 namespace skin {
 
@@ -37,8 +37,8 @@ class classTSyntaxGraphicsEngine {
   // time (5 us against 10 us, where the per-run unions were about half of a 21 us repaint).
   RegionBuild Build = RegionBuild::OneCall;
 
-  forms::UniqueRegion ShapeRegion;  // the shape found by the last scan
-  forms::UniqueRegion RunRegion;    // one run at a time while building run by run
+  win32::UniqueRegion ShapeRegion;  // the shape found by the last scan
+  win32::UniqueRegion RunRegion;    // one run at a time while building run by run
 
  private:
   std::vector<RECT> runs_;  // kept between calls so that a repaint does not allocate

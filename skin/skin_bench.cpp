@@ -11,10 +11,10 @@
 #include <functional>
 #include <vector>
 
-#include "forms/unique_handle.h"
-#include "skin/Classtsyntaxgraphicsengine.h"
-#include "skin/Classtsyntaxmodelsbar.h"
+#include "skin/button_skin.h"
+#include "skin/region_builder.h"
 #include "skin/run_scan.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
   bool agree = true;
   {
     skin::classTSyntaxModelsbar skinned(button);
-    skinned.SetPicture(LoadBitmapW(GetModuleHandleW(nullptr), name));
+    skinned.SetPicture(win32::UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), name)));
     RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump();
     const int width = skinned.BackBuffer.Width();
@@ -79,8 +79,8 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
                      [&](const skin::PixelRun&) { ++count; });
       if (count < 0) std::abort();
     });
-    forms::UniqueRegion shapes[2] = {forms::UniqueRegion(CreateRectRgn(0, 0, 0, 0)),
-                                     forms::UniqueRegion(CreateRectRgn(0, 0, 0, 0))};
+    win32::UniqueRegion shapes[2] = {win32::UniqueRegion(CreateRectRgn(0, 0, 0, 0)),
+                                     win32::UniqueRegion(CreateRectRgn(0, 0, 0, 0))};
     int runs = 0;
     for (const Build way : {Build::RunByRun, Build::OneCall}) {
       const int i = way == Build::RunByRun ? 0 : 1;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   const int iterations = argc > 1 ? std::max(5, std::atoi(argv[1])) : 2000;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  forms::UniqueWindow host(CreateWindowExW(0, L"STATIC", L"skin bench", WS_POPUP | WS_VISIBLE, 50, 50, 400, 100,
+  win32::UniqueWindow host(CreateWindowExW(0, L"STATIC", L"skin bench", WS_POPUP | WS_VISIBLE, 50, 50, 400, 100,
                                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   std::printf("median of %d repaints each\n", iterations);
   bool agree = Measure(host.get(), L"Bitmap_Cancel", iterations);

@@ -33,7 +33,7 @@ bool SkinBitmap::SetSize(int width, int height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  forms::UniqueBitmap bitmap(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win32::UniqueBitmap bitmap(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) return false;
   bitmap_ = std::move(bitmap);
   stockBitmap_ = SelectObject(dc_.get(), bitmap_.get());
@@ -43,8 +43,7 @@ bool SkinBitmap::SetSize(int width, int height) {
   return true;
 }
 
-bool SkinBitmap::Adopt(HBITMAP handle) {
-  forms::UniqueBitmap bitmap(handle);
+bool SkinBitmap::Adopt(win32::UniqueBitmap bitmap) {
   BITMAP description{};
   if (!bitmap || GetObjectW(bitmap.get(), sizeof(description), &description) != sizeof(description) || !dc_) {
     return false;

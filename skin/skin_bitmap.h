@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "forms/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace skin {
 
@@ -25,8 +25,8 @@ class SkinBitmap {
   // Replaces the bitmap by a black one of that size; 0 x 0 (or a negative side) leaves none.
   // False when no bitmap of that size could be made (the bitmap is then 0 x 0).
   bool SetSize(int width, int height);
-  // Takes ownership of the bitmap. False (and the bitmap is deleted) when it is not a bitmap.
-  bool Adopt(HBITMAP bitmap);
+  // Takes the bitmap. False (and the bitmap is deleted) when it is not a bitmap.
+  bool Adopt(win32::UniqueBitmap bitmap);
   // Frees the bitmap and the canvas.
   void Release();
 
@@ -48,39 +48,12 @@ class SkinBitmap {
  private:
   void DropBitmap();
 
-  forms::UniqueDc dc_;
+  win32::UniqueDc dc_;
   HGDIOBJ stockBitmap_ = nullptr;  // what the fresh canvas held; put back before our bitmap is deleted
-  forms::UniqueBitmap bitmap_;
+  win32::UniqueBitmap bitmap_;
   const std::uint32_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-};
-
-// A canvas on a window: a device context obtained for one drawing and released after it.
-class WindowCanvas {
- public:
-  explicit WindowCanvas(HWND window) : window_(window) {}
-
-  class Dc {
-   public:
-    explicit Dc(HWND window) : window_(window), dc_(window ? GetDC(window) : nullptr) {}
-    Dc(const Dc&) = delete;
-    Dc& operator=(const Dc&) = delete;
-    ~Dc() {
-      if (dc_) ReleaseDC(window_, dc_);
-    }
-    HDC get() const { return dc_; }
-
-   private:
-    HWND window_;
-    HDC dc_;
-  };
-
-  Dc Acquire() const { return Dc(window_); }
-  void Release() { window_ = nullptr; }
-
- private:
-  HWND window_;
 };
 
 }  // namespace skin

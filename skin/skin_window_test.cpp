@@ -9,15 +9,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "forms/unique_handle.h"
-#include "skin/Classtsyntaxgraphicsengine.h"
-#include "skin/Classtsyntaxmodelsbar.h"
+#include "skin/button_skin.h"
+#include "skin/region_builder.h"
 #include "skin/run_scan.h"
 #include "skin/skin_bitmap.h"
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
+#include "win32/device_context.h"
+#include "win32/unique_handle.h"
 
 namespace skin {
 namespace {
@@ -39,7 +41,7 @@ Rects RegionRects(HRGN region) {
 
 // nullopt while the window has no region at all.
 std::optional<Rects> WindowRegion(HWND window) {
-  forms::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+  win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   if (GetWindowRgn(window, region.get()) == ERROR) return std::nullopt;
   return RegionRects(region.get());
 }
@@ -76,8 +78,13 @@ void SendMouse(DWORD flags, POINT screen = {}) {
 
 void MoveMouseTo(POINT screen) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen); }
 
+// One of the program's pictures.
+win32::UniqueBitmap LoadPicture(const wchar_t* name) {
+  return win32::UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), name));
+}
+
 // A 24-bit strip whose pixel colours (0xRRGGBB) come from a function, as LoadBitmapW would hand one over.
-HBITMAP MakeStrip(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+win32::UniqueBitmap MakeStrip(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -86,7 +93,7 @@ HBITMAP MakeStrip(int width, int height, const std::function<std::uint32_t(int, 
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   const int stride = (width * 3 + 3) / 4 * 4;
   for (int y = 0; y < height; ++y) {
     auto* row = static_cast<unsigned char*>(bits) + y * stride;
@@ -104,7 +111,7 @@ HBITMAP MakeStrip(int width, int height, const std::function<std::uint32_t(int, 
 // black hole at (4, 3) and a white pixel inside. Three red columns at the end belong to no frame.
 constexpr int FrameWidth = 40;
 constexpr int FrameHeight = 16;
-HBITMAP MakeTestStrip() {
+win32::UniqueBitmap MakeTestStrip() {
   return MakeStrip(4 * FrameWidth + 3, FrameHeight, [](int x, int y) -> std::uint32_t {
     const int k = x / FrameWidth;
     const int fx = x % FrameWidth;
@@ -179,7 +186,7 @@ class SkinWindowTest : public testing::Test {
     return region && *region == expected;
   }
 
-  static inline forms::UniqueWindow host_;
+  static inline win32::UniqueWindow host_;
   HWND button_ = nullptr;
 };
 
@@ -248,8 +255,9 @@ TEST_F(SkinWindowTest, DestructionRestoresTheHandlerFromBeforeTheFirstPicture) {
     classTSyntaxModelsbar skin(button_);
     EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), original) << "nothing installed before SetPicture";
     skin.SetPicture(MakeTestStrip());
-    EXPECT_NE(GetWindowLongPtrW(button_, GWLP_WNDPROC), original);
-    EXPECT_EQ(reinterpret_cast<LONG_PTR>(skin.OldWindowProc), original);
+    const LONG_PTR subclassed = GetWindowLongPtrW(button_, GWLP_WNDPROC);
+    EXPECT_NE(subclassed, original);
+    EXPECT_TRUE(skin.Installed());
 
     // A second picture changes the size and the look but installs nothing more.
     skin.SetPicture(MakeStrip(200, 10, [](int x, int y) -> std::uint32_t { return x % 50 && y ? 0x808080 : 0; }));
@@ -257,7 +265,7 @@ TEST_F(SkinWindowTest, DestructionRestoresTheHandlerFromBeforeTheFirstPicture) {
     EXPECT_EQ(ButtonSize().cy, 10);
     RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(PumpUntil([&] { return ShapeIs(Rects{{1, 1, 50, 10}}); }));
-    EXPECT_EQ(reinterpret_cast<LONG_PTR>(skin.OldWindowProc), original);
+    EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), subclassed);
   }
   EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), original);
   // The region set last stays, and the button keeps working on its own.
@@ -273,6 +281,7 @@ TEST_F(SkinWindowTest, ButtonDestroyedBeforeItsSkin) {
   skin->SetPicture(MakeTestStrip());
   DestroyWindow(button_);
   EXPECT_EQ(skin->Button, nullptr);
+  EXPECT_FALSE(skin->Installed());
   skin->RepaintSkin();
   skin.reset();  // must not touch the dead handle
 }
@@ -286,14 +295,14 @@ TEST_F(SkinWindowTest, ProgramStripsSizeTheButtonsAndCutTheirCorners) {
                              StripCase{L"Bitmap_WebIcon", 234, 22}}) {
     SCOPED_TRACE(testing::Message() << "strip of " << c.Width << " x " << c.Height);
     classTSyntaxModelsbar skin(button_);
-    HBITMAP strip = LoadBitmapW(GetModuleHandleW(nullptr), c.Name);
-    ASSERT_NE(strip, nullptr);
-    skin.SetPicture(strip);
+    win32::UniqueBitmap strip = LoadPicture(c.Name);
+    ASSERT_TRUE(strip);
+    skin.SetPicture(std::move(strip));
     EXPECT_EQ(ButtonSize().cx, c.Width);
     EXPECT_EQ(ButtonSize().cy, c.Height);
     RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump();
-    forms::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
     ASSERT_NE(GetWindowRgn(button_, region.get()), ERROR);
     EXPECT_FALSE(PtInRegion(region.get(), 0, 0)) << "black corner";
     EXPECT_FALSE(PtInRegion(region.get(), c.Width - 1, c.Height - 1)) << "black corner";
@@ -309,13 +318,13 @@ TEST_F(SkinWindowTest, ProgramStripsSizeTheButtonsAndCutTheirCorners) {
 // A canvas of the given size: black, with red rectangles where asked.
 void Paint(SkinBitmap& canvas, int width, int height, const std::vector<RECT>& red) {
   ASSERT_TRUE(canvas.SetSize(width, height));
-  forms::UniqueBrush brush(CreateSolidBrush(RGB(255, 0, 0)));
+  win32::UniqueBrush brush(CreateSolidBrush(RGB(255, 0, 0)));
   for (const RECT& r : red) FillRect(canvas.Dc(), &r, brush.get());
 }
 
 TEST_F(SkinWindowTest, SameShapeTwiceSetsTheRegionOnce) {
   classTSyntaxGraphicsEngine engine;
-  forms::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
+  win32::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
   SkinBitmap canvas;
   Paint(canvas, 8, 4, {RECT{2, 1, 6, 3}});
 
@@ -337,7 +346,7 @@ TEST_F(SkinWindowTest, SameShapeTwiceSetsTheRegionOnce) {
 
 TEST_F(SkinWindowTest, AllKeyPictureKeepsTheWindowShape) {
   classTSyntaxGraphicsEngine engine;
-  forms::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
+  win32::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
   SetWindowRgn(button_, CreateRectRgn(0, 0, 5, 5), TRUE);
   SkinBitmap canvas;
   Paint(canvas, 8, 4, {});
@@ -372,7 +381,7 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
   for (const auto& [name, frames] : {PictureCase{L"Bitmap_Cancel", 4}, PictureCase{L"Bitmap_Cancel2", 4},
                                      PictureCase{L"Bitmap_WebIcon", 4}, PictureCase{L"Bitmap_English", 1}}) {
     SkinBitmap strip;
-    ASSERT_TRUE(strip.Adopt(LoadBitmapW(GetModuleHandleW(nullptr), name)));
+    ASSERT_TRUE(strip.Adopt(LoadPicture(name)));
     for (int k = 0; k < frames; ++k) {
       SkinBitmap frame;
       ASSERT_TRUE(engine.CutFrame(frame, strip, frames, k));
@@ -382,7 +391,7 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 
       engine.BuildShape(canvas, classTSyntaxGraphicsEngine::RegionBuild::RunByRun);
       const Rects runByRun = RegionRects(engine.ShapeRegion.get());
-      forms::UniqueRegion kept(CreateRectRgn(0, 0, 0, 0));
+      win32::UniqueRegion kept(CreateRectRgn(0, 0, 0, 0));
       CombineRgn(kept.get(), engine.ShapeRegion.get(), nullptr, RGN_COPY);
       engine.BuildShape(canvas, classTSyntaxGraphicsEngine::RegionBuild::OneCall);
       EXPECT_TRUE(EqualRgn(kept.get(), engine.ShapeRegion.get()));
@@ -393,13 +402,13 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 }
 
 TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
-  forms::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+  win32::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
                                              MainWindowWidth, MainWindowHeight, nullptr, nullptr,
                                              GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
-  forms::UniqueRegion outline = CreateWindowOutlineRegion();
+  win32::UniqueRegion outline = CreateWindowOutlineRegion();
   ASSERT_TRUE(outline);
-  ASSERT_NE(SetWindowRgn(window.get(), outline.release(), TRUE), 0);
+  ASSERT_TRUE(win32::SetWindowRegion(window.get(), std::move(outline), true));
   const auto region = WindowRegion(window.get());
   ASSERT_TRUE(region);
   const auto stored = WindowOutline();
@@ -416,7 +425,7 @@ LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   } else if (message == WM_ERASEBKGND) {
     return 1;
   } else if (message == WM_PAINT) {
-    forms::PaintGuard paint(window);
+    win32::PaintGuard paint(window);
     const auto* picture = reinterpret_cast<const SkinBitmap*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (picture) BitBlt(paint.dc(), 0, 0, picture->Width(), picture->Height(), picture->Dc(), 0, 0, SRCCOPY);
     return 0;
@@ -450,7 +459,7 @@ void SaveBmp(const SkinBitmap& image, const char* path) {
       row[x * 3 + 2] = (c >> 16) & 0xFF;
     }
   }
-  forms::UniqueFile out(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  win32::UniqueFile out(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD written = 0;
   if (out) WriteFile(out.get(), file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
 }
@@ -480,22 +489,22 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
 
   // A green window behind, and the skinned window over it at (60, 60).
   const POINT origin{60, 60};
-  forms::UniqueWindow behind(CreateWindowExW(0, L"SkinPreviewBehind", L"", WS_POPUP | WS_VISIBLE, 40, 40, 860, 600,
+  win32::UniqueWindow behind(CreateWindowExW(0, L"SkinPreviewBehind", L"", WS_POPUP | WS_VISIBLE, 40, 40, 860, 600,
                                              nullptr, nullptr, module, nullptr));
   SkinBitmap background;
-  ASSERT_TRUE(background.Adopt(LoadBitmapW(module, c.Background)));
-  forms::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, MainWindowWidth,
+  ASSERT_TRUE(background.Adopt(LoadPicture(c.Background)));
+  win32::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, MainWindowWidth,
                                              MainWindowHeight, nullptr, nullptr, module, &background));
   ASSERT_TRUE(window);
-  SetWindowRgn(window.get(), CreateWindowOutlineRegion().release(), FALSE);
+  win32::SetWindowRegion(window.get(), CreateWindowOutlineRegion(), false);
   HWND exitButton = CreateWindowExW(0, L"BUTTON", L"exit", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 712, 519, 103, 38,
                                     window.get(), nullptr, module, nullptr);
   HWND webButton = CreateWindowExW(0, L"BUTTON", L"web", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 289, 522, 259, 34,
                                    window.get(), nullptr, module, nullptr);
   classTSyntaxModelsbar exitSkin(exitButton);
-  exitSkin.SetPicture(LoadBitmapW(module, c.ExitStrip));
+  exitSkin.SetPicture(LoadPicture(c.ExitStrip));
   classTSyntaxModelsbar webSkin(webButton);
-  webSkin.SetPicture(LoadBitmapW(module, L"Bitmap_WebIcon"));
+  webSkin.SetPicture(LoadPicture(L"Bitmap_WebIcon"));
   ShowWindow(window.get(), SW_SHOW);
   SetForegroundWindow(window.get());
   MoveMouseTo(POINT{1200, 1000});
@@ -528,8 +537,8 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
   EXPECT_EQ(shot(712, 519), picture(712, 519));
   EXPECT_EQ(shot(289, 522), picture(289, 522));
   SkinBitmap exitStrip, webStrip;
-  ASSERT_TRUE(exitStrip.Adopt(LoadBitmapW(module, c.ExitStrip)));
-  ASSERT_TRUE(webStrip.Adopt(LoadBitmapW(module, L"Bitmap_WebIcon")));
+  ASSERT_TRUE(exitStrip.Adopt(LoadPicture(c.ExitStrip)));
+  ASSERT_TRUE(webStrip.Adopt(LoadPicture(L"Bitmap_WebIcon")));
   EXPECT_EQ(shot(712 + 20, 519 + 17), exitStrip.Pixel(20, 17));
   EXPECT_EQ(shot(289 + 117, 522 + 11), webStrip.Pixel(117, 11));
 }

@@ -7,7 +7,7 @@
 
 namespace skin {
 
-forms::UniqueRegion CreateWindowOutlineRegion() {
+win32::UniqueRegion CreateWindowOutlineRegion() {
   const auto outline = WindowOutline();
   std::vector<unsigned char> data(sizeof(RGNDATAHEADER) + outline.size() * sizeof(RECT));
   RGNDATAHEADER header{};
@@ -23,7 +23,7 @@ forms::UniqueRegion CreateWindowOutlineRegion() {
     std::memcpy(at, &rect, sizeof(rect));
     at += sizeof(rect);
   }
-  return forms::UniqueRegion(
+  return win32::UniqueRegion(
       ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data())));
 }
 

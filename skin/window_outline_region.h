@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-#include "forms/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace skin {
 
 // The 55 stored rectangles as one region, ready for SetWindowRgn (which then owns it). Empty owner on failure.
-forms::UniqueRegion CreateWindowOutlineRegion();
+win32::UniqueRegion CreateWindowOutlineRegion();
 
 }  // namespace skin

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace forms {
+namespace win32 {
 
 template <typename Traits>
 class UniqueHandle {
@@ -58,55 +58,15 @@ using UniqueFont = UniqueHandle<HandleTraits<HFONT, DeleteGdiObject>>;
 using UniqueBrush = UniqueHandle<HandleTraits<HBRUSH, DeleteGdiObject>>;
 using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueModule = UniqueHandle<HandleTraits<HMODULE, FreeLibrary>>;
-using UniqueKernelHandle = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;
 // CreateFileW fails with INVALID_HANDLE_VALUE, not null.
 using UniqueFile = UniqueHandle<HandleTraits<HANDLE, CloseHandle, -1>>;
 
-// Puts the previously selected object back into a device context when it goes out of scope.
-class SelectionGuard {
- public:
-  SelectionGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  SelectionGuard(const SelectionGuard&) = delete;
-  SelectionGuard& operator=(const SelectionGuard&) = delete;
-  ~SelectionGuard() {
-    if (previous_) SelectObject(dc_, previous_);
-  }
+// Gives the region to the window (SetWindowRgn). Once set it belongs to the system; when setting
+// fails it is deleted here. False when it was not set.
+inline bool SetWindowRegion(HWND window, UniqueRegion region, bool redraw) {
+  if (!region || !SetWindowRgn(window, region.get(), redraw)) return false;
+  static_cast<void>(region.release());
+  return true;
+}
 
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-// GetDC / ReleaseDC of a window, or of the screen for null.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// BeginPaint / EndPaint.
-class PaintGuard {
- public:
-  explicit PaintGuard(HWND window) : window_(window) { dc_ = BeginPaint(window, &paint_); }
-  PaintGuard(const PaintGuard&) = delete;
-  PaintGuard& operator=(const PaintGuard&) = delete;
-  ~PaintGuard() { EndPaint(window_, &paint_); }
-  HDC dc() const { return dc_; }
-  const RECT& area() const { return paint_.rcPaint; }
-
- private:
-  HWND window_;
-  PAINTSTRUCT paint_{};
-  HDC dc_;
-};
-
-}  // namespace forms
+}  // namespace win32
