@@ -394,7 +394,7 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 
 TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   forms::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                             MainWindowWidth, MainWindowHeight, nullptr, nullptr,
+                                             kMainWindowWidth, kMainWindowHeight, nullptr, nullptr,
                                              GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   forms::UniqueRegion outline = CreateWindowOutlineRegion();
@@ -484,8 +484,8 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
                                              nullptr, nullptr, module, nullptr));
   SkinBitmap background;
   ASSERT_TRUE(background.Adopt(LoadBitmapW(module, c.Background)));
-  forms::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, MainWindowWidth,
-                                             MainWindowHeight, nullptr, nullptr, module, &background));
+  forms::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, kMainWindowWidth,
+                                             kMainWindowHeight, nullptr, nullptr, module, &background));
   ASSERT_TRUE(window);
   SetWindowRgn(window.get(), CreateWindowOutlineRegion().release(), FALSE);
   HWND exitButton = CreateWindowExW(0, L"BUTTON", L"exit", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 712, 519, 103, 38,
