@@ -1,5 +1,8 @@
 #include "click_race/stroke_attribution.h"
 
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace click_race {
