@@ -40,6 +40,12 @@ DeviceIndex DeviceTable::Add(DeviceKey key, std::wstring_view deviceName) {
   return index;
 }
 
+const DeviceRecord& DeviceTable::Device(DeviceIndex index) const {
+  static const DeviceRecord kNone{};
+  if (index < 0 || static_cast<std::size_t>(index) >= devices_.size()) return kNone;
+  return devices_[static_cast<std::size_t>(index)];
+}
+
 void DeviceTable::Clear() {
   keys_.clear();
   devices_.clear();

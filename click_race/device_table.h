@@ -36,7 +36,8 @@ class DeviceTable {
   DeviceIndex Add(DeviceKey key, std::wstring_view deviceName);
 
   std::size_t Count() const { return devices_.size(); }  // distinct devices seen
-  const DeviceRecord& Device(DeviceIndex index) const { return devices_[static_cast<std::size_t>(index)]; }
+  // kUnknownDevice (or any index not given out) reads as a device with no name and invalid ids.
+  const DeviceRecord& Device(DeviceIndex index) const;
   std::size_t Refused() const { return refused_; }  // refused additions: one per press of a device beyond the cap
   void Clear();
 

@@ -33,6 +33,16 @@ TEST(DeviceTableTest, NoHandleIsUnknown) {
   EXPECT_EQ(table.Count(), 0u);
 }
 
+TEST(DeviceTableTest, IndexesNotGivenOutReadAsNoDevice) {
+  DeviceTable table;
+  table.Add(0x1001, kMouseA);
+  for (const DeviceIndex index : {kUnknownDevice, 1, 1000}) {
+    EXPECT_EQ(table.Device(index).name, L"");
+    EXPECT_FALSE(table.Device(index).ids.valid);
+    EXPECT_EQ(DeviceIdsText(table.Device(index).ids), L"");
+  }
+}
+
 TEST(DeviceTableTest, NewHandleWithAKnownNameJoinsThatDevice) {
   DeviceTable table;
   EXPECT_EQ(table.Add(0x1001, kMouseA), 0);

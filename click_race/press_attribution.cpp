@@ -7,10 +7,11 @@ namespace click_race {
 namespace {
 
 std::int64_t MillisecondsToTicks(double ms, std::int64_t countsPerSecond) {
-  const double ticks = std::ceil(std::max(ms, 0.0) * static_cast<double>(countsPerSecond) / 1000.0);
+  if (!(ms > 0.0)) return 0;  // negative or NaN
+  const double ticks = std::ceil(ms * static_cast<double>(countsPerSecond) / 1000.0);
   // 2^62 ticks is centuries at any counter frequency; it keeps the comparisons below exact.
-  constexpr double kCap = 4611686018427387904.0;
-  return static_cast<std::int64_t>(std::min(ticks, kCap));
+  constexpr std::int64_t kCap = std::int64_t{1} << 62;
+  return ticks >= static_cast<double>(kCap) ? kCap : static_cast<std::int64_t>(ticks);
 }
 
 // now - stamp > ticks, without overflow for any two counter values.
@@ -44,7 +45,6 @@ void PressMatcher::Settle(Side side, AttributionOutcome outcome, DeviceKey devic
   }
   ++counts_.gaveUp;
   if (outcome == AttributionOutcome::Overflowed) ++counts_.overflowed;
-  if (outcome == AttributionOutcome::RunEnded) return;
   Ring<std::int64_t>& giveUps = giveUps_[Index(side)];
   if (giveUps.Full()) giveUps.PopFront();
   giveUps.PushBack(press.stamp);
@@ -112,6 +112,7 @@ std::span<const PressAttribution> PressMatcher::SettleAll() {
     const bool takeLeft = left.size > 0 && (right.size == 0 || left.Front().stamp <= right.Front().stamp);
     Settle(takeLeft ? Side::Left : Side::Right, AttributionOutcome::RunEnded, kNoDeviceKey);
   }
+  // The run is over: a raw message still to come meets no press, late or otherwise.
   for (auto& giveUps : giveUps_) giveUps.head = giveUps.size = 0;
   return settled_;
 }

@@ -198,12 +198,24 @@ TEST(PressMatcherTest, ExtremeCounterValuesNeitherOverflowNorMatchAcrossTheBound
   EXPECT_EQ(Describe(matcher.OnRawButtonDown({R, 9, kMax}).settled), " 2=9");
 }
 
-TEST(PressMatcherTest, NonPositiveFrequencyStillSettlesEveryPress) {
+TEST(PressMatcherTest, OddSettingsStillSettleEveryPress) {
   for (const std::int64_t frequency : {std::int64_t{0}, std::int64_t{-5}}) {
     PressMatcher matcher(frequency);  // taken as 1 tick per second: 500 ms is one tick
     EXPECT_TRUE(matcher.OnHookPress({L, 100, false, 1}).empty());
+    EXPECT_TRUE(matcher.GiveUpStale(101).empty());
     EXPECT_EQ(Describe(matcher.GiveUpStale(102)), " 1?gaveup");
   }
+  for (const double boundMs : {std::nan(""), -1.0, 0.0}) {
+    PressMatcher matcher(kFrequency, {.boundMs = boundMs, .lateHorizonMs = boundMs, .pendingPerSide = 0});
+    // A bound of nothing: a raw read at the press's own stamp is still its own.
+    EXPECT_EQ(RunScript(matcher, {Hook{L, 1.0, 1}, Raw{L, 7, 1.0}, Hook{L, 2.0, 2}, Hook{L, 2.0, 3},
+                                  Raw{L, 7, 2.0001}}),
+              "1=7 2?overflow 3?gaveup missed");
+  }
+  PressMatcher endless(kFrequency, {.boundMs = 1e300, .lateHorizonMs = 1e300, .pendingPerSide = 1});
+  endless.OnHookPress({L, 0, false, 1});  // a bound beyond counting is capped at 2^62 ticks
+  EXPECT_TRUE(endless.GiveUpStale(std::numeric_limits<std::int64_t>::max() / 2).empty());
+  EXPECT_EQ(Describe(endless.GiveUpStale(std::numeric_limits<std::int64_t>::max())), " 1?gaveup");
 }
 
 // Whatever the order of hook presses and raw messages, each press is settled exactly once, and
