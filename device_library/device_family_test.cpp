@@ -2,9 +2,9 @@
 // from a path, and the ids a collection reports.
 #include "device_library/device_family.h"
 
-#include "device_library/correlation_test_world.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

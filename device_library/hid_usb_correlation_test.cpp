@@ -2,9 +2,9 @@
 // walk order, paths off USB, the configuration manager's quirks, and the two exports.
 #include "device_library/hid_usb_correlation.h"
 
-#include "device_library/correlation_test_world.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

@@ -1,6 +1,6 @@
 // The fake world's answers. Each Platform method: log and count the call, apply an injected
 // fault, then answer from the model as Windows would, record for record.
-#include "device_library/fake_world.h"
+#include "device_library/fake/fake_world.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "device_library/fake_world.h"
-#include "device_library/fake_world_installed.h"
+#include "device_library/fake/fake_world.h"
+#include "device_library/fake/fake_world_installed.h"
 
 namespace device_library::fake {
 

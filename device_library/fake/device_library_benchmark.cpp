@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_installed.h"
-#include "device_library/fake_world_scenarios.h"
+#include "device_library/fake/fake_world_installed.h"
+#include "device_library/fake/fake_world_scenarios.h"
 
 namespace {
 
