@@ -18,8 +18,7 @@ struct UsbPortLocation {
   int32_t connectionIndex = 0;  // 0 when nothing was found
 };
 
-// Instance ids and HID paths compare without regard to the case of A-Z only, in full length.
-bool SameDeviceName(std::u16string_view a, std::u16string_view b);
+// Instance ids and HID paths compare by SameDeviceName (ascii_case.h).
 
 // Ports in walk order, each port's children before its own device; the first match wins. An empty
 // target id (the path is not a present HID interface) finds nothing at once.
