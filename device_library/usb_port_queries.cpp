@@ -63,6 +63,7 @@ std::u16string RequestUsbName(Platform& platform, Handle device, const UsbNameRe
     Store32(record, cn::kConnectionIndex, *request.connectionIndex);
     return platform.DeviceIoControl(device, request.code, record, size, record, size, &bytesReturned, nullptr);
   };
+  static_assert(cn::kSize >= rhn::kSize);
   uint8_t fixedPart[cn::kSize] = {};
   if (!send(fixedPart, toHub ? cn::kSize : rhn::kSize)) return {};
   const uint32_t actualLength = Load32(fixedPart, toHub ? cn::kActualLength : rhn::kActualLength);
