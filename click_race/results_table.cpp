@@ -1,42 +1,81 @@
-// The results table: one row per stroke, newest at the bottom, the verdict word coloured.
-#include <windows.h>
+#include "click_race/results_table.h"
+
+#include <cstring>
 
 #include "click_race/difference_text.h"
-#include "shell/language.h"
-#include "shell/main_form.h"
-#include "shell/system_language.h"
+#include "skin/window_layout.h"
+#include "win32/device_context.h"
+
+namespace click_race {
 
 namespace {
-constexpr int kRowsShown = 7;
 
 struct VerdictColor {
-  click_race::StrokeVerdict verdict;
+  StrokeVerdict verdict;
   forms::Color color;
 };
 constexpr VerdictColor kVerdictColors[] = {
-    {click_race::StrokeVerdict::LeftFaster, 11447982},
-    {click_race::StrokeVerdict::RightFaster, 301739},
-    {click_race::StrokeVerdict::CollisionFailed, 1694},
+    {StrokeVerdict::LeftFaster, skin::kLeftFasterColor},
+    {StrokeVerdict::RightFaster, skin::kRightFasterColor},
+    {StrokeVerdict::CollisionFailed, skin::kCollisionFailedColor},
 };
+
+// The scroll bar's thumb: a 10 × 28 red bar, lit along its left edge.
+win32::UniqueBitmap MakeThumbPicture() {
+  const win32::WindowDc screen;
+  win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 10, 28));
+  win32::UniqueDc dc(CreateCompatibleDC(screen.get()));
+  win32::SelectionGuard select(dc.get(), bitmap.get());
+  for (int x = 0; x < 10; ++x) {
+    const int red = 230 - x * 12;
+    win32::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + x, 24)));
+    const RECT column{x, 0, x + 1, 28};
+    FillRect(dc.get(), &column, brush.get());
+  }
+  return bitmap;
+}
+
 }  // namespace
 
-void TMainForm::ClearTable() {
+ResultsTable::ResultsTable(forms::Form& form, Language language) : language_(std::move(language)) {
+  using namespace skin;
+  asg_SpeedAnalysis = std::make_unique<forms::StringGrid>(
+      form, kResultsGrid.left, kResultsGrid.top, kResultsGrid.width, kResultsGrid.height,
+      std::vector<int>(kResultsColumnWidths.begin(), kResultsColumnWidths.end()), kResultsRowHeight);
+  asg_SpeedAnalysis->BackgroundColor = kResultsBackground;
+  asg_SpeedAnalysis->CellColor = forms::clBlack;
+  asg_SpeedAnalysis->GridLineColor = kResultsGridLine;
+  asg_SpeedAnalysis->SetFont({L"Tahoma", -11, false, kResultsText});
+  asg_SpeedAnalysis->OnDrawCell = [this](int column, int row, const RECT& rect) { DrawCell(column, row, rect); };
+  asg_SpeedAnalysis->OnMouseWheelDown = [this](bool&) { MouseWheel(); };
+  asg_SpeedAnalysis->OnMouseWheelUp = [this](bool&) { MouseWheel(); };
+
+  assb_SpeedAnalysis = std::make_unique<forms::SmoothScrollBar>(form, kResultsScrollBar.left, kResultsScrollBar.top,
+                                                                kResultsScrollBar.width, kResultsScrollBar.height,
+                                                                kResultsRowsShown, 2, 3);
+  assb_SpeedAnalysis->SetThumbPicture(MakeThumbPicture());
+  assb_SpeedAnalysis->OnPositionChanged = [this](int) { ScrollPositionChanged(); };
+}
+
+void ResultsTable::Clear() {
+  filledRows_ = 0;
   asg_SpeedAnalysis->SetRowCount(1);
   for (int column = 0; column < 3; ++column) asg_SpeedAnalysis->SetCell(column, 0, L"");
   assb_SpeedAnalysis->SetPosition(0);
   assb_SpeedAnalysis->SetMin(0);
-  assb_SpeedAnalysis->SetMax(kRowsShown);
+  assb_SpeedAnalysis->SetMax(skin::kResultsRowsShown);
 }
 
-void TMainForm::AppendRow(int strokeNumber, click_race::StrokeVerdict verdict, double difference) {
+void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double difference) {
   const int row = strokeNumber - 1;
+  filledRows_ = strokeNumber;
   asg_SpeedAnalysis->SetRowCount(strokeNumber);
   asg_SpeedAnalysis->SetCell(0, row, std::to_wstring(strokeNumber));
-  asg_SpeedAnalysis->SetCell(1, row, std::wstring(shell::VerdictWord(verdict, shell::IsChineseUi())));
-  asg_SpeedAnalysis->SetCell(2, row, verdict == click_race::StrokeVerdict::CollisionFailed
+  asg_SpeedAnalysis->SetCell(1, row, std::wstring(language_.verdictWord(verdict)));
+  asg_SpeedAnalysis->SetCell(2, row, verdict == StrokeVerdict::CollisionFailed
                                          ? std::wstring()
-                                         : click_race::FormatDifference(difference, shell::DecimalSeparator()) + L" ms");
-  if (strokeNumber > kRowsShown) {
+                                         : FormatDifference(difference, language_.decimalSeparator()) + L" ms");
+  if (strokeNumber > skin::kResultsRowsShown) {
     assb_SpeedAnalysis->SetMin(0);
     assb_SpeedAnalysis->SetMax(strokeNumber - 1);
     assb_SpeedAnalysis->SetPosition(strokeNumber - 1);
@@ -45,22 +84,21 @@ void TMainForm::AppendRow(int strokeNumber, click_race::StrokeVerdict verdict, d
   }
 }
 
-void TMainForm::asg_SpeedAnalysisDrawCell(int ACol, int ARow, const RECT& Rect) {
-  const bool chinese = shell::IsChineseUi();
+void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   forms::Canvas& canvas = *asg_SpeedAnalysis->DrawingCanvas();
-  const std::wstring& text = asg_SpeedAnalysis->Cell(ACol, ARow);
+  const std::wstring& text = asg_SpeedAnalysis->Cell(column, row);
   for (const VerdictColor& entry : kVerdictColors) {
-    if (text == shell::VerdictWord(entry.verdict, chinese)) {
+    if (text == language_.verdictWord(entry.verdict)) {
       canvas.FontColor = entry.color;
       break;
     }
   }
-  canvas.FillRect(Rect);
-  RECT textRect = Rect;
+  canvas.FillRect(rect);
+  RECT textRect = rect;
   DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
-void TMainForm::assb_SpeedAnalysisPositionChanged(int) {
+void ResultsTable::ScrollPositionChanged() {
   if (asg_SpeedAnalysis->RowCount() < 2) return;
   const int position = assb_SpeedAnalysis->Position();
   if (position < asg_SpeedAnalysis->RowCount()) {
@@ -71,24 +109,24 @@ void TMainForm::assb_SpeedAnalysisPositionChanged(int) {
 
 // Called before the grid takes its own step for the notch: the scroll bar shows the row the
 // grid had before the step.
-void TMainForm::asg_SpeedAnalysisMouseWheelDown(bool&) { assb_SpeedAnalysis->SetPosition(asg_SpeedAnalysis->Row()); }
+void ResultsTable::MouseWheel() { assb_SpeedAnalysis->SetPosition(asg_SpeedAnalysis->Row()); }
 
-std::wstring TMainForm::TableText() const {
+std::wstring ResultsTable::Text() const {
   std::wstring text;
-  for (int row = 0; row < StrokeCount && row < asg_SpeedAnalysis->RowCount(); ++row) {
+  for (int row = 0; row < filledRows_ && row < asg_SpeedAnalysis->RowCount(); ++row) {
     text += asg_SpeedAnalysis->Cell(0, row) + L'\t' + asg_SpeedAnalysis->Cell(1, row) + L'\t' + asg_SpeedAnalysis->Cell(2, row) + L"\r\n";
   }
   return text;
 }
 
-void TMainForm::CopyTableToClipboard() const {
-  const std::wstring text = TableText();
-  if (!OpenClipboard(Handle())) return;
+void ResultsTable::CopyToClipboard(HWND owner) const {
+  const std::wstring text = Text();
+  if (!OpenClipboard(owner)) return;
   EmptyClipboard();
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
   if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
     if (void* target = GlobalLock(memory)) {
-      memcpy(target, text.c_str(), bytes);
+      std::memcpy(target, text.c_str(), bytes);
       GlobalUnlock(memory);
       // On success the clipboard owns the memory; otherwise it is still ours.
       if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
@@ -98,3 +136,5 @@ void TMainForm::CopyTableToClipboard() const {
   }
   CloseClipboard();
 }
+
+}  // namespace click_race

@@ -109,7 +109,7 @@ TEST_F(DeviceBridgeTest, F1AndF2SendTheirReportsToTheMousesTestCollection) {
   FakeWorld world;
   ASSERT_NE(world.module, nullptr);
   Hotkey(L"OpenMouseHook");
-  EXPECT_TRUE(form_->MouseHook);
+  EXPECT_TRUE(form_->Hooked());
   Hotkey(L"StopTest");
   ASSERT_EQ(world.ReportCount(), 2);
   const auto [startPath, startReport] = world.Report(0);
@@ -146,7 +146,7 @@ TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
   watcher.join();
   EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
   EXPECT_EQ(boxText.back() == L'.', false);
-  EXPECT_FALSE(form_->MouseHook) << "the run does not start";
+  EXPECT_FALSE(form_->Hooked()) << "the run does not start";
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));  // so that leaving can send its report
 }
@@ -199,9 +199,73 @@ TEST_F(DeviceBridgeTest, ALockedDifferentFileIsNotLoaded) {
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
   EXPECT_EQ(device_bridge::GetUsbDeviceFromHub(0, 0, 0, nullptr, nullptr), -1) << "wrappers fall back";
   Hotkey(L"OpenMouseHook");
-  EXPECT_TRUE(form_->MouseHook) << "the tool runs without the library";
+  EXPECT_TRUE(form_->Hooked()) << "the tool runs without the library";
   lock.reset();
   EXPECT_NE(FileBytes(LibraryPath()), EmbeddedBytes()) << "the foreign file was left alone";
+}
+
+// A foreign file that deployment could not replace is not ours to delete when the tool exits.
+struct ForeignFileCase {
+  const char* name;
+  DWORD shareMode;   // of a handle another program keeps open, or 0 for none
+  DWORD attributes;  // set on the file before the tool starts
+};
+
+class ForeignLibraryFile : public DeviceBridgeTest, public testing::WithParamInterface<ForeignFileCase> {};
+
+TEST_P(ForeignLibraryFile, SurvivesTheExitSequence) {
+  const ForeignFileCase& param = GetParam();
+  const std::string foreign = "someone else's file";
+  { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << foreign; }
+  // Sharing delete but not write: the tool cannot replace the file, yet a delete would succeed.
+  win32::UniqueFile lock(param.shareMode ? CreateFileW(LibraryPath().c_str(), GENERIC_READ, param.shareMode, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr)
+                                         : INVALID_HANDLE_VALUE);
+  if (param.shareMode) {
+    ASSERT_TRUE(lock);
+  }
+  if (param.attributes) {
+    ASSERT_TRUE(SetFileAttributesW(LibraryPath().c_str(), param.attributes));
+  }
+  Start();
+  // Wine run as root replaces a read-only file as Windows would not: the file is then ours.
+  const bool replaced = device_bridge::DeviceLibraryLoaded();
+  if (param.shareMode) {
+    ASSERT_FALSE(replaced);
+  }
+  Hotkey(L"Close");
+  ASSERT_EQ(form_->Handle(), nullptr) << "the exit sequence ran";
+  lock.reset();
+  SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (replaced) {
+    // Our bytes in a file that kept its read-only mark: the delete at exit was refused.
+    const std::vector<char> left = FileBytes(LibraryPath());
+    EXPECT_TRUE(left.empty() || left == EmbeddedBytes());
+    return;
+  }
+  const std::vector<char> left = FileBytes(LibraryPath());
+  EXPECT_EQ(std::string(left.begin(), left.end()), foreign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignLibraryFile,
+                         testing::Values(ForeignFileCase{"Locked", FILE_SHARE_READ | FILE_SHARE_DELETE, 0},
+                                         ForeignFileCase{"ReadOnly", 0, FILE_ATTRIBUTE_READONLY}),
+                         [](const testing::TestParamInfo<ForeignFileCase>& info) { return info.param.name; });
+
+TEST_F(DeviceBridgeTest, OurFileGoesWithTheExitSequenceWhetherWrittenOrFoundIdentical) {
+  for (const bool writtenBefore : {false, true}) {
+    SCOPED_TRACE(writtenBefore ? "found identical" : "written");
+    if (writtenBefore) {
+      std::ofstream file(std::filesystem::path(LibraryPath()), std::ios::binary);
+      const std::vector<char> bytes = EmbeddedBytes();
+      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    Start();
+    Hotkey(L"Close");
+    EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
+    MainForm = nullptr;
+    form_.reset();
+  }
 }
 
 }  // namespace

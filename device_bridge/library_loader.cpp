@@ -13,8 +13,9 @@ namespace {
 
 // The one module handle of the library in this process.
 win32::UniqueModule LibraryModule;
-// False when a foreign file sits at the library's path and could not be replaced.
-bool DeployedFileIsOurs = true;
+// True once this process wrote the file at the library's path or found it identical to its own;
+// a foreign file that could not be replaced is neither loaded nor deleted.
+bool DeployedFileIsOurs = false;
 
 // The library's entries: C calling convention; 16-bit arguments travel in 32-bit slots and the
 // truth values are one byte.
@@ -77,6 +78,7 @@ std::wstring DeployDeviceLibrary() {
   const std::wstring path = std::wstring(folder) + L"\\resource.dll";
   const EmbeddedLibrary library = FindEmbeddedLibrary();
 
+  DeployedFileIsOurs = false;
   const bool present = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (present && FileHoldsExactly(path, library)) {
     DeployedFileIsOurs = true;  // an identical file is used as it is, without writing it again
@@ -93,6 +95,10 @@ std::wstring DeployDeviceLibrary() {
 void OpenDeviceLibrary(HWND window, const std::wstring& dllPath) {
   if (!LibraryModule && DeployedFileIsOurs) LibraryModule.reset(LoadLibraryW(dllPath.c_str()));
   if (auto initial = Lookup<InitialEntry>("Initial")) initial(window);
+}
+
+void RemoveDeployedLibrary(const std::wstring& dllPath) {
+  if (DeployedFileIsOurs && !dllPath.empty() && DeleteFileW(dllPath.c_str())) DeployedFileIsOurs = false;
 }
 
 void CloseDeviceLibrary() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device_bridge/test_mode.h"
+#include "device_bridge/mode_report.h"
 
 namespace device_bridge {
 
@@ -21,6 +21,9 @@ std::wstring DeployDeviceLibrary();
 void OpenDeviceLibrary(HWND window, const std::wstring& dllPath);
 // Calls the optional "CloseQuery" hook and unloads the library.
 void CloseDeviceLibrary();
+// Deletes the deployed file, only when this process wrote it or found it byte for byte its own:
+// a foreign file at that path (locked, read-only) is never ours to remove.
+void RemoveDeployedLibrary(const std::wstring& dllPath);
 bool DeviceLibraryLoaded();
 
 // One wrapper per entry the program calls, with the fall-back when the library or the entry is

@@ -1,6 +1,7 @@
 // Device family identification over the platform interface.
 #include "device_library/device_family.h"
 
+#include "device_library/ascii_case.h"
 #include "device_library/hid_search.h"
 
 namespace device_library {
@@ -67,9 +68,7 @@ uint32_t ParseHexPrefix(std::u16string_view text) {
 }
 
 uint16_t GetPidOfPath(std::u16string_view hidPath) {
-  std::u16string lower(hidPath);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  const std::u16string lower = AsciiLowered(hidPath);
   const size_t at = lower.find(u"pid_");
   if (at == std::u16string::npos) return 0;
   return static_cast<uint16_t>(ParseHexPrefix(std::u16string_view(lower).substr(at + 4, 4)));

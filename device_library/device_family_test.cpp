@@ -2,9 +2,9 @@
 // from a path, and the ids a collection reports.
 #include "device_library/device_family.h"
 
-#include "device_library/correlation_test_world.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {
@@ -74,11 +74,9 @@ TEST_P(FamilyTest, TellsTheFamilyInterface) {
   }
 }
 
-std::u16string UpperGuid(std::u16string path) {
+std::u16string UpperGuid(const std::u16string& path) {
   const size_t at = path.find(u'{');
-  for (size_t i = at; i < path.size(); ++i)
-    if (path[i] >= u'a' && path[i] <= u'z') path[i] = static_cast<char16_t>(path[i] - u'a' + u'A');
-  return path;
+  return path.substr(0, at) + AsciiUpper(path.substr(at));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_exports.h"
+#include "device_library/export_names.h"  // generated from exports.txt
+#include "device_library/fake/fake_world_exports.h"
 #include "device_library/string_output.h"
 
 namespace {
@@ -21,36 +22,6 @@ std::wstring BesideThisExe(const wchar_t* name) {
   std::wstring directory(path, length);
   return directory.substr(0, directory.find_last_of(L'\\') + 1) + name;
 }
-
-const char* const kExports[] = {"GetUsbDeviceFromHub",
-                                "GetUsbDeviceVIDPIDFromHub",
-                                "GetHidDeviceFromCustomHidList",
-                                "GetHidDeviceFromHidList",
-                                "GetHidDeviceName",
-                                "xEnumHidDevice",
-                                "HidSetFeatureReport",
-                                "HidGetFeatureReport",
-                                "HidSetOutputReport",
-                                "xHidD_GetFeature",
-                                "xHidD_SetFeature",
-                                "xHidD_GetOutputReport",
-                                "xHidD_SetOutputReport",
-                                "Write",
-                                "Read",
-                                "ReadEx",
-                                "RegisterDeviceNotification_ArrivalRemove",
-                                "UnregisterDeviceNotification_ArrivalRemove",
-                                "RegisterDeviceNotification_QueryRemove",
-                                "GetUsbDeviceFromHidList",
-                                "GetUsbDeviceFromHidDevice",
-                                "isQV7Device",
-                                "GetPID_OfQV7Path",
-                                "GetHidIDs",
-                                "isDeviceExist",
-                                "GetUsbDeviceVIDPIDSNFromHub",
-                                "GetUSBDeviceInterfacePath",
-                                "GetDeviceViaInterfaceGUID",
-                                "UsbReset"};
 
 // The library through its module handle, as a host sees it.
 class Library {
@@ -91,8 +62,8 @@ class RealLibraryTest : public testing::Test {
 };
 
 TEST_F(RealLibraryTest, EveryExportResolvesByNameAndTwoNamesAreOneFunction) {
-  EXPECT_EQ(std::size(kExports), 29u);
-  for (const char* name : kExports) EXPECT_NE(GetProcAddress(library.module(), name), nullptr) << name;
+  EXPECT_EQ(std::size(kExportNames), 29u);
+  for (const char* name : kExportNames) EXPECT_NE(GetProcAddress(library.module(), name), nullptr) << name;
   EXPECT_EQ(GetProcAddress(library.module(), "GetHidDeviceName"), GetProcAddress(library.module(), "xEnumHidDevice"));
   EXPECT_EQ(GetProcAddress(library.module(), "FakeWorldUseScenario"), nullptr);  // only in the fake build
   EXPECT_EQ(GetProcAddress(library.module(), "DllInitialize"), nullptr);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

@@ -91,12 +91,7 @@ bool RestartUsbDevice(Platform& platform, uint16_t vid, uint16_t pid) {
     uint8_t hardwareIds[kHardwareIdBytes] = {};
     platform.SetupDiGetDeviceRegistryPropertyW(set.get(), &device, kSpdrpHardwareId, nullptr, hardwareIds,
                                                kHardwareIdBytes, nullptr);
-    std::u16string first;  // the first string, bounded by the buffer
-    for (size_t at = 0; at + 1 < kHardwareIdBytes; at += 2) {
-      const char16_t unit = static_cast<char16_t>(Load16(hardwareIds, at));
-      if (unit == u'\0') break;
-      first += unit;
-    }
+    const std::u16string first = Utf16TextAt(hardwareIds, kHardwareIdBytes, 0);  // the first string
     if (first.find(lower) != std::u16string::npos || first.find(upper) != std::u16string::npos) break;
   }
 

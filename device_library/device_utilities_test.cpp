@@ -2,9 +2,9 @@
 // list, opening an interface by class, and restarting a USB device.
 #include "device_library/device_utilities.h"
 
-#include "device_library/correlation_test_world.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

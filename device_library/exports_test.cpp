@@ -4,10 +4,10 @@
 #include <new>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_scenarios.h"
-#include "device_library/test_support.h"
-#include "device_library/correlation_test_world.h"
-#include "device_library/usb_test_world.h"
+#include "device_library/fake/fake_world_scenarios.h"
+#include "device_library/fake/test_support.h"
+#include "device_library/fake/correlation_test_world.h"
+#include "device_library/fake/usb_test_world.h"
 
 namespace device_library::fake {
 namespace {

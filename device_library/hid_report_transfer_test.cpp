@@ -3,8 +3,8 @@
 #include <numeric>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_scenarios.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/fake_world_scenarios.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {
@@ -53,9 +53,7 @@ TEST_F(ReportTransferTest, FeatureReportReachesHidDSetFeatureUnchanged) {
 }
 
 TEST_F(ReportTransferTest, PathIsPassedAsGivenEvenInAnotherCase) {
-  std::u16string upper = kPath;
-  for (char16_t& c : upper)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  const std::u16string upper = AsciiUpper(kPath);
   std::vector<uint8_t> report = TestModeReport(8);
   EXPECT_EQ(HidSetFeatureReport(upper.c_str(), report.data(), 72), 1);
   EXPECT_EQ(world.CallsOf(Call::CreateFileW)[0].text, upper);

@@ -22,12 +22,11 @@ bool ReadCollectionFacts(Platform& platform, const std::u16string& path, Collect
   if (!platform.HidD_GetAttributes(file.get(), &attributes)) return false;
   PreparsedData preparsed = nullptr;
   if (!platform.HidD_GetPreparsedData(file.get(), &preparsed)) return false;
-  UniquePreparsedData preparsedData(platform, preparsed);
+  UniquePreparsedData preparsedData(platform, preparsed);  // freed before the file is closed
   HidpCaps capabilities{};
   if (platform.HidP_GetCaps(preparsedData.get(), &capabilities) != kHidpStatusSuccess) return false;
   *facts = {attributes.VendorID, attributes.ProductID, capabilities.UsagePage, capabilities.Usage};
   return true;
-  // The preparsed data is freed before the handle is closed (destruction in reverse order).
 }
 
 HidInterfaceList EnumerateHidInterfaces(Platform& platform, uint32_t vid, uint32_t pid, uint32_t usagePage,
@@ -63,24 +62,22 @@ std::u16string GetInterfacePath(Platform& platform, DeviceInfoSet set, const Gui
   DeviceInterfaceData interfaceData{};
   interfaceData.cbSize = sizeof(DeviceInterfaceData);
   if (!platform.SetupDiEnumDeviceInterfaces(set, nullptr, &interfaceClass, position, &interfaceData)) return {};
+  return ReadInterfaceDetailPath(platform, set, interfaceData).value_or(std::u16string());
+}
 
+std::optional<std::u16string> ReadInterfaceDetailPath(Platform& platform, DeviceInfoSet set,
+                                                      DeviceInterfaceData& interfaceData) {
   uint32_t requiredSize = 0;
-  if (platform.SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, nullptr, 0, &requiredSize, nullptr)) return {};
-  if (requiredSize < sizeof(DeviceInterfaceDetailDataW)) return {};
+  if (platform.SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, nullptr, 0, &requiredSize, nullptr))
+    return std::nullopt;
+  if (requiredSize < sizeof(DeviceInterfaceDetailDataW)) return std::nullopt;
   LocalBuffer detail = LocalBuffer::Allocate(platform, requiredSize);
-  if (!detail) return {};
+  if (!detail) return std::nullopt;
   auto* detailRecord = reinterpret_cast<DeviceInterfaceDetailDataW*>(detail.data());
   detailRecord->cbSize = sizeof(DeviceInterfaceDetailDataW);
   if (!platform.SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, detailRecord, requiredSize, nullptr, nullptr))
-    return {};
-
-  std::u16string path;
-  for (size_t at = kDetailPathOffset; at + 1 < detail.size(); at += 2) {
-    const char16_t unit = static_cast<char16_t>(Load16(detail.data(), at));
-    if (unit == u'\0') break;
-    path += unit;
-  }
-  return path;
+    return std::nullopt;
+  return Utf16TextAt(detail.data(), detail.size(), kDetailPathOffset);
 }
 
 }  // namespace device_library

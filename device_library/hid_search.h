@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ HidInterfaceList EnumerateHidInterfaces(Platform& platform, uint32_t vid, uint32
 std::u16string GetHidInterfacePath(Platform& platform, DeviceInfoSet set, uint32_t position);
 // The same for an interface of any class.
 std::u16string GetInterfacePath(Platform& platform, DeviceInfoSet set, const Guid& interfaceClass, uint32_t position);
+// The path in an enumerated interface's detail record: a query without a record for the size it
+// needs, then the record read. None when that query succeeds (it leaves no path to read), the
+// record cannot be had or the read fails.
+std::optional<std::u16string> ReadInterfaceDetailPath(Platform& platform, DeviceInfoSet set,
+                                                      DeviceInterfaceData& interfaceData);
 
 // What one HID collection tells about itself.
 struct CollectionFacts {

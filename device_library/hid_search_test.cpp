@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_scenarios.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/fake_world_scenarios.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

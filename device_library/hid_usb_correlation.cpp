@@ -1,6 +1,7 @@
 // HID-to-USB correlation over the platform interface.
 #include "device_library/hid_usb_correlation.h"
 
+#include "device_library/ascii_case.h"
 #include "device_library/hid_search.h"
 #include "device_library/platform_owners.h"
 #include "device_library/usb_hub_walk.h"
@@ -8,34 +9,12 @@
 
 namespace device_library {
 
-namespace cn = usb::connection_name;
-
 namespace {
-
-char16_t FoldAtoZ(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-// A UTF-16 text read from a record, up to its terminator or the record's end.
-std::u16string TextAt(const uint8_t* record, size_t offset, size_t size) {
-  std::u16string text;
-  for (size_t at = offset; at + 1 < size; at += 2) {
-    const char16_t unit = static_cast<char16_t>(Load16(record, at));
-    if (unit == u'\0') break;
-    text += unit;
-  }
-  return text;
-}
 
 constexpr uint32_t kInstanceIdUnits = 256;
 constexpr uint32_t kMaxIdListUnits = 1u << 20;
 
 }  // namespace
-
-bool SameDeviceName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAtoZ(a[i]) != FoldAtoZ(b[i])) return false;
-  return true;
-}
 
 UsbPortLocation FindUsbPortOfHidPath(Platform& platform, std::u16string_view hidPath) {
   UsbPortLocation location;
@@ -118,21 +97,8 @@ std::vector<std::u16string> ListChildInstanceIds(Platform& platform, const std::
 }
 
 std::u16string GetPortDriverKeyName(Platform& platform, Handle hub, uint32_t connectionIndex) {
-  uint8_t first[cn::kSize] = {};
-  Store32(first, cn::kConnectionIndex, connectionIndex);
-  uint32_t bytesReturned = 0;
-  if (!platform.DeviceIoControl(hub, usb::kIoctlGetNodeConnectionDriverKeyName, first, cn::kSize, first, cn::kSize,
-                                &bytesReturned, nullptr))
-    return {};
-  const uint32_t actualLength = Load32(first, cn::kActualLength);
-  if (actualLength <= cn::kSize) return {};
-  LocalBuffer record = LocalBuffer::Allocate(platform, actualLength);
-  if (!record) return {};
-  Store32(record.data(), cn::kConnectionIndex, connectionIndex);
-  if (!platform.DeviceIoControl(hub, usb::kIoctlGetNodeConnectionDriverKeyName, record.data(), actualLength,
-                                record.data(), actualLength, &bytesReturned, nullptr))
-    return {};
-  return TextAt(record.data(), cn::kName, record.size());
+  // A record no larger than its fixed part holds no key.
+  return RequestUsbName(platform, hub, {usb::kIoctlGetNodeConnectionDriverKeyName, connectionIndex, usb::connection_name::kSize + 1});
 }
 
 std::u16string GetInstanceIdOfDriverKey(Platform& platform, std::u16string_view driverKey) {
@@ -158,7 +124,7 @@ std::u16string GetInstanceIdOfDriverKey(Platform& platform, std::u16string_view 
       buffer = LocalBuffer::Allocate(platform, required);
       if (!buffer) break;
     }
-    if (buffer) value = TextAt(buffer.data(), 0, buffer.size());
+    if (buffer) value = Utf16TextAt(buffer.data(), buffer.size(), 0);
     buffer.reset();
 
     if (value == driverKey) {

@@ -18,11 +18,9 @@ struct UsbPortLocation {
   int32_t connectionIndex = 0;  // 0 when nothing was found
 };
 
-// Instance ids and HID paths compare without regard to the case of A-Z only, in full length.
-bool SameDeviceName(std::u16string_view a, std::u16string_view b);
-
-// Ports in walk order, each port's children before its own device; the first match wins. An empty
-// target id (the path is not a present HID interface) finds nothing at once.
+// Ports in walk order, each port's children before its own device; the first match wins (instance
+// ids compare by SameDeviceName, ascii_case.h). An empty target id (the path is not a present HID
+// interface) finds nothing at once.
 UsbPortLocation FindUsbPortOfHidPath(Platform& platform, std::u16string_view hidPath);
 
 // The instance id of the parent of the HID device that exposes hidPath; empty when not present or

@@ -2,18 +2,12 @@
 // walk order, paths off USB, the configuration manager's quirks, and the two exports.
 #include "device_library/hid_usb_correlation.h"
 
-#include "device_library/correlation_test_world.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {
-
-std::u16string Upper(std::u16string text) {
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return text;
-}
 
 struct Lookup {
   const char* name;
@@ -31,7 +25,7 @@ const Lookup kLookups[] = {
     {"CompositeThroughItsChildInterface", Nothing, kCompositePath, true, kRA, 1},
     {"SingleInterfaceThroughItsOwnId", Nothing, kSinglePath, true, kHC, 2},
     {"SecondCollectionOfTheSameDevice", Nothing, kSingleMousePath, true, kHC, 2},
-    {"PathInOtherCaseIsTheSamePath", Nothing, Upper(kCompositePath), true, kRA, 1},
+    {"PathInOtherCaseIsTheSamePath", Nothing, AsciiUpper(kCompositePath), true, kRA, 1},
     {"DeviceOffUsbIsNotFound", Nothing, kAcpiPath, false, u"", 0},
     {"AbsentPathIsNotFound", Nothing, u"\\\\?\\hid#vid_09da&pid_9999#1#{4d1e55b2-f16f-11cf-88cb-001111000030}", false,
      u"", 0},
@@ -86,14 +80,6 @@ TEST_P(CorrelationTest, FindsThePortOfTheHidPath) {
 INSTANTIATE_TEST_SUITE_P(Lookups, CorrelationTest, testing::ValuesIn(kLookups),
                          [](const auto& info) { return info.param.name; });
 
-TEST(SameDeviceName, FoldsOnlyAToZAndComparesFullLength) {
-  EXPECT_TRUE(SameDeviceName(u"USB\\VID_09DA&PID_1111", u"usb\\vid_09da&pid_1111"));
-  EXPECT_FALSE(SameDeviceName(u"USB\\VID_09DA", u"USB\\VID_09DA&"));
-  EXPECT_FALSE(SameDeviceName(u"\u00C9", u"\u00E9"));  // outside A-Z nothing folds
-  EXPECT_FALSE(SameDeviceName(u"[", u"{"));
-  EXPECT_TRUE(SameDeviceName(u"", u""));
-}
-
 using CorrelationCallsTest = FakeWorldTest;
 
 TEST_F(CorrelationCallsTest, AnAbsentPathEndsTheSearchBeforeAnyHubIsWalked) {
@@ -146,7 +132,7 @@ TEST_F(CorrelationCallsTest, DriverKeyLookupGrowsItsBufferToTheAskedSize) {
   EXPECT_TRUE(GetInstanceIdOfDriverKey(world, DriverKey(99)).empty());
   EXPECT_TRUE(GetInstanceIdOfDriverKey(world, u"").empty());
   // A driver key compares exactly: case counts.
-  EXPECT_TRUE(GetInstanceIdOfDriverKey(world, Upper(DriverKey(22))).empty());
+  EXPECT_TRUE(GetInstanceIdOfDriverKey(world, AsciiUpper(DriverKey(22))).empty());
 }
 
 using HidListTest = FakeWorldTest;

@@ -1,6 +1,6 @@
 // The library's only way to the operating system: one method for one Win32 function, with the
 // Win32 name and argument order. real_platform.cpp forwards each to Windows; the tests' fake world
-// (fake_world.h) answers them from a model. A further Win32 function gets a method here and in
+// (fake/fake_world.h) answers them from a model. A further Win32 function gets a method here and in
 // both implementations.
 #pragma once
 
@@ -83,7 +83,7 @@ class Platform {
 
 // The platform the exports use: the real one in resource.dll, the installed fake world in the
 // fake-world DLL and in the native tests. Defined by exactly one of real_platform.cpp and
-// fake_world_installed.cpp, whichever is linked.
+// fake/fake_world_installed.cpp, whichever is linked.
 Platform& ThePlatform();
 
 }  // namespace device_library

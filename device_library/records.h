@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace device_library {
 
@@ -280,6 +281,18 @@ inline void Store16(void* record, size_t offset, uint16_t value) {
 }
 inline void Store32(void* record, size_t offset, uint32_t value) {
   std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+// The zero-terminated UTF-16 text that starts at offset in a record of size bytes; a text without
+// its terminator ends with the record.
+inline std::u16string Utf16TextAt(const void* record, size_t size, size_t offset) {
+  std::u16string text;
+  for (size_t at = offset; at + 1 < size; at += 2) {
+    const char16_t unit = static_cast<char16_t>(Load16(record, at));
+    if (unit == u'\0') break;
+    text += unit;
+  }
+  return text;
 }
 
 }  // namespace device_library

@@ -1,6 +1,6 @@
 #include "device_library/string_output.h"
 
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "device_library/hid_search.h"
 #include "device_library/platform_owners.h"
 #include "device_library/usb_port_queries.h"
 
@@ -43,17 +44,6 @@ void WalkHostController(Platform& platform, WalkKey key, const char16_t* path, U
   if (!rootHubName.empty()) WalkHub(platform, key, rootHubName, list);
 }
 
-// A zero-terminated UTF-16 name inside a record, bounded by the record's end.
-std::u16string NameAt(const LocalBuffer& record, size_t offset) {
-  std::u16string name;
-  for (size_t at = offset; at + 1 < record.size(); at += 2) {
-    const char16_t unit = static_cast<char16_t>(Load16(record.data(), at));
-    if (unit == u'\0') break;
-    name += unit;
-  }
-  return name;
-}
-
 }  // namespace
 
 void ScanLegacyHostControllers(Platform& platform, WalkKey key, UsbPortList& list) {
@@ -73,38 +63,15 @@ void ScanHostControllerInterfaces(Platform& platform, WalkKey key, UsbPortList& 
     if (!platform.SetupDiEnumDeviceInterfaces(set.get(), nullptr, &kUsbHostControllerInterfaceClass, position,
                                               &interfaceData))
       break;
-    uint32_t requiredSize = 0;
-    platform.SetupDiGetDeviceInterfaceDetailW(set.get(), &interfaceData, nullptr, 0, &requiredSize, nullptr);
     // A detail record that cannot be had or read skips this controller.
-    if (requiredSize < sizeof(DeviceInterfaceDetailDataW)) continue;
-    LocalBuffer detail = LocalBuffer::Allocate(platform, requiredSize);
-    if (!detail) continue;
-    auto* detailRecord = reinterpret_cast<DeviceInterfaceDetailDataW*>(detail.data());
-    detailRecord->cbSize = sizeof(DeviceInterfaceDetailDataW);
-    if (!platform.SetupDiGetDeviceInterfaceDetailW(set.get(), &interfaceData, detailRecord, requiredSize, nullptr,
-                                                   nullptr))
-      continue;
-    const std::u16string path = NameAt(detail, kDetailPathOffset);
-    WalkHostController(platform, key, path.c_str(), list);
+    const std::optional<std::u16string> path = ReadInterfaceDetailPath(platform, set.get(), interfaceData);
+    if (!path) continue;
+    WalkHostController(platform, key, path->c_str(), list);
   }
 }
 
 std::u16string GetRootHubName(Platform& platform, Handle hostController) {
-  namespace rhn = usb::root_hub_name;
-  uint8_t first[rhn::kSize] = {};
-  uint32_t bytesReturned = 0;
-  if (!platform.DeviceIoControl(hostController, usb::kIoctlGetRootHubName, nullptr, 0, first, rhn::kSize,
-                                &bytesReturned, nullptr))
-    return {};
-  const uint32_t actualLength = Load32(first, rhn::kActualLength);
-  if (actualLength < rhn::kSize) return {};
-  LocalBuffer record = LocalBuffer::Allocate(platform, actualLength);
-  if (!record) return {};
-  bytesReturned = 0;
-  if (!platform.DeviceIoControl(hostController, usb::kIoctlGetRootHubName, nullptr, 0, record.data(), actualLength,
-                                &bytesReturned, nullptr))
-    return {};
-  return NameAt(record, rhn::kName);
+  return RequestUsbName(platform, hostController, {usb::kIoctlGetRootHubName, std::nullopt, usb::root_hub_name::kSize});
 }
 
 bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPortList& list) {
@@ -140,23 +107,8 @@ bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPo
 }
 
 std::u16string GetExternalHubName(Platform& platform, Handle hub, uint32_t connectionIndex) {
-  namespace cn = usb::connection_name;
-  uint8_t first[cn::kSize] = {};
-  Store32(first, cn::kConnectionIndex, connectionIndex);
-  uint32_t bytesReturned = 0;
-  if (!platform.DeviceIoControl(hub, usb::kIoctlGetNodeConnectionName, first, cn::kSize, first, cn::kSize,
-                                &bytesReturned, nullptr))
-    return {};
-  const uint32_t actualLength = Load32(first, cn::kActualLength);
-  if (actualLength < cn::kSize) return {};
-  LocalBuffer record = LocalBuffer::Allocate(platform, actualLength);
-  if (!record) return {};
-  Store32(record.data(), cn::kConnectionIndex, connectionIndex);
-  bytesReturned = 0;
-  if (!platform.DeviceIoControl(hub, usb::kIoctlGetNodeConnectionName, record.data(), actualLength, record.data(),
-                                actualLength, &bytesReturned, nullptr))
-    return {};
-  return NameAt(record, cn::kName);
+  return RequestUsbName(platform, hub,
+                        {usb::kIoctlGetNodeConnectionName, connectionIndex, usb::connection_name::kSize});
 }
 
 }  // namespace device_library

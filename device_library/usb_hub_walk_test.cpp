@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
-#include "device_library/usb_test_world.h"
+#include "device_library/fake/test_support.h"
+#include "device_library/fake/usb_test_world.h"
 
 namespace device_library {
 // Found by argument-dependent lookup when a record list differs.

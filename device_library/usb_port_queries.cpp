@@ -53,6 +53,26 @@ std::optional<PortConnectionInfo> GetPortConnectionInfo(Platform& platform, Hand
   return PortConnectionInfo(std::move(newer));
 }
 
+std::u16string RequestUsbName(Platform& platform, Handle device, const UsbNameRequest& request) {
+  namespace cn = usb::connection_name;
+  namespace rhn = usb::root_hub_name;
+  const bool toHub = request.connectionIndex.has_value();
+  auto send = [&](uint8_t* record, uint32_t size) {
+    uint32_t bytesReturned = 0;
+    if (!toHub) return platform.DeviceIoControl(device, request.code, nullptr, 0, record, size, &bytesReturned, nullptr);
+    Store32(record, cn::kConnectionIndex, *request.connectionIndex);
+    return platform.DeviceIoControl(device, request.code, record, size, record, size, &bytesReturned, nullptr);
+  };
+  static_assert(cn::kSize >= rhn::kSize);
+  uint8_t fixedPart[cn::kSize] = {};
+  if (!send(fixedPart, toHub ? cn::kSize : rhn::kSize)) return {};
+  const uint32_t actualLength = Load32(fixedPart, toHub ? cn::kActualLength : rhn::kActualLength);
+  if (actualLength < request.smallestActualLength) return {};
+  LocalBuffer record = LocalBuffer::Allocate(platform, actualLength);
+  if (!record || !send(record.data(), actualLength)) return {};
+  return Utf16TextAt(record.data(), record.size(), toHub ? cn::kName : rhn::kName);
+}
+
 bool GetUsbDeviceVidPidFromHub(Platform& platform, std::u16string_view hubName, uint32_t connectionIndex,
                                uint16_t* vidOut, uint16_t* pidOut) {
   UniqueFile hub = OpenHub(platform, hubName);

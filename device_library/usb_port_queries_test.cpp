@@ -1,8 +1,8 @@
 #include "device_library/usb_port_queries.h"
 
 #include "device_library/device_library.h"
-#include "device_library/test_support.h"
-#include "device_library/usb_test_world.h"
+#include "device_library/fake/test_support.h"
+#include "device_library/fake/usb_test_world.h"
 
 namespace device_library::fake {
 namespace {

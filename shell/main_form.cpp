@@ -3,17 +3,15 @@
 #include <shellapi.h>
 
 #include "device_bridge/library_loader.h"
+#include "device_bridge/mode_command.h"
 #include "shell/language.h"
 #include "shell/system_language.h"
+#include "skin/window_layout.h"
 #include "skin/window_outline_region.h"
-#include "win32/device_context.h"
 
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-constexpr forms::Color kIdleF1 = 64767, kRunF1 = 255;
-constexpr int kClientWidth = 813, kClientHeight = 553;
 
 struct Hotkey {
   const wchar_t* atomName;
@@ -25,21 +23,6 @@ constexpr Hotkey kCloseHotkey{L"Close", VK_ESCAPE};
 constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey};
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
-
-// The scroll bar's thumb: a 10 × 28 red bar, lit along its left edge.
-win32::UniqueBitmap MakeThumbPicture() {
-  const win32::WindowDc screen;
-  win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 10, 28));
-  win32::UniqueDc dc(CreateCompatibleDC(screen.get()));
-  win32::SelectionGuard select(dc.get(), bitmap.get());
-  for (int x = 0; x < 10; ++x) {
-    const int red = 230 - x * 12;
-    win32::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + x, 24)));
-    const RECT column{x, 0, x + 1, 28};
-    FillRect(dc.get(), &column, brush.get());
-  }
-  return bitmap;
-}
 
 }  // namespace
 
@@ -62,53 +45,43 @@ TMainForm::~TMainForm() {
 // The window description: graphic controls in painting order, then the windowed controls in
 // tab order.
 void TMainForm::CreateComponents() {
-  CreateWindowFor(L"TMainForm", kClientWidth, kClientHeight);
+  using namespace skin;
+  CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
   // The stored outline, the same in every language; the system owns the region from here on.
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
   OnClose = [this] { FormClose(); };
   OnShortcut = [this](const MSG& message) { return HandleShortcut(message); };
 
   AdvShaper1 = std::make_unique<forms::Shaper>(*this);
-  AdvShaper1->Width = kClientWidth, AdvShaper1->Height = kClientHeight;
+  AdvShaper1->Width = kMainWindowWidth, AdvShaper1->Height = kMainWindowHeight;
 
-  auto label = [this](int left, int top, int width, const wchar_t* caption, forms::FontSpec font, bool autoSize = false) {
+  auto label = [this](const Box& box, const wchar_t* caption, forms::FontSpec font, bool autoSize = false) {
     auto control = std::make_unique<forms::Label>(*this);
-    control->Left = left, control->Top = top, control->Width = width, control->Height = 16;
+    control->Left = box.left, control->Top = box.top, control->Width = box.width, control->Height = box.height;
     control->AutoSize = autoSize;
     control->SetCaption(caption);
     control->SetFont(font);
     return control;
   };
-  le_Version = label(40, 529, 71, L"版本：V1.3", LabelFont(forms::clWhite, false), true);
+  le_Version = label(kVersionLabel, L"版本：V1.3", LabelFont(kVersionColor, false), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
-  Shape1->Left = 277, Shape1->Top = 332, Shape1->Width = 260, Shape1->Height = 56;
+  Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width, Shape1->Height = kHintPanel.height;
   Shape1->BrushColor = forms::clBtnText;
-  lb_F1 = label(289, 340, 119, L"F1键：开始测试", LabelFont(kIdleF1, true));
-  lb_F2 = label(427, 340, 110, L"F2键：停止测试", LabelFont(forms::clRed, true));
-  lb_ESC = label(289, 362, 156, L"ESC键：离开测试程式", LabelFont(kIdleF1, true));
+  lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
+  lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
+  lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
 
-  asg_SpeedAnalysis = std::make_unique<forms::StringGrid>(*this, 553, 347, 208, 157, std::vector<int>{71, 73, 65}, 22);
-  asg_SpeedAnalysis->BackgroundColor = 524698951 & 0xFFFFFF;
-  asg_SpeedAnalysis->CellColor = forms::clBlack;
-  asg_SpeedAnalysis->GridLineColor = 4408131;
-  asg_SpeedAnalysis->SetFont({L"Tahoma", -11, false, 13290185});
-  asg_SpeedAnalysis->OnDrawCell = [this](int column, int row, const RECT& rect) { asg_SpeedAnalysisDrawCell(column, row, rect); };
-  asg_SpeedAnalysis->OnMouseWheelDown = [this](bool& handled) { asg_SpeedAnalysisMouseWheelDown(handled); };
-  asg_SpeedAnalysis->OnMouseWheelUp = [this](bool& handled) { asg_SpeedAnalysisMouseWheelDown(handled); };
+  Results = std::make_unique<click_race::ResultsTable>(
+      *this, click_race::ResultsTable::Language{
+                 [](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, shell::IsChineseUi()); },
+                 [] { return shell::DecimalSeparator(); }});
 
-  assb_SpeedAnalysis = std::make_unique<forms::SmoothScrollBar>(*this, 765, 356, 8, 139, 7, 2, 3);
-  assb_SpeedAnalysis->SetThumbPicture(MakeThumbPicture());
-  assb_SpeedAnalysis->OnPositionChanged = [this](int position) { assb_SpeedAnalysisPositionChanged(position); };
-
-  btn_Cancel = std::make_unique<forms::Button>(*this, 712, 519, 103, 38, L"離開");
+  btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width, kExitButton.height, L"離開");
   btn_Cancel->OnClick = [this] { btn_CancelClick(); };
-  btn_Web = std::make_unique<forms::Button>(*this, 289, 522, 259, 34, L"網址");
+  btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height, L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
-  tm_LeftDown = std::make_unique<forms::Timer>(50);
-  tm_LeftDown->OnTimer = [this] { tm_LeftDownTimer(); };
-  tm_RightDown = std::make_unique<forms::Timer>(50);
-  tm_RightDown->OnTimer = [this] { tm_RightDownTimer(); };
+  Run = std::make_unique<click_race::RaceRun>([this](const click_race::Stroke& stroke) { RecordStroke(stroke); });
 }
 
 void TMainForm::FormCreate() {
@@ -116,7 +89,6 @@ void TMainForm::FormCreate() {
   device_bridge::OpenDeviceLibrary(Handle(), DllPath);
   PreviousWindowProc = WindowProc;
   WindowProc = [this](forms::Message& message) { HotkeyWindowProc(message); };
-  MouseHook.reset();
   SetCaption(shell::TextsFor(true).Caption);
 
   const bool chinese = shell::IsChineseUi();
@@ -137,8 +109,35 @@ void TMainForm::FormCreate() {
   WebButtonSkin->SetPicture(std::move(webStrip));
 
   for (const Hotkey& hotkey : kHotkeys) {
-    RegisterHotKey(Handle(), GlobalAddAtomW(hotkey.atomName), 0, hotkey.virtualKey);
+    const ATOM atom = GlobalAddAtomW(hotkey.atomName);
+    if (!atom) continue;
+    hotkeyAtoms_.push_back(atom);
+    RegisterHotKey(Handle(), atom, 0, hotkey.virtualKey);
   }
+}
+
+void TMainForm::StartRun() {
+  if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
+  const POINT origin = ClientOrigin();
+  Run->Start({origin.x + skin::kPinX, origin.y + skin::kPinY});
+  ClearTable();
+  // The pinned window cannot move anyway, and the system's move loop that a left press on the
+  // background would start delays the input that follows it by a millisecond or more.
+  AdvShaper1->DragsWindow = false;
+  lb_F1->SetFontColor(skin::kHintRed);
+  lb_F2->SetFontColor(skin::kHintYellow);
+}
+
+void TMainForm::StopRun() {
+  Run->Stop();
+  AdvShaper1->DragsWindow = true;
+  lb_F1->SetFontColor(skin::kHintYellow);
+  lb_F2->SetFontColor(skin::kHintRed);
+  device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+}
+
+void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
+  Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
 }
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
@@ -155,7 +154,7 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
 void TMainForm::ExitSequence() {
   StopRun();
   device_bridge::CloseDeviceLibrary();
-  DeleteFileW(DllPath.c_str());
+  device_bridge::RemoveDeployedLibrary(DllPath);
   Close();
 }
 
@@ -166,15 +165,15 @@ void TMainForm::btn_WebClick() {
 }
 
 void TMainForm::FormClose() {
-  for (const Hotkey& hotkey : kHotkeys) {
-    if (const ATOM atom = GlobalFindAtomW(hotkey.atomName)) {
-      UnregisterHotKey(Handle(), atom);
-      GlobalDeleteAtom(atom);  // the one reference registration added
-    }
+  // Only what this window added: an atom of the same name may be another program's.
+  for (const ATOM atom : hotkeyAtoms_) {
+    UnregisterHotKey(Handle(), atom);
+    GlobalDeleteAtom(atom);
   }
+  hotkeyAtoms_.clear();
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
-  MouseHook.reset();
+  Run->Stop();
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {

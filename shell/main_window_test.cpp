@@ -134,7 +134,7 @@ class MainWindowTest : public testing::Test {
   }
 
   std::vector<std::wstring> RowOf(int row) const {
-    return {form_->asg_SpeedAnalysis->Cell(0, row), form_->asg_SpeedAnalysis->Cell(1, row), form_->asg_SpeedAnalysis->Cell(2, row)};
+    return {form_->Results->asg_SpeedAnalysis->Cell(0, row), form_->Results->asg_SpeedAnalysis->Cell(1, row), form_->Results->asg_SpeedAnalysis->Cell(2, row)};
   }
 
   // A stroke: one button down, `gap` later the other, then both up.
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
   EXPECT_EQ(form_->lb_F2->Caption(), texts.F2Hint);
   EXPECT_EQ(form_->lb_ESC->Caption(), texts.EscHint);
   EXPECT_EQ(form_->le_Version->Caption(), texts.Version);
-  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_FALSE(form_->Hooked());
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
   EXPECT_EQ(form_->lb_F2->Font().FontColor, 255u);
   RECT client;
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
 
 TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   Inject(Press(VK_F1));
-  ASSERT_TRUE(form_->MouseHook);
+  ASSERT_TRUE(form_->Hooked());
   const POINT origin = form_->ClientOrigin();
   POINT cursor;
   GetCursorPos(&cursor);
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_EQ(form_->lb_F2->Font().FontColor, 64767u);
 
   Inject(Press(VK_F2));
-  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_FALSE(form_->Hooked());
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
@@ -217,51 +217,53 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
 TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Inject(Press(VK_F1));
   Stroke(true, 5ms);
-  ASSERT_EQ(form_->StrokeCount, 1);
-  const double gap = form_->RightMs - form_->LeftMs;
+  ASSERT_EQ(form_->StrokeCount(), 1);
+  const click_race::RaceEngine& engine = form_->Run->Engine();
+  const double gap = click_race::CounterToMilliseconds(engine.Stamp(click_race::Side::Right), static_cast<double>(engine.Frequency())) -
+                     click_race::CounterToMilliseconds(engine.Stamp(click_race::Side::Left), static_cast<double>(engine.Frequency()));
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())),
                                                   click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
-  ASSERT_EQ(form_->StrokeCount, 2);
+  ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->asg_SpeedAnalysis->RowCount(), 2);
+  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
 }
 
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   Inject(Press(VK_F1));
   Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
   Pump(25ms);
-  EXPECT_EQ(form_->StrokeCount, 0) << "the window is 50 ms long";
+  EXPECT_EQ(form_->StrokeCount(), 0) << "the window is 50 ms long";
   Pump(80ms);
-  ASSERT_EQ(form_->StrokeCount, 1);
+  ASSERT_EQ(form_->StrokeCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, shell::IsChineseUi())), L""}));
-  EXPECT_FALSE(form_->tm_RightDown->Enabled());
+  EXPECT_FALSE(form_->Run->tm_RightDown->Enabled());
 }
 
 TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
   Inject(Press(VK_F1));
   for (int stroke = 1; stroke <= 9; ++stroke) {
     Stroke(stroke % 2 == 1, 1ms);
-    ASSERT_EQ(form_->StrokeCount, stroke);
+    ASSERT_EQ(form_->StrokeCount(), stroke);
     if (stroke <= 7) {
-      EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), 7);
-      EXPECT_EQ(form_->assb_SpeedAnalysis->Position(), 0);
-      EXPECT_EQ(form_->asg_SpeedAnalysis->TopRow(), 0);
+      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
+      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), 0);
+      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), 0);
     } else {
-      EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), stroke - 1);
-      EXPECT_EQ(form_->assb_SpeedAnalysis->Position(), stroke - 1);
-      EXPECT_EQ(form_->asg_SpeedAnalysis->Row(), stroke - 1);
-      EXPECT_EQ(form_->asg_SpeedAnalysis->TopRow(), stroke - 7);
+      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), stroke - 1);
+      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), stroke - 1);
+      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->Row(), stroke - 1);
+      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), stroke - 7);
     }
   }
   // F1 during a run starts the table over.
   Inject(Press(VK_F1));
-  EXPECT_EQ(form_->StrokeCount, 0);
-  EXPECT_EQ(form_->asg_SpeedAnalysis->RowCount(), 1);
+  EXPECT_EQ(form_->StrokeCount(), 0);
+  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
-  EXPECT_EQ(form_->assb_SpeedAnalysis->Max(), 7);
+  EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
 }
 
 TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
@@ -272,11 +274,11 @@ TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
     original(message);
   };
   SendMessageW(form_->Handle(), WM_HOTKEY, 0xBEEF, 0);
-  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_FALSE(form_->Hooked());
   SendMessageW(form_->Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);
-  EXPECT_TRUE(form_->MouseHook);
+  EXPECT_TRUE(form_->Hooked());
   SendMessageW(form_->Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);
-  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_FALSE(form_->Hooked());
   SendMessageW(form_->Handle(), WM_USER + 7, 0, 0);
   EXPECT_EQ(passed, (std::vector<UINT>{WM_HOTKEY, WM_HOTKEY, WM_HOTKEY, WM_USER + 7}));
 }
@@ -286,7 +288,7 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   Stroke(true, 2ms);
   Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
   Inject(Press(VK_F2));
-  ASSERT_EQ(form_->StrokeCount, 2);
+  ASSERT_EQ(form_->StrokeCount(), 2);
   SetFocus(form_->Handle());
   Inject({Key(VK_CONTROL), Key('C'), Key('C', true), Key(VK_CONTROL, true)});
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -296,16 +298,16 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   CloseClipboard();
   const bool chinese = shell::IsChineseUi();
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->asg_SpeedAnalysis->Cell(2, 0) + L"\r\n2\t" +
+                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\r\n2\t" +
                         std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) + L"\t\r\n");
-  EXPECT_EQ(form_->StrokeCount, 2) << "copying changes nothing";
+  EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
 
 TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   Inject(Press(VK_F1));
   Inject(Press(VK_ESCAPE), 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
-  EXPECT_FALSE(form_->MouseHook);
+  EXPECT_FALSE(form_->Hooked());
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
 

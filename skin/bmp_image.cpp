@@ -15,16 +15,16 @@ std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 // Largest side accepted; keeps every size computation far from overflow.
-constexpr std::int64_t MaxSide = 1 << 15;
+constexpr std::int64_t kMaxSide = 1 << 15;
 
 }  // namespace
 
 std::optional<PixelImage> DecodeBmp24(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t FileHeaderSize = 14;
-  constexpr std::size_t InfoHeaderSize = 40;
-  if (bytes.size() < FileHeaderSize + InfoHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  constexpr std::size_t kFileHeaderSize = 14;
+  constexpr std::size_t kInfoHeaderSize = 40;
+  if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
   const std::uint32_t dataOffset = Le32(bytes, 10);
-  if (Le32(bytes, 14) < InfoHeaderSize) return std::nullopt;
+  if (Le32(bytes, 14) < kInfoHeaderSize) return std::nullopt;
   const auto width = static_cast<std::int32_t>(Le32(bytes, 18));
   const auto rawHeight = static_cast<std::int32_t>(Le32(bytes, 22));
   const std::uint16_t planes = Le16(bytes, 26);
@@ -35,7 +35,7 @@ std::optional<PixelImage> DecodeBmp24(std::span<const std::uint8_t> bytes) {
   // A negative height means rows stored top-down.
   const bool topDown = rawHeight < 0;
   const std::int64_t height = topDown ? -static_cast<std::int64_t>(rawHeight) : rawHeight;
-  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return std::nullopt;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
 
   const std::int64_t stride = (static_cast<std::int64_t>(width) * 3 + 3) / 4 * 4;
   if (static_cast<std::int64_t>(dataOffset) + stride * height > static_cast<std::int64_t>(bytes.size())) {

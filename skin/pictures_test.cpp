@@ -30,28 +30,28 @@ bool InsideOutline(int x, int y) {
 
 TEST(Pictures, ChineseBackgroundGivesExactlyTheStoredOutline) {
   const PixelImage chinese = Load("Bitmap_Chinese");
-  ASSERT_EQ(chinese.Width, MainWindowWidth);
-  ASSERT_EQ(chinese.Height, MainWindowHeight);
+  ASSERT_EQ(chinese.Width, kMainWindowWidth);
+  ASSERT_EQ(chinese.Height, kMainWindowHeight);
   std::vector<PixelRun> runs;
-  ScanRunsWithKey(OutlineScanWidth, chinese.Height, BackgroundMaskColour,
+  ScanRunsWithKey(kOutlineScanWidth, chinese.Height, kBackgroundMaskColour,
                   [&](int x, int y) { return chinese.At(x, y); }, [&](const PixelRun& run) { runs.push_back(run); });
   const std::vector<PixelRect> bands = RunsToBands(runs);
   const auto outline = WindowOutline();
   EXPECT_EQ(bands, std::vector<PixelRect>(outline.begin(), outline.end()));
   for (int y = 0; y < chinese.Height; ++y) {
-    ASSERT_EQ(chinese.At(MainWindowWidth - 1, y), BackgroundMaskColour) << "column 812, row " << y;
+    ASSERT_EQ(chinese.At(kMainWindowWidth - 1, y), kBackgroundMaskColour) << "column 812, row " << y;
   }
 }
 
 TEST(Pictures, EnglishBackgroundSharesTheOutline) {
   const PixelImage english = Load("Bitmap_English");
-  ASSERT_EQ(english.Width, MainWindowWidth);
-  ASSERT_EQ(english.Height, MainWindowHeight);
+  ASSERT_EQ(english.Width, kMainWindowWidth);
+  ASSERT_EQ(english.Height, kMainWindowHeight);
   int maskInside = 0;
   int otherOutside = 0;
   for (int y = 0; y < english.Height; ++y) {
     for (int x = 0; x < english.Width; ++x) {
-      const bool isMask = english.At(x, y) == BackgroundMaskColour;
+      const bool isMask = english.At(x, y) == kBackgroundMaskColour;
       if (InsideOutline(x, y)) {
         maskInside += isMask;
       } else {

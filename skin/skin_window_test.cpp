@@ -403,7 +403,7 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 
 TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   win32::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                             MainWindowWidth, MainWindowHeight, nullptr, nullptr,
+                                             kMainWindowWidth, kMainWindowHeight, nullptr, nullptr,
                                              GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   win32::UniqueRegion outline = CreateWindowOutlineRegion();
@@ -493,8 +493,8 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
                                              nullptr, nullptr, module, nullptr));
   SkinBitmap background;
   ASSERT_TRUE(background.Adopt(LoadPicture(c.Background)));
-  win32::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, MainWindowWidth,
-                                             MainWindowHeight, nullptr, nullptr, module, &background));
+  win32::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, kMainWindowWidth,
+                                             kMainWindowHeight, nullptr, nullptr, module, &background));
   ASSERT_TRUE(window);
   win32::SetWindowRegion(window.get(), CreateWindowOutlineRegion(), false);
   HWND exitButton = CreateWindowExW(0, L"BUTTON", L"exit", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 712, 519, 103, 38,

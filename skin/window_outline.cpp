@@ -7,7 +7,7 @@ namespace skin {
 namespace {
 
 // {left, top, right, bottom}: rows 2..25 are the tab, rows 26..36 add the two shoulders.
-constexpr std::array<PixelRect, 55> Outline{{
+constexpr std::array<PixelRect, 55> kOutline{{
     {274, 2, 535, 4}, {273, 4, 536, 5}, {272, 5, 537, 6},
     {271, 6, 538, 7}, {270, 7, 538, 8}, {270, 8, 539, 9},
     {269, 9, 540, 10}, {268, 10, 541, 11}, {267, 11, 542, 13},
@@ -31,6 +31,6 @@ constexpr std::array<PixelRect, 55> Outline{{
 
 }  // namespace
 
-std::span<const PixelRect> WindowOutline() { return Outline; }
+std::span<const PixelRect> WindowOutline() { return kOutline; }
 
 }  // namespace skin

@@ -1,4 +1,4 @@
-#include "device_bridge/test_mode.h"
+#include "device_bridge/mode_report.h"
 
 #include <algorithm>
 

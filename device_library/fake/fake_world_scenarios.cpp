@@ -1,5 +1,5 @@
 // The scenarios and the benchmark world.
-#include "device_library/fake_world_scenarios.h"
+#include "device_library/fake/fake_world_scenarios.h"
 
 #include <cstdio>
 

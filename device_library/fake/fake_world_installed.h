@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "device_library/fake_world.h"
+#include "device_library/fake/fake_world.h"
 
 namespace device_library::fake {
 

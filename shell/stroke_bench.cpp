@@ -33,21 +33,21 @@ SIZE_T PrivateBytes() {
   return counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-MSLLHOOKSTRUCT g_event{};
+MSLLHOOKSTRUCT hookEvent{};
 
 // One stroke through the hook procedure; returns the microseconds of the second call, which
 // stamps, judges and appends the row.
 double Stroke() {
-  TMainForm::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&g_event));
+  click_race::RaceRun::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
   const auto start = Clock::now();
-  TMainForm::MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&g_event));
+  click_race::RaceRun::MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 double PaintTable() {
-  InvalidateRect(MainForm->asg_SpeedAnalysis->Handle(), nullptr, FALSE);
+  InvalidateRect(MainForm->Results->asg_SpeedAnalysis->Handle(), nullptr, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(MainForm->asg_SpeedAnalysis->Handle());
+  UpdateWindow(MainForm->Results->asg_SpeedAnalysis->Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
@@ -63,11 +63,9 @@ int main(int argc, char** argv) {
   TMainForm form;
   MainForm = &form;
   form.Show();
-  // The run's state without installing the system-wide hook: the procedure is called directly.
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  form.LeftFrequency = form.RightFrequency = static_cast<double>(frequency.QuadPart);
-  form.ClearTable();
+  // A run without the system-wide hook: the procedure is called directly.
+  form.StartRun();
+  form.Run->Stop();
 
   std::vector<double> stroke, paint;
   for (int i = 0; i < 10; ++i) stroke.push_back(Stroke());
@@ -75,18 +73,18 @@ int main(int argc, char** argv) {
   Report("rows 1-10:", stroke, paint);
 
   const SIZE_T before = PrivateBytes();
-  const int filled = form.StrokeCount;
-  while (form.StrokeCount < rows - 200) Stroke();
+  const int filled = form.StrokeCount();
+  while (form.StrokeCount() < rows - 200) Stroke();
   const SIZE_T after = PrivateBytes();
   stroke.clear();
   paint.clear();
-  while (form.StrokeCount < rows) stroke.push_back(Stroke());
+  while (form.StrokeCount() < rows) stroke.push_back(Stroke());
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
   char label[64];
   std::snprintf(label, sizeof label, "rows %d-%d:", rows - 199, rows);
   Report(label, stroke, paint);
   std::printf("memory: %.1f bytes per row (private bytes over %d rows)\n",
-              static_cast<double>(after - before) / (form.StrokeCount - 200 - filled), form.StrokeCount - 200 - filled);
+              static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
   form.Close();
   MainForm = nullptr;
   return 0;

@@ -1,9 +1,9 @@
 // ThePlatform() of every fake link (native tests, benchmark, the fake-world DLL).
-#include "device_library/fake_world_installed.h"
+#include "device_library/fake/fake_world_installed.h"
 
 #include <memory>
 
-#include "device_library/fake_world_scenarios.h"
+#include "device_library/fake/fake_world_scenarios.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,9 +1,9 @@
-#include "device_bridge/test_mode_command.h"
+#include "device_bridge/mode_command.h"
 
 #include <windows.h>
 
 #include "device_bridge/library_loader.h"
-#include "device_bridge/test_mode.h"
+#include "device_bridge/mode_report.h"
 
 namespace device_bridge {
 namespace {

@@ -1,9 +1,9 @@
 // The fake-world DLL's extra exports and its built-in scenarios, driven as the device bridge of
 // the program drives the library.
-#include "device_library/fake_world_exports.h"
+#include "device_library/fake/fake_world_exports.h"
 
-#include "device_library/fake_world_scenarios.h"
-#include "device_library/test_support.h"
+#include "device_library/fake/fake_world_scenarios.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

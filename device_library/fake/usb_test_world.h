@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device_library/fake_world.h"
+#include "device_library/fake/fake_world.h"
 #include "device_library/usb_hub_walk.h"
 
 namespace device_library::fake {

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "device_library/device_library.h"
-#include "device_library/fake_world_installed.h"
-#include "device_library/fake_world_scenarios.h"
+#include "device_library/fake/fake_world_installed.h"
+#include "device_library/fake/fake_world_scenarios.h"
 
 namespace {
 
@@ -23,11 +23,23 @@ void ReportCalls(benchmark::State& state, const FakeWorld& world, int32_t found)
       static_cast<double>(world.CallCount(Call::HidD_GetAttributes) + world.CallCount(Call::HidP_GetCaps)) / runs;
 }
 
-void BM_GetUsbDeviceFromHubWalk(benchmark::State& state) {
+// The benchmark world with as many host controllers as the benchmark's argument, installed for
+// the benchmark's run; its call log is off (the counts stay).
+class InstalledBenchmarkWorld {
+ public:
+  explicit InstalledBenchmarkWorld(const benchmark::State& state) {
+    BuildBenchmarkWorld(world, static_cast<uint32_t>(state.range(0)));
+    world.logCalls = false;
+  }
   FakeWorld world;
-  BuildBenchmarkWorld(world, static_cast<uint32_t>(state.range(0)));
-  world.logCalls = false;
-  device_library::fake::ScopedFakeWorld installed(world);
+
+ private:
+  device_library::fake::ScopedFakeWorld installed_{world};
+};
+
+void BM_GetUsbDeviceFromHubWalk(benchmark::State& state) {
+  InstalledBenchmarkWorld installed(state);
+  FakeWorld& world = installed.world;
   int32_t count = 0;
   for (auto _ : state) {
     count = GetUsbDeviceFromHub(0, 0, -1, nullptr, nullptr);
@@ -41,10 +53,8 @@ void BM_GetUsbDeviceFromHubWalk(benchmark::State& state) {
 BENCHMARK(BM_GetUsbDeviceFromHubWalk)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_HidSearch(benchmark::State& state) {
-  FakeWorld world;
-  BuildBenchmarkWorld(world, static_cast<uint32_t>(state.range(0)));
-  world.logCalls = false;
-  device_library::fake::ScopedFakeWorld installed(world);
+  InstalledBenchmarkWorld installed(state);
+  FakeWorld& world = installed.world;
   int32_t count = 0;
   for (auto _ : state) {
     // The bridge's search: vendor 0x09DA, usage page 0xFFA7, any product and usage.
@@ -57,10 +67,8 @@ void BM_HidSearch(benchmark::State& state) {
 BENCHMARK(BM_HidSearch)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_HidToUsbCorrelation(benchmark::State& state) {
-  FakeWorld world;
-  BuildBenchmarkWorld(world, static_cast<uint32_t>(state.range(0)));
-  world.logCalls = false;
-  device_library::fake::ScopedFakeWorld installed(world);
+  InstalledBenchmarkWorld installed(state);
+  FakeWorld& world = installed.world;
   // The last collection of the world: its port is the last one the walk reaches.
   const std::u16string path = world.hidCollections.back().path;
   uint8_t found = 0;

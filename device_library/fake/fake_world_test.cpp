@@ -1,8 +1,8 @@
 // The fake world itself: it must answer like Windows, record for record, or the other tests prove
 // nothing about sizes and offsets.
-#include "device_library/fake_world.h"
+#include "device_library/fake/fake_world.h"
 
-#include "device_library/test_support.h"
+#include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
 namespace {

@@ -1,11 +1,11 @@
 // The fake-world DLL's extra exports over the built-in world.
-#include "device_library/fake_world_exports.h"
+#include "device_library/fake/fake_world_exports.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "device_library/fake_world_installed.h"
+#include "device_library/fake/fake_world_installed.h"
 #include "device_library/string_output.h"
 
 using namespace device_library;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "device_bridge/test_mode_command.h"
-
 namespace device_bridge {
+
+enum class TestMode : std::uint8_t { ModeRunStart = 4, ModeRunStop = 8 };
 
 // The four library entries the program calls, as the loader's wrappers give them (with their
 // fall-backs when the library or an entry is missing: -1, -1, false, false).

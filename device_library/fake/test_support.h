@@ -1,5 +1,5 @@
 // Shared by the native tests: a fixture that installs a fresh fake world for each test and fails
-// the test when anything acquired is still open at its end, and a guarded output buffer.
+// the test when anything acquired is still open at its end, a guarded output buffer, and text helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "device_library/fake_world.h"
-#include "device_library/fake_world_installed.h"
+#include "device_library/fake/fake_world.h"
+#include "device_library/fake/fake_world_installed.h"
 
 namespace device_library::fake {
 
@@ -17,6 +17,13 @@ inline std::string Narrow(std::u16string_view text) {
   std::string narrow;
   for (char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   return narrow;
+}
+
+// a-z raised to A-Z, nothing else changed: the same name in another case.
+inline std::u16string AsciiUpper(std::u16string text) {
+  for (char16_t& c : text)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return text;
 }
 
 class FakeWorldTest : public testing::Test {

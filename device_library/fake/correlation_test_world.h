@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "device_library/fake_world.h"
-#include "device_library/fake_world_scenarios.h"
-#include "device_library/usb_test_world.h"
+#include "device_library/fake/fake_world.h"
+#include "device_library/fake/fake_world_scenarios.h"
+#include "device_library/fake/usb_test_world.h"
 
 namespace device_library::fake {
 

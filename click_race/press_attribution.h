@@ -1,0 +1,137 @@
+// Matches the raw-input button-downs of a run to the hook's presses, so that every press learns
+// which device made it, and counts raw button-downs that the hook never saw (a lost hook).
+//
+// The hook sees a press before its raw-input message arrives, so each side keeps its pending
+// presses in order and a raw button-down takes the oldest pending press of its side (first in,
+// first out). The matcher only labels presses: it never reads the clock and never changes a stamp.
+// Not thread-safe: feed it from one thread, in the order the events arrived.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "click_race/side.h"
+
+namespace click_race {
+
+// A raw-input device handle as an opaque value; 0 means the message carried no device handle.
+using DeviceKey = std::uint64_t;
+inline constexpr DeviceKey kNoDeviceKey = 0;
+
+struct HookPress {
+  Side side;
+  std::int64_t stamp;  // performance counter read in the hook
+  bool injected;       // the system marked the press as injected
+  std::uint64_t id;    // the caller's own name for the press, handed back with its attribution
+};
+
+struct RawButtonDown {
+  Side side;
+  DeviceKey device;
+  std::int64_t readCounter;  // performance counter read when the message was handled
+};
+
+enum class AttributionOutcome : std::uint8_t {
+  Matched,     // a raw button-down claimed the press (its device may still be kNoDeviceKey)
+  GaveUp,      // no raw button-down came within the bound
+  Overflowed,  // too many presses of its side were pending; the oldest gave way
+  RunEnded,    // still pending when the caller settled everything
+};
+
+// Settled exactly once per hook press.
+struct PressAttribution {
+  std::uint64_t id;
+  Side side;
+  bool injected;
+  DeviceKey device;  // kNoDeviceKey: unknown device
+  AttributionOutcome outcome;
+};
+
+enum class RawOutcome : std::uint8_t {
+  Matched,  // claimed a pending press
+  Late,     // its press had already given up: the hook saw it, the message was slow
+  Missed,   // the hook never saw this press: tell the user, reinstall the hook
+};
+
+struct RawResult {
+  RawOutcome outcome;
+  std::span<const PressAttribution> settled;  // valid until the next call on the matcher
+};
+
+struct PressMatcherCounts {
+  std::uint64_t matched = 0;
+  std::uint64_t gaveUp = 0;      // includes overflowed and run-ended presses
+  std::uint64_t overflowed = 0;  // hook presses pushed out of a full queue
+  std::uint64_t late = 0;        // raw button-downs whose press had given up
+  std::uint64_t missed = 0;      // raw button-downs the hook never saw
+};
+
+struct PressMatcherLimits {
+  // A raw message read later than this after a hook press cannot be that press's own. Raw input
+  // follows the hook by well under a millisecond (0.13-0.32 ms measured under Wine); the bound
+  // leaves room for a busy message loop, and stays below the 1000 ms after which the system drops
+  // a hook that does not return, because a thread stalled that long has likely lost its hook anyway.
+  double boundMs = 500.0;
+  // A raw message whose press gave up within this long is counted late, not missed: after a stall
+  // of the thread the raw messages of presses the hook did see are read late, and calling them
+  // missed would reinstall a hook that works.
+  double lateHorizonMs = 5000.0;
+  // Pending presses per side; beyond it the oldest gives up. Clicks at human or autoclicker rates
+  // never come close while raw input flows.
+  std::size_t pendingPerSide = 64;
+};
+
+class PressMatcher {
+ public:
+  // countsPerSecond: the performance counter's frequency (a value <= 0 is taken as 1).
+  explicit PressMatcher(std::int64_t countsPerSecond, PressMatcherLimits limits = {});
+
+  // Each call returns the presses it settled, oldest first; the span lives until the next call.
+  // A hook press also gives up pending presses of either side older than the bound at its stamp,
+  // and pushes out its side's oldest pending press when the queue is full.
+  std::span<const PressAttribution> OnHookPress(const HookPress& press);
+  // A raw message first gives up pending presses older than the bound at its read time, then
+  // takes the oldest pending press of its side stamped no later than its read time. Without one
+  // it is late (its press gave up within the late horizon) or missed.
+  RawResult OnRawButtonDown(const RawButtonDown& raw);
+  // Gives up pending presses older than the bound at `now` (for a timer while no input comes).
+  std::span<const PressAttribution> GiveUpStale(std::int64_t now);
+  // Gives up every pending press (the run stops); the matcher may then start over.
+  std::span<const PressAttribution> SettleAll();
+
+  std::size_t Pending(Side side) const { return queues_[Index(side)].size; }
+  const PressMatcherCounts& Counts() const { return counts_; }
+
+ private:
+  struct PendingPress {
+    std::uint64_t id;
+    std::int64_t stamp;
+    bool injected;
+  };
+  // Fixed-capacity ring: storage is allocated once, never per event.
+  template <typename T>
+  struct Ring {
+    std::vector<T> slots;
+    std::size_t head = 0, size = 0;
+    bool Full() const { return size == slots.size(); }
+    const T& Front() const { return slots[head]; }
+    void PopFront() { head = (head + 1) % slots.size(); --size; }
+    void PushBack(const T& value) { slots[(head + size) % slots.size()] = value; ++size; }
+  };
+
+  static std::size_t Index(Side side) { return side == Side::Left ? 0 : 1; }
+  void Settle(Side side, AttributionOutcome outcome, DeviceKey device);
+  void ExpireOlderThanBound(std::int64_t now);
+  void ForgetGiveUpsBefore(Ring<std::int64_t>& giveUps, std::int64_t now);
+
+  std::int64_t boundTicks_;
+  std::int64_t lateHorizonTicks_;
+  Ring<PendingPress> queues_[2];
+  Ring<std::int64_t> giveUps_[2];  // stamps of presses that gave up, each may meet one late raw
+  std::vector<PressAttribution> settled_;
+  PressMatcherCounts counts_;
+};
+
+}  // namespace click_race

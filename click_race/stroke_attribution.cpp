@@ -1,0 +1,40 @@
+#include "click_race/stroke_attribution.h"
+
+namespace click_race {
+
+bool AttributionInForce(std::size_t devicesSeen) { return devicesSeen >= 2; }
+
+StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen) {
+  if (!AttributionInForce(devicesSeen)) return {};
+  const bool sameDevice = origins.left.device != kUnknownDevice && origins.left.device == origins.right.device;
+  return {sameDevice, origins.left.injected || origins.right.injected};
+}
+
+StrokeMice MouseNaming::Classify(const StrokeOrigins& origins, StrokeVerdict verdict) {
+  const DeviceIndex left = origins.left.device;
+  const DeviceIndex right = origins.right.device;
+  const bool fair = verdict != StrokeVerdict::CollisionFailed && left != kUnknownDevice &&
+                    right != kUnknownDevice && left != right && !origins.left.injected &&
+                    !origins.right.injected;
+  if (fair && !Named()) {
+    a_ = left;
+    b_ = right;
+  }
+  StrokeMice mice;
+  mice.a = a_;
+  mice.b = b_;
+  if (!fair || !Named()) return mice;
+  if (left == a_ && right == b_) {
+    mice.swapped = false;
+  } else if (left == b_ && right == a_) {
+    mice.swapped = true;
+  } else {
+    return mice;  // a third device took part
+  }
+  mice.valid = true;
+  const bool leftWon = verdict == StrokeVerdict::LeftFaster;
+  mice.winner = leftWon != mice.swapped ? Mouse::A : Mouse::B;
+  return mice;
+}
+
+}  // namespace click_race

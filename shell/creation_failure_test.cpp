@@ -1,0 +1,73 @@
+// The main window when its creation stops early: this exe carries no device library, so
+// deployment throws before any hotkey is registered. The window still opens, and closing it must
+// leave alone every atom it did not add (an atom named "Close" may be another program's).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "forms/message_pump.h"
+#include "shell/main_form.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Closes the application's exception box (captioned with the exe's name) and keeps its text.
+class ExceptionBoxCloser {
+ public:
+  ExceptionBoxCloser()
+      : thread_([this] {
+          while (!stop_) {
+            HWND box = FindWindowW(L"#32770", nullptr);
+            wchar_t text[512] = L"";
+            // Found as soon as it exists: wait until it shows its text.
+            if (box && IsWindowVisible(box) && GetDlgItemTextW(box, 0xFFFF, text, 512) > 0) {
+              text_ = text;
+              PostMessageW(box, WM_COMMAND, IDOK, 0);
+              return;
+            }
+            std::this_thread::sleep_for(5ms);
+          }
+        }) {}
+  ~ExceptionBoxCloser() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  const std::wstring& Text() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::wstring text_;
+  std::thread thread_;
+};
+
+TEST(CreationFailure, ClosingLeavesAtomsItDidNotAdd) {
+  const wchar_t* names[] = {L"OpenMouseHook", L"StopTest", L"Close"};
+  ATOM foreign[3];
+  for (int i = 0; i < 3; ++i) ASSERT_NE(foreign[i] = GlobalAddAtomW(names[i]), 0);  // another program's
+  {
+    ExceptionBoxCloser closer;
+    TMainForm form;
+    MainForm = &form;
+    EXPECT_NE(closer.Text().find(L"device library"), std::wstring::npos) << "the exception box was shown";
+    form.Show();
+    forms::Pump(20ms);
+    form.Close();
+    MainForm = nullptr;
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GlobalFindAtomW(names[i]), foreign[i]) << "another program's atom is gone";
+    GlobalDeleteAtom(foreign[i]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Where everything sits on the main window and in which colours: client coordinates in pixels,
+// colours as the form layer takes them (0x00BBGGRR, red in the low byte).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace skin {
+
+struct Box {
+  int left, top, width, height;
+};
+
+inline constexpr int kMainWindowWidth = 813;
+inline constexpr int kMainWindowHeight = 553;
+
+// The key hints: the active key's hint is red, the other yellow; ESC's is always yellow.
+inline constexpr std::uint32_t kHintRed = 0x0000FF;
+inline constexpr std::uint32_t kHintYellow = 0x00FCFF;
+inline constexpr std::uint32_t kVersionColor = 0xFFFFFF;
+inline constexpr Box kVersionLabel{40, 529, 71, 16};
+inline constexpr Box kHintPanel{277, 332, 260, 56};
+inline constexpr Box kF1Hint{289, 340, 119, 16};
+inline constexpr Box kF2Hint{427, 340, 110, 16};
+inline constexpr Box kEscHint{289, 362, 156, 16};
+
+// The results table and its scroll bar.
+inline constexpr Box kResultsGrid{553, 347, 208, 157};
+inline constexpr std::array<int, 3> kResultsColumnWidths{71, 73, 65};
+inline constexpr int kResultsRowHeight = 22;
+inline constexpr int kResultsRowsShown = 7;
+inline constexpr std::uint32_t kResultsBackground = 0x464547;
+inline constexpr std::uint32_t kResultsGridLine = 0x434343;
+inline constexpr std::uint32_t kResultsText = 0xCACAC9;
+inline constexpr std::uint32_t kLeftFasterColor = 0xAEAEAE;
+inline constexpr std::uint32_t kRightFasterColor = 0x049AAB;
+inline constexpr std::uint32_t kCollisionFailedColor = 0x00069E;
+inline constexpr Box kResultsScrollBar{765, 356, 8, 139};
+
+inline constexpr Box kExitButton{712, 519, 103, 38};
+inline constexpr Box kWebButton{289, 522, 259, 34};
+
+// During a run the cursor is pinned to this pixel of the background, away from every control.
+inline constexpr int kPinX = 100, kPinY = 300;
+
+}  // namespace skin
