@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace click_race {
 
@@ -30,7 +31,7 @@ inline constexpr std::uint32_t kMinimumStrokesForInterval = 6;  // [min, max] co
 // Exact two-sided sign test of A's wins against B's (ties dropped): p = min(1, 2·P(X ≤ min)),
 // X ~ Binomial(aWins + bWins, 1/2).
 struct SignTest {
-  double pValue;       // 0 only where p lies below the smallest double (over about a thousand strokes)
+  double pValue;       // 0 only where p lies below the smallest normal double (from about 1020 strokes on)
   double log10PValue;  // always finite, even where pValue is 0
 };
 
@@ -52,13 +53,36 @@ struct GaugeReading {
   std::optional<SignTest> signTest;
 };
 
-// The statistics of one set of strokes. Adding a stroke costs O(log n) (one insertion into an
-// ordered multiset plus a step or two of the tracked order statistics); every query is O(1)
-// except the sign test, whose series has O(min(w, √n)) terms.
+// The exact two-sided sign test kept up to date stroke by stroke in amortised O(1): with
+// X ~ Binomial(m, 1/2) and s the smaller count, P(X = s) and R = P(X ≤ s)/P(X = s) follow each
+// stroke by exact recurrences. Where R's recurrence loses precision (when the tail shrinks fast)
+// a bound on its error says so and R is summed afresh, a short sum just there: over 100,000
+// strokes at any odds that came to under one term per stroke (a few hundred at most at once).
+class SignTestTracker {
+ public:
+  void Add(bool toFewerWins);  // a decisive stroke; toFewerWins: to the side with strictly fewer wins so far
+  std::optional<SignTest> Result() const { return result_; }
+
+ private:
+  void Resum();
+
+  std::uint32_t decisive_ = 0, fewerWins_ = 0;  // m and s
+  long double atFewer_ = 1;                      // P(X = s) = atFewer_ · 2^atFewerExponent_: far below the long double range
+  long long atFewerExponent_ = 0;
+  long double tailRatio_ = 1, tailRatioError_ = 0;  // R, and a bound on its relative error
+  std::optional<SignTest> result_;
+};
+
+// The statistics of one set of strokes: a stroke costs O(log n) at worst and about O(1) in
+// practice, the summary O(1). The order statistics asked for (x_(k), the middle, x_(n+1−k)) lie
+// within about √n ranks of the middle, so only a window of ranks around them is kept sorted (a
+// multiset of O(√n) elements, small enough to stay in cache); the strokes below and above it
+// wait in two binary heaps (a push is O(1) on average, 8 bytes a stroke), from which the window
+// takes its next element when a tracked rank reaches its edge.
 class StrokeGroupStatistics {
  public:
   explicit StrokeGroupStatistics(std::int64_t frequency);
-  // The tracked ranks point into the multiset: a copy would point into the original.
+  // The tracked ranks point into the window: a copy would point into the original's.
   StrokeGroupStatistics(const StrokeGroupStatistics&) = delete;
   StrokeGroupStatistics& operator=(const StrokeGroupStatistics&) = delete;
   StrokeGroupStatistics(StrokeGroupStatistics&&) = default;  // a moved multiset keeps its nodes
@@ -72,21 +96,25 @@ class StrokeGroupStatistics {
  private:
   struct TrackedRank {
     std::multiset<std::int64_t>::const_iterator position;
-    std::uint32_t rank;  // 1-based rank of *position
+    std::uint32_t rank;  // 1-based rank of *position among all strokes
   };
   void MoveTo(TrackedRank& tracked, std::uint32_t rank);
   void StepIntervalRank();
+  void FitWindow(std::uint32_t firstRank, std::uint32_t lastRank);
   double Milliseconds(std::int64_t twiceTicks) const;
 
   std::int64_t frequency_;
-  std::multiset<std::int64_t> margins_;
-  std::uint32_t aWins_ = 0, bWins_ = 0, ties_ = 0;
+  std::uint32_t strokes_ = 0, aWins_ = 0, bWins_ = 0, ties_ = 0;
+  std::vector<std::int64_t> below_;      // max-heap of the strokes ranked before the window
+  std::multiset<std::int64_t> window_;   // ranks below_.size() + 1 … below_.size() + window_.size()
+  std::vector<std::int64_t> above_;      // min-heap of the strokes ranked after it
   // The order statistics the summary reads: x_(k) (x_(1) while k = 0), the two middle ones, x_(n+1−k).
   TrackedRank low_{}, middleLow_{}, middleHigh_{}, high_{};
   // k for the current n, with P(Bin(n, 1/2) ≤ k − 1) and P(Bin(n, 1/2) = k − 1), kept by recurrence
   // in n: both stay near 0.025 and 1/√n, so their rounding errors only add up, never grow.
   std::uint32_t intervalRank_ = 0;
   long double belowRank_ = 0, atRankMinusOne_ = 0;
+  SignTestTracker signTest_;
 };
 
 // The whole session and its two halves: strokes struck unswapped (A's left against B's right) and swapped.

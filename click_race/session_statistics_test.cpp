@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -239,17 +241,39 @@ TEST(SessionStatisticsTest, IntervalRankOfLargeSessions) {
 
 // ---- Order statistics against sorting -----------------------------------------------------------
 
+struct MarginSequence {
+  const char* name;
+  std::size_t length;
+  std::function<std::int64_t(std::size_t, std::mt19937_64&)> margin;  // the i-th stroke's margin
+};
+
+// Random margins with many equal values or almost none, and orders that push the middle of the
+// sorted margins to one end and back: after every stroke the median and the interval must be
+// those of the sorted margins.
 TEST(SessionStatisticsTest, MedianAndIntervalEqualSortedOrderStatisticsAfterEveryStroke) {
-  const auto rows = BinomialRows(600);
-  std::mt19937_64 random(12);
-  // Narrow ranges give many equal margins; the wide one gives almost none.
-  for (std::int64_t spread : {1, 3, 40, 1'000'000}) {
-    SCOPED_TRACE(spread);
-    std::uniform_int_distribution<std::int64_t> margin(-spread, spread + spread / 3);
+  const auto uniform = [](std::int64_t low, std::int64_t high) {
+    return [=](std::size_t, std::mt19937_64& random) { return std::uniform_int_distribution<std::int64_t>(low, high)(random); };
+  };
+  const MarginSequence sequences[] = {
+      {"FewValues", 1500, uniform(-1, 2)},
+      {"SomeValues", 1500, uniform(-3, 4)},
+      {"ManyValues", 1500, uniform(-40, 50)},
+      {"AlmostAllDifferent", 1500, uniform(-1'000'000, 1'300'000)},
+      {"Rising", 1500, [](std::size_t i, std::mt19937_64&) { return static_cast<std::int64_t>(i) - 300; }},
+      {"Falling", 1500, [](std::size_t i, std::mt19937_64&) { return 300 - static_cast<std::int64_t>(i); }},
+      {"LowThenHigh", 1500, [](std::size_t i, std::mt19937_64&) { return i < 700 ? -static_cast<std::int64_t>(i % 50) : 1000 + static_cast<std::int64_t>(i % 7); }},
+      {"Alternating", 1500, [](std::size_t i, std::mt19937_64&) { return i % 2 ? static_cast<std::int64_t>(i) : -static_cast<std::int64_t>(i); }},
+      {"LongRunsOfOneSide", 1500, [](std::size_t i, std::mt19937_64& random) {
+         return ((i / 200) % 2 ? 1 : -1) * std::uniform_int_distribution<std::int64_t>(0, 30)(random); }},
+  };
+  const auto rows = BinomialRows(1500);
+  for (const MarginSequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    std::mt19937_64 random(12);
     SessionStatistics statistics(kMillisecondTicks);
     std::vector<std::int64_t> sorted;
-    for (std::size_t n = 1; n <= 600; ++n) {
-      const std::int64_t t = margin(random);
+    for (std::size_t n = 1; n <= sequence.length; ++n) {
+      const std::int64_t t = sequence.margin(n - 1, random);
       ASSERT_TRUE(statistics.Add({t, false}));
       sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), t), t);
       const GroupSummary s = statistics.Whole();
@@ -257,13 +281,50 @@ TEST(SessionStatisticsTest, MedianAndIntervalEqualSortedOrderStatisticsAfterEver
       ASSERT_EQ(*s.medianMs, (sorted[(n - 1) / 2] + sorted[n / 2]) / 2.0) << n;
       std::uint32_t k = 0;
       for (long double below = 0; below + rows[n][k] <= 0.025L; below += rows[n][k++]) {}
+      ASSERT_EQ(s.interval.has_value(), k > 0) << n;
       if (k > 0) {
-        ASSERT_TRUE(s.interval);
         ASSERT_EQ(s.interval->lowMs, static_cast<double>(sorted[k - 1])) << n;
         ASSERT_EQ(s.interval->highMs, static_cast<double>(sorted[n - k])) << n;
       }
     }
   }
+}
+
+// Wins in random order with different odds: after every stroke p must be the exact tail.
+TEST(SessionStatisticsTest, SignTestIsExactAfterEveryStrokeWhateverTheOrder) {
+  const auto rows = BinomialRows(1500);
+  for (double aOdds : {0.5, 0.6, 0.8, 0.97}) {
+    SCOPED_TRACE(aOdds);
+    std::mt19937_64 random(12);
+    std::bernoulli_distribution aWins(aOdds);
+    SessionStatistics statistics(kMillisecondTicks);
+    std::uint32_t a = 0, b = 0;
+    for (std::size_t n = 1; n <= 1500; ++n) {
+      const bool toA = aWins(random);
+      (toA ? a : b) += 1;
+      statistics.Add({toA ? 4 : -4, false});
+      const std::uint32_t m = a + b, fewer = std::min(a, b);
+      long double tail = 0;
+      for (std::uint32_t i = 0; i <= fewer; ++i) tail += rows[m][i];
+      const long double expected = std::min(1.0L, 2 * tail);
+      const GroupSummary s = statistics.Whole();
+      ASSERT_TRUE(s.signTest);
+      ASSERT_NEAR(s.signTest->log10PValue, static_cast<double>(std::log10(expected)), 1e-12) << a << " to " << b;
+      if (expected < std::numeric_limits<double>::min()) {
+        ASSERT_EQ(s.signTest->pValue, 0.0) << a << " to " << b;  // below the normal doubles: only the logarithm
+      } else {
+        ASSERT_NEAR(s.signTest->pValue, static_cast<double>(expected), static_cast<double>(expected) * 1e-12) << a << " to " << b;
+      }
+    }
+  }
+}
+
+TEST(SessionStatisticsTest, SignTestOfALargeSessionInRandomOrder) {
+  std::vector<std::int64_t> ticks = Wins(51'000, 49'000);
+  std::shuffle(ticks.begin(), ticks.end(), std::mt19937_64(12));
+  const GroupSummary s = SummaryOf(ticks);
+  ASSERT_TRUE(s.signTest);
+  EXPECT_NEAR(s.signTest->pValue, 2.588716038346898e-10, 2.588716038346898e-10 * 1e-9);  // exact, as above
 }
 
 // ---- Halves, gauge, refusals --------------------------------------------------------------------
