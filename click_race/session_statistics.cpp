@@ -201,6 +201,17 @@ bool SessionStatistics::Add(const StrokeSample& stroke) {
   return true;
 }
 
+bool SessionStatistics::AddStamps(std::int64_t leftStamp, std::int64_t rightStamp, bool swapped) {
+  // B's stamp − A's, in unsigned arithmetic: stamps 2^63 apart must be refused, not wrap round.
+  const std::int64_t aStamp = swapped ? rightStamp : leftStamp, bStamp = swapped ? leftStamp : rightStamp;
+  const bool aFirst = bStamp >= aStamp;
+  const std::uint64_t gap = aFirst ? static_cast<std::uint64_t>(bStamp) - static_cast<std::uint64_t>(aStamp)
+                                   : static_cast<std::uint64_t>(aStamp) - static_cast<std::uint64_t>(bStamp);
+  if (gap > static_cast<std::uint64_t>(kMaximumTicks)) return false;
+  const auto magnitude = static_cast<std::int64_t>(gap);
+  return Add({aFirst ? magnitude : -magnitude, swapped});
+}
+
 std::optional<double> SessionStatistics::HalvesDifferenceMs() const {
   const auto unswapped = unswapped_.MedianTwiceTicks();
   const auto swapped = swapped_.MedianTwiceTicks();
@@ -213,8 +224,8 @@ GaugeReading SessionStatistics::Gauge() const {
   GaugeReading reading;
   reading.strokes = whole.strokes;
   reading.signTest = whole.signTest;
-  reading.leader = whole.aWins > whole.bWins ? Mouse::A : whole.bWins > whole.aWins ? Mouse::B : Mouse::None;
-  reading.leaderWins = reading.leader == Mouse::B ? whole.bWins : reading.leader == Mouse::A ? whole.aWins : 0;
+  if (whole.aWins != whole.bWins) reading.leader = whole.aWins > whole.bWins ? Mouse::A : Mouse::B;
+  reading.leaderWins = reading.leader ? std::max(whole.aWins, whole.bWins) : 0;
   reading.marginMs = whole.medianMs;
   reading.interval = whole.interval;
   // A median on the loser's side would need at least half the strokes to be the loser's wins,

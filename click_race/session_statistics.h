@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "click_race/stroke_attribution.h"  // Mouse
+
 namespace click_race {
 
 // One valid stroke (collided, not flagged) as the statistics see it.
@@ -14,8 +16,6 @@ struct StrokeSample {
   std::int64_t aAheadTicks;  // B's stamp − A's stamp in counter ticks: > 0 when A pressed first, 0 for equal stamps
   bool swapped;              // struck in the swapped arrangement: A's right button against B's left
 };
-
-enum class Mouse : std::uint8_t { None, A, B };
 
 // Distribution-free interval for the median: [x_(k), x_(n+1−k)] of the sorted margins, k the
 // largest rank with P(Binomial(n, 1/2) < k) ≤ 0.025, so that it holds the true median with
@@ -46,7 +46,7 @@ struct GroupSummary {
 // What the gauge shows: the leading mouse, its median margin (≥ 0) with its interval, and
 // "<leader> faster in <leaderWins> of <strokes> · p = <p>".
 struct GaugeReading {
-  Mouse leader = Mouse::None;  // the mouse with more wins; None with no stroke or equal wins
+  std::optional<Mouse> leader;  // the mouse with more wins; none with no stroke or equal wins
   std::uint32_t leaderWins = 0, strokes = 0;
   std::optional<double> marginMs;          // the leader's median margin, ≥ 0 (A's median where there is no leader)
   std::optional<MedianInterval> interval;  // in the leader's favour
@@ -125,6 +125,8 @@ class SessionStatistics {
 
   // False (and nothing counted) for a frequency ≤ 0 or a margin beyond ±kMaximumTicks.
   bool Add(const StrokeSample& stroke);
+  // The same from a valid stroke's two counter stamps: A pressed left unless swapped.
+  bool AddStamps(std::int64_t leftStamp, std::int64_t rightStamp, bool swapped);
 
   GroupSummary Whole() const { return whole_.Summary(); }
   GroupSummary Unswapped() const { return unswapped_.Summary(); }

@@ -136,7 +136,7 @@ TEST(SessionStatisticsTest, EmptySessionCountsNothingAndHasNoFigures) {
   }
   EXPECT_FALSE(statistics.HalvesDifferenceMs());
   const GaugeReading gauge = statistics.Gauge();
-  EXPECT_EQ(gauge.leader, Mouse::None);
+  EXPECT_FALSE(gauge.leader);
   EXPECT_EQ(gauge.strokes, 0u);
   EXPECT_FALSE(gauge.marginMs);
   EXPECT_FALSE(gauge.interval);
@@ -368,7 +368,7 @@ TEST(SessionStatisticsTest, GaugeShowsTheLeaderAndItsMarginTurnedToItsFavour) {
   struct GaugeCase {
     const char* name;
     std::vector<std::int64_t> ticks;
-    Mouse leader;
+    std::optional<Mouse> leader;
     std::uint32_t leaderWins;
     double marginMs;
     std::optional<std::pair<double, double>> interval;
@@ -377,8 +377,8 @@ TEST(SessionStatisticsTest, GaugeShowsTheLeaderAndItsMarginTurnedToItsFavour) {
       {"A", Milliseconds({2, 3, -1, 4, 5, 6}), Mouse::A, 5, 3.5, std::pair{-1.0, 6.0}},
       {"B", Milliseconds({-2, -3, 1, -4, -5, -6}), Mouse::B, 5, 3.5, std::pair{-1.0, 6.0}},
       {"BWithTies", Milliseconds({-2, 0, 0}), Mouse::B, 1, 0.0, std::nullopt},
-      {"Level", Milliseconds({-2, 3}), Mouse::None, 0, 0.5, std::nullopt},
-      {"AllTies", Milliseconds({0, 0, 0}), Mouse::None, 0, 0.0, std::nullopt},
+      {"Level", Milliseconds({-2, 3}), std::nullopt, 0, 0.5, std::nullopt},
+      {"AllTies", Milliseconds({0, 0, 0}), std::nullopt, 0, 0.0, std::nullopt},
   };
   for (const GaugeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,6 +414,35 @@ TEST(SessionStatisticsTest, RefusesStrokesWithoutAFrequencyOrBeyondTheTickRange)
   EXPECT_TRUE(statistics.Add({-SessionStatistics::kMaximumTicks, true}));
   EXPECT_DOUBLE_EQ(statistics.Whole().medianMs.value(), std::ldexp(1.0, 60) / 1e4);
   EXPECT_DOUBLE_EQ(statistics.HalvesDifferenceMs().value(), std::ldexp(1.0, 61) / 1e4);
+}
+
+TEST(SessionStatisticsTest, StampsGiveTheMarginInAsFavourOnEitherSide) {
+  struct StampCase {
+    std::int64_t leftStamp, rightStamp;
+    bool swapped;
+    bool accepted;
+    double medianMs;  // at 10 MHz
+  };
+  const StampCase cases[] = {
+      {1'000'000, 1'032'000, false, true, 3.2},   // A left, pressed first
+      {1'000'000, 1'032'000, true, true, -3.2},   // A right, pressed second
+      {2'015'000, 2'000'000, false, true, -1.5},
+      {2'015'000, 2'000'000, true, true, 1.5},
+      {-5, 5, false, true, 0.001},                // a counter is not known to start at 0
+      {7, 7, true, true, 0.0},
+      {INT64_MIN, INT64_MAX, false, false, 0},    // 2^64 − 1 ticks apart: refused, no wrap-round
+      {INT64_MAX, INT64_MIN, true, false, 0},
+      {0, SessionStatistics::kMaximumTicks + 1, false, false, 0},
+  };
+  for (const StampCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.leftStamp << " " << c.rightStamp << " " << c.swapped);
+    SessionStatistics statistics(kWineFrequency);
+    EXPECT_EQ(statistics.AddStamps(c.leftStamp, c.rightStamp, c.swapped), c.accepted);
+    EXPECT_EQ((c.swapped ? statistics.Swapped() : statistics.Unswapped()).strokes, c.accepted ? 1u : 0u);
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(statistics.Whole().medianMs.value(), c.medianMs);
+    }
+  }
 }
 
 }  // namespace
