@@ -18,7 +18,7 @@ PressOutcome RaceEngine::Press(Side side, std::int64_t counter) {
   if (open_ == Other(side)) {
     open_.reset();
     outcome.closedOtherWindow = true;
-    outcome.stroke = Record(true);
+    outcome.stroke = Record(true, Other(side));
   } else if (!open_) {
     open_ = side;
     outcome.openedWindow = true;
@@ -29,17 +29,17 @@ PressOutcome RaceEngine::Press(Side side, std::int64_t counter) {
 std::optional<Stroke> RaceEngine::Expire(Side side) {
   if (open_ != side) return std::nullopt;
   open_.reset();
-  return Record(false);
+  return Record(false, side);
 }
 
-Stroke RaceEngine::Record(bool collided) {
+Stroke RaceEngine::Record(bool collided, Side opener) {
   const double frequency = static_cast<double>(frequency_);
   const double leftMs = CounterToMilliseconds(leftCounter_, frequency);
   const double rightMs = CounterToMilliseconds(rightCounter_, frequency);
   // The count of a run cannot pass the int32 range in practice (a stroke a millisecond for 24
   // days); it stops there rather than wrapping to a negative row number.
   if (strokeCount_ < std::numeric_limits<std::int32_t>::max()) ++strokeCount_;
-  return {strokeCount_, collided, leftCounter_, rightCounter_, frequency_, JudgeStroke(leftMs, rightMs, collided)};
+  return {strokeCount_, collided, opener, leftCounter_, rightCounter_, frequency_, JudgeStroke(leftMs, rightMs, collided)};
 }
 
 }  // namespace click_race

@@ -16,6 +16,7 @@ namespace click_race {
 struct Stroke {
   std::int32_t number = 0;  // 1 for the first stroke of a run
   bool collided = false;
+  Side opener = Side::Left;  // the side whose press opened the window (a failed stroke's only press)
   std::int64_t leftCounter = 0, rightCounter = 0;
   std::int64_t frequency = 0;  // counter ticks per second the stamps were converted with
   StrokeJudgement judgement{};
@@ -49,7 +50,7 @@ class RaceEngine {
   std::int64_t Frequency() const { return frequency_; }
 
  private:
-  Stroke Record(bool collided);
+  Stroke Record(bool collided, Side opener);
 
   std::optional<Side> open_;  // at most one window is open at a time
   std::int64_t leftCounter_ = 0, rightCounter_ = 0;

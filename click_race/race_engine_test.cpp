@@ -25,6 +25,7 @@ struct Expected {
   StrokeVerdict verdict;
   double difference;  // checked for collided strokes only
   std::int64_t left, right;
+  Side opener = Side::Left;
 };
 
 struct Script {
@@ -80,6 +81,7 @@ TEST_P(RaceEngineScripts, RecordTheExpectedStrokes) {
     EXPECT_EQ(strokes[i].leftCounter, expected.left);
     EXPECT_EQ(strokes[i].rightCounter, expected.right);
     EXPECT_EQ(strokes[i].frequency, kFrequency);
+    EXPECT_EQ(strokes[i].opener, expected.opener);
   }
   EXPECT_EQ(engine.OpenWindow(), script.openAtEnd);
 }
@@ -90,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, RaceEngineScripts,
     testing::Values(
         Script{"LeftThenRight", {L(t0), R(t0 + Ms(3.27))}, {{1, kLeft, 3.2, t0, t0 + Ms(3.27)}}, std::nullopt},
-        Script{"RightThenLeft", {R(t0), L(t0 + Ms(0.5))}, {{1, kRight, 0.5, t0 + Ms(0.5), t0}}, std::nullopt},
+        Script{"RightThenLeft", {R(t0), L(t0 + Ms(0.5))}, {{1, kRight, 0.5, t0 + Ms(0.5), t0, Side::Right}}, std::nullopt},
         Script{"EqualStampsCountLeftWithATenth", {L(t0), R(t0)}, {{1, kLeft, 0.1, t0, t0}}, std::nullopt},
-        Script{"GapUnderATenthShowsZero", {R(t0), L(t0 + 700)}, {{1, kRight, 0.0, t0 + 700, t0}}, std::nullopt},
+        Script{"GapUnderATenthShowsZero", {R(t0), L(t0 + 700)}, {{1, kRight, 0.0, t0 + 700, t0, Side::Right}}, std::nullopt},
         // The repeat restamps the left side but its window runs from the first press.
         Script{"RepeatPressRestampsWithoutRestarting",
                {L(t0), L(t0 + Ms(20)), R(t0 + Ms(30))},
@@ -100,15 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                std::nullopt},
         Script{"RepeatPressThenExpiry", {L(t0), L(t0 + Ms(20)), kExpireLeft}, {{1, kFailed, 0, t0 + Ms(20), 0}}, std::nullopt},
         // A lone press fails after its window; the stamp of the side never pressed stays 0.
-        Script{"LonePressFails", {R(t0), kExpireRight}, {{1, kFailed, 0, 0, t0}}, std::nullopt},
+        Script{"LonePressFails", {R(t0), kExpireRight}, {{1, kFailed, 0, 0, t0, Side::Right}}, std::nullopt},
         Script{"PressesFurtherApartThanTheWindowFailTwice",
                {L(t0), kExpireLeft, R(t0 + Ms(60)), kExpireRight},
-               {{1, kFailed, 0, t0, 0}, {2, kFailed, 0, t0, t0 + Ms(60)}},
+               {{1, kFailed, 0, t0, 0}, {2, kFailed, 0, t0, t0 + Ms(60), Side::Right}},
                std::nullopt},
         // Both sides pressed in one window, then again: the second pair opens a new window.
         Script{"TwoStrokesBackToBack",
                {L(t0), R(t0 + Ms(1)), R(t0 + Ms(10)), L(t0 + Ms(12.34))},
-               {{1, kLeft, 1.0, t0, t0 + Ms(1)}, {2, kRight, 2.3, t0 + Ms(12.34), t0 + Ms(10)}},
+               {{1, kLeft, 1.0, t0, t0 + Ms(1)}, {2, kRight, 2.3, t0 + Ms(12.34), t0 + Ms(10), Side::Right}},
                std::nullopt},
         // A third press right after a stroke opens a window of its own.
         Script{"ThirdPressOpensANewWindow", {L(t0), R(t0 + Ms(2)), L(t0 + Ms(3))}, {{1, kLeft, 2.0, t0, t0 + Ms(2)}}, Side::Left},

@@ -14,10 +14,10 @@ std::int64_t CounterFrequency() {
 
 RaceRun* RaceRun::hooked_ = nullptr;
 
-RaceRun::RaceRun(std::function<void(const Stroke&)> onStroke)
+RaceRun::RaceRun(Events events)
     : tm_LeftDown(std::make_unique<forms::Timer>(kCoincidenceWindowMs)),
       tm_RightDown(std::make_unique<forms::Timer>(kCoincidenceWindowMs)),
-      onStroke_(std::move(onStroke)) {
+      events_(std::move(events)) {
   tm_LeftDown->OnTimer = [this] { WindowExpired(Side::Left); };
   tm_RightDown->OnTimer = [this] { WindowExpired(Side::Right); };
 }
@@ -36,6 +36,11 @@ void RaceRun::Start(POINT pin) {
   ClipCursor(&pixel);
 }
 
+void RaceRun::ReinstallHook() {
+  if (!MouseHook) return;
+  MouseHook.reset(SetWindowsHookExW(WH_MOUSE_LL, &RaceRun::MouseHookProc, GetModuleHandleW(nullptr), 0));
+}
+
 void RaceRun::Stop() {
   if (!MouseHook) return;
   MouseHook.reset();
@@ -46,24 +51,26 @@ LRESULT CALLBACK RaceRun::MouseHookProc(int code, WPARAM message, LPARAM event) 
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
   if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && hooked_) {
-    hooked_->HandleButtonDown(static_cast<UINT>(message), counter.QuadPart);
+    const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
+    hooked_->HandleButtonDown(static_cast<UINT>(message), counter.QuadPart, record && (record->flags & LLMHF_INJECTED));
   }
   return CallNextHookEx(nullptr, code, message, event);
 }
 
-void RaceRun::HandleButtonDown(UINT message, std::int64_t counter) {
+void RaceRun::HandleButtonDown(UINT message, std::int64_t counter, bool injected) {
   if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
   const Side side = message == WM_LBUTTONDOWN ? Side::Left : Side::Right;
+  if (events_.press) events_.press(side, counter, injected);
   PressOutcome outcome = engine_.Press(side, counter);
   if (outcome.closedOtherWindow) WindowTimer(Other(side)).SetEnabled(false);
   if (outcome.openedWindow) WindowTimer(side).SetEnabled(true);
-  if (outcome.stroke && onStroke_) onStroke_(*outcome.stroke);
+  if (outcome.stroke && events_.stroke) events_.stroke(*outcome.stroke);
 }
 
 void RaceRun::WindowExpired(Side side) {
   const std::optional<Stroke> stroke = engine_.Expire(side);
   WindowTimer(side).SetEnabled(false);
-  if (stroke && onStroke_) onStroke_(*stroke);
+  if (stroke && events_.stroke) events_.stroke(*stroke);
 }
 
 }  // namespace click_race

@@ -16,8 +16,13 @@ namespace click_race {
 
 class RaceRun {
  public:
-  // `onStroke` receives every recorded stroke, from the hook or from a timer, on this thread.
-  explicit RaceRun(std::function<void(const Stroke&)> onStroke);
+  struct Events {
+    // Every button-down as the hook stamped it, before the engine sees it.
+    std::function<void(Side side, std::int64_t stamp, bool injected)> press;
+    // Every recorded stroke, from the hook or from a timer, on this thread.
+    std::function<void(const Stroke&)> stroke;
+  };
+  explicit RaceRun(Events events);
   RaceRun(const RaceRun&) = delete;
   RaceRun& operator=(const RaceRun&) = delete;
   ~RaceRun();
@@ -29,11 +34,14 @@ class RaceRun {
   // still expire into failed strokes.
   void Stop();
   bool Hooked() const { return static_cast<bool>(MouseHook); }
+  // Puts a hook in again after the system removed ours without a word (a hook that overran the
+  // system's timeout); a run that is not hooked stays so.
+  void ReinstallHook();
 
   // Stamp first, decide fast, pass every event on: a slow hook is skipped by the system.
   static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM event);
   // A button-down stamped `counter`; any other message does nothing.
-  void HandleButtonDown(UINT message, std::int64_t counter);
+  void HandleButtonDown(UINT message, std::int64_t counter, bool injected = false);
   // The window timer of `side` fired.
   void WindowExpired(Side side);
 
@@ -45,7 +53,7 @@ class RaceRun {
 
  private:
   RaceEngine engine_;
-  std::function<void(const Stroke&)> onStroke_;
+  Events events_;
   static RaceRun* hooked_;  // the run the hook procedure serves: a hook gets no context of its own
 };
 

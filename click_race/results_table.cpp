@@ -95,7 +95,28 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   }
   canvas.FillRect(rect);
   RECT textRect = rect;
-  DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  const std::wstring mark = column == 0 && row < filledRows_ && notes_.mark ? notes_.mark(row + 1) : std::wstring();
+  if (mark.empty()) {
+    DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    return;
+  }
+  // A marked row: its number to the left, the mark to the right of the number's cell.
+  constexpr int kPadding = 4;
+  textRect.left += kPadding, textRect.right -= kPadding;
+  DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  const COLORREF previous = SetTextColor(canvas.Handle(), skin::kFlagMarkColor);
+  DrawTextW(canvas.Handle(), mark.c_str(), static_cast<int>(mark.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  SetTextColor(canvas.Handle(), previous);
+}
+
+void ResultsTable::NotesChanged(const std::vector<std::int32_t>& strokeNumbers) {
+  const int top = asg_SpeedAnalysis->TopRow();
+  for (const std::int32_t number : strokeNumbers) {
+    const int row = number - 1;
+    if (row < top || row >= top + skin::kResultsRowsShown) continue;
+    const RECT cells = asg_SpeedAnalysis->CellRect(0, row);
+    InvalidateRect(asg_SpeedAnalysis->Handle(), &cells, FALSE);
+  }
 }
 
 void ResultsTable::ScrollPositionChanged() {
@@ -114,7 +135,9 @@ void ResultsTable::MouseWheel() { assb_SpeedAnalysis->SetPosition(asg_SpeedAnaly
 std::wstring ResultsTable::Text() const {
   std::wstring text;
   for (int row = 0; row < filledRows_ && row < asg_SpeedAnalysis->RowCount(); ++row) {
-    text += asg_SpeedAnalysis->Cell(0, row) + L'\t' + asg_SpeedAnalysis->Cell(1, row) + L'\t' + asg_SpeedAnalysis->Cell(2, row) + L"\r\n";
+    text += asg_SpeedAnalysis->Cell(0, row) + L'\t' + asg_SpeedAnalysis->Cell(1, row) + L'\t' + asg_SpeedAnalysis->Cell(2, row);
+    if (notes_.copyColumns) text += notes_.copyColumns(row + 1);
+    text += L"\r\n";
   }
   return text;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "click_race/stroke_judge.h"
 #include "forms/forms.h"
@@ -23,6 +24,13 @@ class ResultsTable {
     std::function<wchar_t()> decimalSeparator;
   };
 
+  // What the table shows beside a stroke's own three cells: a short mark drawn in its row (a
+  // stroke that cannot count) and the columns Ctrl+C adds after the three, each led by a tab.
+  struct RowNotes {
+    std::function<std::wstring(int strokeNumber)> mark;
+    std::function<std::wstring(int strokeNumber)> copyColumns;
+  };
+
   // Creates the grid and then its scroll bar on `form`, next in its tab order.
   ResultsTable(forms::Form& form, Language language);
   ResultsTable(const ResultsTable&) = delete;
@@ -33,6 +41,9 @@ class ResultsTable {
   // The stroke's row; once more than seven rows exist the table scrolls to the newest.
   void AppendRow(int strokeNumber, StrokeVerdict verdict, double difference);
   int FilledRows() const { return filledRows_; }
+  void SetRowNotes(RowNotes notes) { notes_ = std::move(notes); }
+  // The notes of these strokes changed: redraw those of their rows that are in view.
+  void NotesChanged(const std::vector<std::int32_t>& strokeNumbers);
   // The filled rows as text, one line a row, cells separated by tabs.
   std::wstring Text() const;
   void CopyToClipboard(HWND owner) const;
@@ -46,6 +57,7 @@ class ResultsTable {
   void MouseWheel();
 
   Language language_;
+  RowNotes notes_;
   int filledRows_ = 0;
 };
 

@@ -49,14 +49,25 @@ check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 kill "$notepad" 2>/dev/null
 xdotool mousemove $((X + 400)) $((Y + 200)) click 1  # focus the tool: a click on its background
 sleep 0.3
-xdotool key ctrl+c
-sleep 0.5
-table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+# On a busy machine the focus or the clipboard can lag behind: copy again until the table arrives.
+table=
+for _ in 1 2 3 4 5; do
+  xdotool key ctrl+c
+  sleep 0.5
+  table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+  [ -n "$table" ] && break
+  xdotool mousemove $((X + 400)) $((Y + 200)) click 1; sleep 0.3
+done
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "rows" "$(echo "$table" | grep -c .)" 12
 check "row 1: left first" "$(echo "$table" | sed -n 1p | cut -f1,2)" "$(printf '1\tA')"
 check "row 2: right first" "$(echo "$table" | sed -n 2p | cut -f1,2)" "$(printf '2\tB')"
-check "row 3: the lone press failed" "$(echo "$table" | sed -n 3p)" "$(printf '3\tFailed\t')"
+check "row 3: the lone press failed" "$(echo "$table" | sed -n 3p | cut -f1-3)" "$(printf '3\tFailed\t')"
+# Raw input names the device of every XTest click (Wine's one virtual mouse) and follows the hook
+# in order; with one device nothing is flagged, and XTest clicks are not injected ones.
+check "row 1: both presses from Wine's mouse, no flag" "$(echo "$table" | sed -n 1p | cut -f4-6)" "$(printf '845E:0001\t845E:0001\t')"
+check "row 3: the lone left press's device only" "$(echo "$table" | sed -n 3p | cut -f4-6)" "$(printf '845E:0001\t\t')"
+check "no row is flagged" "$(echo "$table" | cut -f6 | grep -c .)" 0
 # The X server and Wine add their own delay to each press (typically a few tenths of a
 # millisecond, several milliseconds when the machine is busy): the margin shown must be the
 # injected gap within that, truncated to a tenth.

@@ -306,23 +306,17 @@ def illustration(lang, size):
 
 
 def gauge(img, centre, radius, lang):
+    """The dial of the live gauge: its scale only. The program draws the needle, the filled arc,
+    the figure and the session's lines over it, from the strokes of the run."""
     d = ImageDraw.Draw(img)
     cx, cy = centre
     d.arc((cx - radius, cy - radius, cx + radius, cy + radius), 150, 390, fill=(60, 64, 72), width=6)
-    d.arc((cx - radius, cy - radius, cx + radius, cy + radius), 150, 300, fill=RED, width=6)
     for i in range(13):
         a = math.radians(150 + i * 20)
         r0 = radius - (14 if i % 3 == 0 else 10)
         d.line([(cx + r0 * math.cos(a), cy + r0 * math.sin(a)),
                 (cx + (radius - 6) * math.cos(a), cy + (radius - 6) * math.sin(a))],
                fill=STEEL_HI if i % 3 == 0 else STEEL, width=2 if i % 3 == 0 else 1)
-    a = math.radians(292)
-    d.line([(cx, cy), (cx + (radius - 16) * math.cos(a), cy + (radius - 16) * math.sin(a))], fill=RED_HI, width=3)
-    d.ellipse((cx - 6, cy - 6, cx + 6, cy + 6), fill=(40, 44, 50), outline=STEEL_HI)
-    d.text((cx, cy + 22), "3.2", font=font(COND_BOLD, 22), fill=(236, 238, 242), anchor="mm")
-    d.text((cx, cy + 40), "ms", font=font(COND_BOLD, 11), fill=TEXT_DIM, anchor="mm")
-    fnt = font(CJK, 12) if lang == "zh" else font(COND_BOLD, 11)
-    d.text((cx, cy + radius + 8), TEXTS[lang]["gauge"], font=fnt, fill=TEXT_DIM, anchor="mm")
 
 
 def logo_plate(img):

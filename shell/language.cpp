@@ -61,4 +61,30 @@ std::wstring_view VerdictWord(click_race::StrokeVerdict verdict, bool isChinese)
   return isChinese ? L"碰撞失敗" : L"Failed";
 }
 
+std::wstring_view FlagMark(click_race::StrokeFlags flags, bool isChinese) {
+  if (flags.sameDevice) return isChinese ? L"同鼠" : L"same";
+  if (flags.injected) return isChinese ? L"模擬" : L"inj.";
+  return {};
+}
+
+std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese) {
+  std::wstring words;
+  if (flags.sameDevice) words = isChinese ? L"同一滑鼠" : L"same mouse";
+  if (flags.injected) {
+    if (!words.empty()) words += isChinese ? L"、" : L"; ";
+    words += isChinese ? L"模擬點擊" : L"injected";
+  }
+  return words;
+}
+
+std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool isChinese) {
+  if (isChinese) return L"滑鼠A：" + std::wstring(mouseA) + L"　滑鼠B：" + std::wstring(mouseB);
+  return L"Mouse A: " + std::wstring(mouseA) + L"   Mouse B: " + std::wstring(mouseB);
+}
+
+std::wstring MissedPressesLine(std::uint64_t count, bool isChinese) {
+  if (isChinese) return L"漏接 " + std::to_wstring(count) + L" 次按鍵，已重新安裝滑鼠攔截";
+  return std::to_wstring(count) + (count == 1 ? L" press missed" : L" presses missed") + L": hook reinstalled";
+}
+
 }  // namespace shell

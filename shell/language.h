@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+
+#include "click_race/stroke_attribution.h"
 #include "click_race/stroke_judge.h"
 
 namespace shell {
@@ -29,5 +32,15 @@ const UiTexts& TextsFor(bool isChinese);
 
 // The word the results table shows for a verdict.
 std::wstring_view VerdictWord(click_race::StrokeVerdict verdict, bool isChinese);
+
+// A stroke that cannot count: the short mark its row shows (one mouse on both buttons wins over an
+// injected press), and every flag in words, as Ctrl+C gives them. Empty when nothing is flagged.
+std::wstring_view FlagMark(click_race::StrokeFlags flags, bool isChinese);
+std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese);
+
+// Which device is mouse A and which mouse B, each as "vendor:product".
+std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool isChinese);
+// Presses that raw input saw and the hook did not; the hook has been put back.
+std::wstring MissedPressesLine(std::uint64_t count, bool isChinese);
 
 }  // namespace shell

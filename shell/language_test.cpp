@@ -50,5 +50,31 @@ TEST(VerdictWord, BothLanguages) {
   for (const auto& c : cases) EXPECT_EQ(VerdictWord(c.verdict, c.chinese), c.word);
 }
 
+TEST(FlagTexts, BothLanguages) {
+  using click_race::StrokeFlags;
+  const struct {
+    StrokeFlags flags;
+    bool chinese;
+    const wchar_t* mark;
+    const wchar_t* words;
+  } cases[] = {
+      {{false, false}, false, L"", L""},
+      {{false, false}, true, L"", L""},
+      {{true, false}, false, L"same", L"same mouse"},
+      {{false, true}, false, L"inj.", L"injected"},
+      {{true, true}, false, L"same", L"same mouse; injected"},
+      // Traditional characters, as the verdict words use.
+      {{true, false}, true, L"\u540C\u9F20", L"\u540C\u4E00\u6ED1\u9F20"},
+      {{true, true}, true, L"\u540C\u9F20", L"\u540C\u4E00\u6ED1\u9F20\u3001\u6A21\u64EC\u9EDE\u64CA"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FlagMark(c.flags, c.chinese), c.mark);
+    EXPECT_EQ(FlagWords(c.flags, c.chinese), c.words);
+  }
+  EXPECT_EQ(MissedPressesLine(1, false), L"1 press missed: hook reinstalled");
+  EXPECT_EQ(MissedPressesLine(3, false), L"3 presses missed: hook reinstalled");
+  EXPECT_EQ(MiceLine(L"046D:C08B", L"1532:0084", false), L"Mouse A: 046D:C08B   Mouse B: 1532:0084");
+}
+
 }  // namespace
 }  // namespace shell

@@ -70,6 +70,8 @@ void TMainForm::CreateComponents() {
   lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
   lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
   lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
+  lb_Mice = label(kMiceLabel, L"", {L"Tahoma", -11, false, kMiceColor});
+  lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
 
   Results = std::make_unique<click_race::ResultsTable>(
       *this, click_race::ResultsTable::Language{
@@ -81,7 +83,12 @@ void TMainForm::CreateComponents() {
   btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height, L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
-  Run = std::make_unique<click_race::RaceRun>([this](const click_race::Stroke& stroke) { RecordStroke(stroke); });
+  Attribution = std::make_unique<click_race::DeviceAttribution>(click_race::DeviceAttribution::Events{
+      [this](const std::vector<std::int32_t>& strokes) { StrokesAttributed(strokes); }, [this] { PressMissed(); }});
+  Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
+  Run = std::make_unique<click_race::RaceRun>(click_race::RaceRun::Events{
+      [this](click_race::Side side, std::int64_t stamp, bool injected) { Attribution->Press(side, stamp, injected); },
+      [this](const click_race::Stroke& stroke) { RecordStroke(stroke); }});
 }
 
 void TMainForm::FormCreate() {
@@ -120,7 +127,11 @@ void TMainForm::StartRun() {
   if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
   const POINT origin = ClientOrigin();
   Run->Start({origin.x + skin::kPinX, origin.y + skin::kPinY});
+  // After the hook: a press between the two would otherwise look like one the hook missed.
+  Attribution->Start(Handle(), Run->Engine().Frequency());
   ClearTable();
+  lb_Mice->SetCaption(L"");
+  lb_Missed->SetCaption(L"");
   // The pinned window cannot move anyway, and the system's move loop that a left press on the
   // background would start delays the input that follows it by a millisecond or more.
   AdvShaper1->DragsWindow = false;
@@ -130,6 +141,7 @@ void TMainForm::StartRun() {
 
 void TMainForm::StopRun() {
   Run->Stop();
+  Attribution->Stop();
   AdvShaper1->DragsWindow = true;
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
@@ -138,9 +150,47 @@ void TMainForm::StopRun() {
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
   Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
+  Attribution->StrokeRecorded(stroke);
+}
+
+void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
+  Results->NotesChanged(strokes);
+  const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
+  if (!naming.Named()) return;
+  const auto idsOf = [this](click_race::DeviceIndex device) {
+    const std::wstring text = click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
+    return text.empty() ? std::wstring(L"?") : text;
+  };
+  const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), shell::IsChineseUi());
+  if (line != lb_Mice->Caption()) lb_Mice->SetCaption(line);
+}
+
+void TMainForm::PressMissed() {
+  Run->ReinstallHook();
+  lb_Missed->SetCaption(shell::MissedPressesLine(Attribution->MissedPresses(), shell::IsChineseUi()));
+}
+
+std::wstring TMainForm::RowMark(int strokeNumber) const {
+  const auto& entries = Attribution->Ledger().Entries();
+  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return {};
+  return std::wstring(shell::FlagMark(entries[strokeNumber - 1].flags, shell::IsChineseUi()));
+}
+
+// The devices (vendor:product) of the stroke's two presses and its flags.
+std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
+  const auto& entries = Attribution->Ledger().Entries();
+  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t";
+  const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
+  const auto idsOf = [this](click_race::DeviceIndex device) {
+    return device == click_race::kUnknownDevice ? std::wstring()
+                                                : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
+  };
+  return L"\t" + idsOf(entry.origins.left.device) + L"\t" + idsOf(entry.origins.right.device) + L"\t" +
+         shell::FlagWords(entry.flags, shell::IsChineseUi());
 }
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
+  if (message.Msg == WM_INPUT) Attribution->RawInput(reinterpret_cast<HRAWINPUT>(message.LParam));
   if (message.Msg == WM_HOTKEY) {
     // Looked up, not added: a lookup must not raise the atom's reference count.
     const ATOM id = static_cast<ATOM>(message.HotkeyId());
@@ -174,6 +224,7 @@ void TMainForm::FormClose() {
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
   Run->Stop();
+  Attribution->Stop();
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "click_race/device_attribution.h"
 #include "click_race/race_run.h"
 #include "click_race/results_table.h"
 #include "forms/forms.h"
@@ -31,6 +32,10 @@ class TMainForm : public forms::Form {
   std::unique_ptr<forms::Shape> Shape1;
   std::unique_ptr<forms::Button> btn_Web;
   std::unique_ptr<click_race::RaceRun> Run;
+  // Which mouse made each press, and the labels that say so under the strike picture.
+  std::unique_ptr<click_race::DeviceAttribution> Attribution;
+  std::unique_ptr<forms::Label> lb_Mice;
+  std::unique_ptr<forms::Label> lb_Missed;
 
   // Event handlers.
   void FormCreate();
@@ -62,6 +67,10 @@ class TMainForm : public forms::Form {
 
  private:
   void CreateComponents();
+  void StrokesAttributed(const std::vector<std::int32_t>& strokes);
+  void PressMissed();
+  std::wstring RowMark(int strokeNumber) const;
+  std::wstring RowCopyColumns(int strokeNumber) const;
   bool HandleShortcut(const MSG& message);
 
   std::vector<ATOM> hotkeyAtoms_;  // the atoms this window added, each one reference

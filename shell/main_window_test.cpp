@@ -17,6 +17,7 @@
 #include "forms/message_pump.h"
 #include "click_race/difference_text.h"
 #include "click_race/extended_arithmetic.h"
+#include "click_race/device_identity.h"
 #include "shell/language.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
@@ -297,10 +298,57 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   if (text) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
   const bool chinese = shell::IsChineseUi();
+  // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
+  // every click carries) and the flags, none with a single device. The failed stroke had one press.
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\r\n2\t" +
-                        std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) + L"\t\r\n");
+                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t\r\n2\t" +
+                        std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
+                        L"\t\t845E:0001\t\t\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
+}
+
+TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndASingleDeviceFlagsNothing) {
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Attribution->Listening());
+  Stroke(true, 3ms);
+  Stroke(false, 3ms);
+  ASSERT_EQ(form_->StrokeCount(), 2);
+  const click_race::StrokeLedger& ledger = form_->Attribution->Ledger();
+  ASSERT_EQ(ledger.Entries().size(), 2u);
+  for (const click_race::LedgerEntry& entry : ledger.Entries()) {
+    SCOPED_TRACE(entry.stroke.number);
+    ASSERT_TRUE(entry.complete) << "raw input follows the hook within the stroke";
+    EXPECT_EQ(entry.origins.left.device, 0);
+    EXPECT_EQ(entry.origins.right.device, 0);
+    // SendInput presses carry the system's injected mark even though Wine gives them the real
+    // device's handle.
+    EXPECT_TRUE(entry.origins.left.injected);
+    EXPECT_TRUE(entry.origins.right.injected);
+    EXPECT_EQ(entry.flags, click_race::StrokeFlags{}) << "one device: the tool behaves as without attribution";
+    EXPECT_FALSE(entry.mice.valid);
+  }
+  ASSERT_EQ(form_->Attribution->Devices().Count(), 1u);
+  const click_race::DeviceIds ids = form_->Attribution->Devices().Device(0).ids;
+  EXPECT_EQ(click_race::DeviceIdsText(ids), L"845E:0001");
+  EXPECT_EQ(form_->Attribution->MissedPresses(), 0u);
+  EXPECT_EQ(form_->lb_Mice->Caption(), L"");
+  EXPECT_EQ(form_->lb_Missed->Caption(), L"");
+  Inject(Press(VK_F2));
+  EXPECT_FALSE(form_->Attribution->Listening());
+}
+
+TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
+  Inject(Press(VK_F1));
+  // What the system does to a hook that overran its timeout: it is gone, silently.
+  ASSERT_TRUE(UnhookWindowsHookEx(form_->Run->MouseHook.get()));
+  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
+  EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
+  EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
+  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, shell::IsChineseUi()));
+  Stroke(true, 3ms);
+  ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
+  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
+  EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
 }
 
 TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {

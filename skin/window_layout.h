@@ -35,7 +35,15 @@ inline constexpr std::uint32_t kResultsText = 0xCACAC9;
 inline constexpr std::uint32_t kLeftFasterColor = 0xAEAEAE;
 inline constexpr std::uint32_t kRightFasterColor = 0x049AAB;
 inline constexpr std::uint32_t kCollisionFailedColor = 0x00069E;
+// The mark of a stroke that cannot count (one mouse pressed both buttons, or an injected press).
+inline constexpr std::uint32_t kFlagMarkColor = 0x0080FF;
 inline constexpr Box kResultsScrollBar{765, 356, 8, 139};
+
+// Under the strike picture: which device is mouse A and which B, and presses the hook missed.
+inline constexpr Box kMiceLabel{22, 482, 240, 14};
+inline constexpr Box kMissedLabel{22, 496, 240, 14};
+inline constexpr std::uint32_t kMiceColor = 0xC8C8C8;
+inline constexpr std::uint32_t kMissedColor = 0x0080FF;
 
 inline constexpr Box kExitButton{712, 519, 103, 38};
 inline constexpr Box kWebButton{289, 522, 259, 34};

@@ -1,0 +1,129 @@
+#include "click_race/device_attribution.h"
+
+#include <string>
+
+namespace click_race {
+
+namespace {
+
+constexpr UINT kStaleCheckMs = 250;
+
+RAWINPUTDEVICE MiceOf(HWND window, DWORD flags) {
+  // Usage page 1 (generic desktop), usage 2 (mouse).
+  return {0x01, 0x02, flags, window};
+}
+
+std::int64_t Now() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+// The device-interface path of a raw-input device; empty when it cannot be read (the device went
+// away) or is longer than any real path.
+std::wstring DeviceName(DeviceKey key) {
+  HANDLE device = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key));
+  UINT characters = 0;  // the size is in characters, not bytes
+  if (GetRawInputDeviceInfoW(device, RIDI_DEVICENAME, nullptr, &characters) != 0 || characters == 0 ||
+      characters > kMaxDeviceNameLength + 1) {
+    return {};
+  }
+  std::wstring name(characters, L'\0');
+  UINT capacity = characters;
+  const UINT copied = GetRawInputDeviceInfoW(device, RIDI_DEVICENAME, name.data(), &capacity);
+  if (copied == static_cast<UINT>(-1) || copied == 0) return {};
+  name.resize(std::min<std::size_t>(copied, name.size()));
+  while (!name.empty() && name.back() == L'\0') name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+DeviceAttribution::DeviceAttribution(Events events) : events_(std::move(events)), staleTimer_(kStaleCheckMs) {
+  staleTimer_.OnTimer = [this] { GiveUpStale(); };
+}
+
+DeviceAttribution::~DeviceAttribution() { Stop(); }
+
+void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
+  Stop();
+  window_ = window;
+  matcher_ = PressMatcher(frequency);
+  devices_.Clear();
+  ledger_.Clear(nextPress_);
+  lastPress_[0] = lastPress_[1] = 0;
+  const RAWINPUTDEVICE mice = MiceOf(window, RIDEV_INPUTSINK);
+  registered_ = RegisterRawInputDevices(&mice, 1, sizeof mice) != FALSE;
+  staleTimer_.SetEnabled(registered_);
+}
+
+void DeviceAttribution::Stop() {
+  staleTimer_.SetEnabled(false);
+  if (!registered_) return;
+  registered_ = false;
+  Settle(matcher_.SettleAll());
+  const RAWINPUTDEVICE mice = MiceOf(nullptr, RIDEV_REMOVE);
+  RegisterRawInputDevices(&mice, 1, sizeof mice);
+}
+
+void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
+  const PressId press = nextPress_++;
+  lastPress_[side == Side::Left ? 0 : 1] = press;
+  if (!registered_) {
+    ledger_.SettlePress(press, {kUnknownDevice, injected});
+    return;
+  }
+  Settle(matcher_.OnHookPress({side, stamp, injected, press}));
+}
+
+void DeviceAttribution::StrokeRecorded(const Stroke& stroke) {
+  PressId left = lastPress_[0], right = lastPress_[1];
+  // A failed stroke has one press; the other side's stamp is older than the stroke.
+  if (!stroke.collided) (stroke.opener == Side::Left ? right : left) = 0;
+  ledger_.AddStroke(stroke, left, right);
+  ReportChanges();
+}
+
+void DeviceAttribution::RawInput(HRAWINPUT input) {
+  if (!registered_) return;
+  const std::int64_t now = Now();
+  RAWINPUT raw{};
+  UINT size = sizeof raw;
+  if (GetRawInputData(input, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
+      raw.header.dwType != RIM_TYPEMOUSE) {
+    return;
+  }
+  const DeviceKey device = static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice));
+  bool missed = false;
+  // One report may carry both buttons going down.
+  for (const auto& [flag, side] : {std::pair{RI_MOUSE_LEFT_BUTTON_DOWN, Side::Left}, std::pair{RI_MOUSE_RIGHT_BUTTON_DOWN, Side::Right}}) {
+    if (!(raw.data.mouse.usButtonFlags & flag)) continue;
+    const RawResult result = matcher_.OnRawButtonDown({side, device, now});
+    missed |= result.outcome == RawOutcome::Missed;
+    Settle(result.settled);
+  }
+  if (missed && events_.pressMissed) events_.pressMissed();
+}
+
+void DeviceAttribution::Settle(std::span<const PressAttribution> settled) {
+  if (settled.empty()) return;
+  for (const PressAttribution& press : settled) {
+    PressOrigin origin{kUnknownDevice, press.injected};
+    if (press.device != kNoDeviceKey) {
+      origin.device = devices_.Find(press.device);
+      if (origin.device == kUnknownDevice) origin.device = devices_.Add(press.device, DeviceName(press.device));
+    }
+    ledger_.SettlePress(press.id, origin);
+  }
+  ledger_.SetDevicesSeen(devices_.Count());
+  ReportChanges();
+}
+
+void DeviceAttribution::ReportChanges() {
+  std::vector<std::int32_t> changed = ledger_.TakeChanged();
+  if (!changed.empty() && events_.strokesChanged) events_.strokesChanged(changed);
+}
+
+void DeviceAttribution::GiveUpStale() { Settle(matcher_.GiveUpStale(Now())); }
+
+}  // namespace click_race

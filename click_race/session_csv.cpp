@@ -1,0 +1,129 @@
+#include "click_race/session_csv.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "click_race/difference_text.h"
+
+namespace click_race {
+namespace {
+
+constexpr std::size_t kFields = 10;
+using Row = std::array<std::string, kFields>;
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendField(std::string& out, const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendRow(std::string& out, const Row& row) {
+  for (std::size_t i = 0; i < kFields; ++i) {
+    if (i > 0) out += ',';
+    AppendField(out, row[i]);
+  }
+  out += "\r\n";
+}
+
+std::string Number(double value) { return Utf8(FormatDifference(value)); }
+std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string Number(std::optional<double> value) { return value ? Number(*value) : std::string(); }
+
+// Six significant digits; below the double range the figure comes from the logarithm.
+std::string PValueText(const SignTest& test) {
+  char digits[32];
+  if (test.pValue > 0) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, test.pValue, std::chars_format::general, 6).ptr;
+    return std::string(digits, end);
+  }
+  double exponent = std::floor(test.log10PValue);
+  double mantissa = std::pow(10.0, test.log10PValue - exponent);
+  if (mantissa >= 9.999995) {  // would print as 10
+    mantissa = 1;
+    ++exponent;
+  }
+  const auto end = std::to_chars(digits, digits + sizeof digits, mantissa, std::chars_format::general, 6).ptr;
+  return std::string(digits, end) + "e" + std::to_string(static_cast<long long>(exponent));
+}
+
+Row SummaryRow(const char* label, const GroupSummary& group) {
+  Row row{label, Number(std::int64_t{group.strokes}), Number(std::int64_t{group.aWins}),
+          Number(std::int64_t{group.bWins}), Number(std::int64_t{group.ties}), Number(group.medianMs)};
+  if (group.interval) {
+    row[6] = Number(group.interval->lowMs);
+    row[7] = Number(group.interval->highMs);
+    row[8] = Number(group.interval->coverage);
+  }
+  if (group.signTest) row[9] = PValueText(*group.signTest);
+  return row;
+}
+
+}  // namespace
+
+std::string Utf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = static_cast<char32_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      c = 0xFFFD;
+    }
+    AppendCodePoint(out, c);
+  }
+  return out;
+}
+
+CsvSummary SummaryOf(const SessionStatistics& statistics) {
+  return {statistics.Whole(), statistics.Unswapped(), statistics.Swapped(), statistics.HalvesDifferenceMs()};
+}
+
+std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary) {
+  std::string out = "\xEF\xBB\xBF";
+  AppendRow(out, {"stroke", "verdict", "margin shown", "left stamp (ticks)", "right stamp (ticks)",
+                  "counter frequency (ticks/s)", "left device", "right device", "flags", "sides"});
+  for (const CsvStrokeRow& s : strokes) {
+    AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
+                    Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice),
+                    Utf8(s.flags), Utf8(s.sides)});
+  }
+  // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
+  AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)",
+                  "95% interval low (ms)", "95% interval high (ms)", "interval coverage", "sign test p"});
+  AppendRow(out, SummaryRow("session", summary.whole));
+  AppendRow(out, SummaryRow("unswapped (A left)", summary.unswapped));
+  AppendRow(out, SummaryRow("swapped (A right)", summary.swapped));
+  Row bias{"side bias: unswapped - swapped median (ms)"};
+  bias[5] = Number(summary.halvesDifferenceMs);
+  AppendRow(out, bias);
+  return out;
+}
+
+}  // namespace click_race

@@ -1,0 +1,42 @@
+// The CSV text of a saved session: one row per stroke, then the statistics, UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "click_race/session_statistics.h"
+
+namespace click_race {
+
+// One stroke as the results table shows it, with what it was computed from: the shown margin is
+// |left ms − right ms| truncated toward zero to tenths, each ms = stamp × 1000 / frequency.
+struct CsvStrokeRow {
+  std::uint32_t number;
+  std::wstring verdict;      // the verdict word as shown, in the language of the window
+  std::wstring marginShown;  // as shown, e.g. "3.2 ms"; empty for a failed stroke
+  std::int64_t leftStamp, rightStamp;  // raw counter ticks of the two button-downs
+  std::int64_t frequency;              // counter ticks per second
+  std::wstring leftDevice, rightDevice;  // e.g. "046D:C08B"; empty when unknown
+  std::wstring flags;                    // e.g. "same device; injected"; empty for a valid stroke
+  std::wstring sides;                    // which side is A, e.g. "A=left"
+};
+
+struct CsvSummary {
+  GroupSummary whole, unswapped, swapped;
+  std::optional<double> halvesDifferenceMs;
+};
+
+CsvSummary SummaryOf(const SessionStatistics& statistics);
+
+// The whole file: a UTF-8 byte order mark (without it Excel on Windows reads the file in the
+// system's ANSI code page and garbles Chinese), a header, the stroke rows, a second header and
+// the summary rows, every row ten fields, quoted per RFC 4180 where needed, CRLF line ends.
+std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary);
+
+// UTF-16 (wchar_t of 2 bytes) or UTF-32 text as UTF-8; an unpaired surrogate or a value beyond
+// U+10FFFF becomes U+FFFD.
+std::string Utf8(std::wstring_view text);
+
+}  // namespace click_race

@@ -1,0 +1,89 @@
+#include "click_race/session_csv.h"
+
+#include <gtest/gtest.h>
+
+namespace click_race {
+namespace {
+
+const std::wstring kLeftFaster = L"\u5DE6\u9375\u8F03\u5FEB";
+const std::wstring kRightFaster = L"\u53F3\u9375\u8F03\u5FEB";
+const std::wstring kFailed = L"\u78B0\u649E\u5931\u6557";
+
+TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
+  const std::vector<CsvStrokeRow> strokes = {
+      {1, kLeftFaster, L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
+      // A decimal comma, a quote, a flag list with a comma and a line break: each field quoted.
+      {2, kRightFaster, L"1,5 ms", 2'015'000, 2'000'000, 10'000'000, L"Mouse \"B\"", L"", L"same device, injected",
+       L"A=left"},
+      {3, kFailed, L"", 3'000'000, 3'900'000, 10'000'000, L"046D:C08B", L"two\r\nlines", L"", L"A=right"},
+      {4, L"A", L"0.4 ms", -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, L"", L"", L"",
+       L"A=right"},
+  };
+  CsvSummary summary;
+  summary.whole.strokes = 50;
+  summary.whole.aWins = 38;
+  summary.whole.bWins = 12;
+  summary.whole.medianMs = 3.25;
+  summary.whole.interval = MedianInterval{1.5, 4.0625, 19, 0.96716};
+  summary.whole.signTest = SignTest{0.00030586400160359517, -3.5145};
+  summary.unswapped.strokes = 2001;
+  summary.unswapped.aWins = 2000;
+  summary.unswapped.ties = 1;
+  summary.unswapped.medianMs = -0.00015;
+  summary.unswapped.signTest = SignTest{0.0, -601.7589613322984};  // below the double range: from the logarithm
+  summary.halvesDifferenceMs = 12.5;
+  // swapped: no stroke at all.
+
+  const std::string expected =
+      "\xEF\xBB\xBF"
+      "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
+      "left device,right device,flags,sides\r\n"
+      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left\r\n"
+      "2,\xE5\x8F\xB3\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"1,5 ms\",2015000,2000000,10000000,\"Mouse \"\"B\"\"\",,"
+      "\"same device, injected\",A=left\r\n"
+      "3,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,3000000,3900000,10000000,046D:C08B,\"two\r\nlines\",,A=right\r\n"
+      "4,A,0.4 ms,-9223372036854775808,9223372036854775807,3579545,,,,A=right\r\n"
+      "summary,strokes,A wins,B wins,ties,median margin of A (ms),95% interval low (ms),95% interval high (ms),"
+      "interval coverage,sign test p\r\n"
+      "session,50,38,12,0,3.25,1.5,4.0625,0.96716,0.000305864\r\n"
+      "unswapped (A left),2001,2000,0,1,-0.00015,,,,1.74196e-602\r\n"
+      "swapped (A right),0,0,0,0,,,,,\r\n"
+      "side bias: unswapped - swapped median (ms),,,,,12.5,,,,\r\n";
+  EXPECT_EQ(SessionCsv(strokes, summary), expected);
+}
+
+TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
+  // Two unswapped strokes (+3.2 ms, −1.5 ms) and one swapped (−0.47 ms) at 10 MHz.
+  SessionStatistics statistics(10'000'000);
+  statistics.Add({32'000, false});
+  statistics.Add({-15'000, false});
+  statistics.Add({-4'700, true});
+  const std::string csv = SessionCsv({}, SummaryOf(statistics));
+  const std::string summaryRows =
+      "session,3,1,2,0,-0.47,,,,1\r\n"
+      "unswapped (A left),2,1,1,0,0.85,,,,1\r\n"
+      "swapped (A right),1,0,1,0,-0.47,,,,1\r\n"
+      "side bias: unswapped - swapped median (ms),,,,,1.32,,,,\r\n";
+  ASSERT_GE(csv.size(), summaryRows.size());
+  EXPECT_EQ(csv.substr(csv.size() - summaryRows.size()), summaryRows);
+}
+
+TEST(SessionCsvTest, EncodesUtf8FromWideText) {
+  struct Case {
+    std::wstring text;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {L"", ""},
+      {L"A=left", "A=left"},
+      {L"\u00E9", "\xC3\xA9"},
+      {kFailed, "\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97"},
+      {L"\U0001F5B1", "\xF0\x9F\x96\xB1"},  // a surrogate pair where wchar_t has 16 bits, one unit where 32
+      {std::wstring{L'x', static_cast<wchar_t>(0xD800), L'y'}, "x\xEF\xBF\xBDy"},  // unpaired high surrogate
+      {std::wstring{static_cast<wchar_t>(0xDC00)}, "\xEF\xBF\xBD"},                // unpaired low surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8(c.text), c.utf8);
+}
+
+}  // namespace
+}  // namespace click_race
