@@ -190,7 +190,7 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
 }
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
-  if (message.Msg == WM_INPUT) Attribution->RawInput(reinterpret_cast<HRAWINPUT>(message.LParam));
+  if (message.Msg == WM_INPUT) Attribution->RawInput(message.RawInput());
   if (message.Msg == WM_HOTKEY) {
     // Looked up, not added: a lookup must not raise the atom's reference count.
     const ATOM id = static_cast<ATOM>(message.HotkeyId());

@@ -27,6 +27,8 @@ struct Message {
   UINT_PTR TimerId() const { return WParam; }
   // WM_HOTKEY: the identifier given to RegisterHotKey.
   int HotkeyId() const { return static_cast<int>(WParam); }
+  // WM_INPUT: the input's handle, for GetRawInputData.
+  HRAWINPUT RawInput() const { return reinterpret_cast<HRAWINPUT>(LParam); }
   // BM_SETSTATE: true for pressed.
   bool ButtonState() const { return WParam != 0; }
 };
