@@ -128,6 +128,8 @@ void TMainForm::FormCreate() {
   WebButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Web->Handle());
   WebButtonSkin->SetPicture(webStrip);
 
+  UpdateGauge();  // waiting for strokes
+
   for (const Hotkey& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
