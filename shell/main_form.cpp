@@ -26,8 +26,9 @@ constexpr Hotkey kCloseHotkey{L"Close", VK_ESCAPE};
 constexpr Hotkey kSwapHotkey{L"SwapSides", VK_F3};
 constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHotkey};
 
-// Posted to the window when the gauge must change while the hook is running.
-constexpr UINT kShowGaugeMessage = WM_APP + 1;
+// How soon strokes completed inside the hook reach the table's marks, the statistics and the gauge
+// (the timer ticks for the length of a run: starting it from the hook would cost a server call).
+constexpr UINT kSessionCatchUpMs = 30;
 // After this many valid strokes in one arrangement the window suggests the other one.
 constexpr std::uint32_t kStrokesPerArrangement = 20;
 
@@ -85,6 +86,13 @@ void TMainForm::CreateComponents() {
   lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
   lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this);
+  tm_Session = std::make_unique<forms::Timer>(kSessionCatchUpMs);
+  tm_Session->OnTimer = [this] {
+    if (notesPending_.empty()) return;
+    std::vector<std::int32_t> strokes;
+    strokes.swap(notesPending_);
+    StrokesAttributed(strokes);
+  };
 
   Results = std::make_unique<click_race::ResultsTable>(
       *this, click_race::ResultsTable::Language{
@@ -145,6 +153,8 @@ void TMainForm::StartRun() {
   // After the hook: a press between the two would otherwise look like one the hook missed.
   Attribution->Start(Handle(), Run->Engine().Frequency());
   ClearTable();
+  notesPending_.clear();
+  tm_Session->SetEnabled(true);
   lb_Mice->SetCaption(L"");
   lb_Missed->SetCaption(L"");
   lb_Session->SetCaption(L"");
@@ -166,6 +176,8 @@ void TMainForm::StartRun() {
 void TMainForm::StopRun() {
   Run->Stop();
   Attribution->Stop();
+  tm_Session->SetEnabled(false);
+  if (!notesPending_.empty()) tm_Session->OnTimer();
   AdvShaper1->DragsWindow = true;
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
@@ -180,13 +192,13 @@ void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
 }
 
 void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
-  Results->NotesChanged(strokes);
   if (Run->InHook()) {
-    // Counted and painted once the hook has returned.
-    if (!gaugePending_) gaugePending_ = PostMessageW(Handle(), kShowGaugeMessage, 0, 0) != FALSE;
-  } else {
-    FeedStatistics();
+    // Drawn and counted once the hook has returned: nothing slow may happen inside it.
+    notesPending_.insert(notesPending_.end(), strokes.begin(), strokes.end());
+    return;
   }
+  Results->NotesChanged(strokes);
+  FeedStatistics();
   const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
   if (!naming.Named()) return;
   const auto idsOf = [this](click_race::DeviceIndex device) {
@@ -211,7 +223,6 @@ bool TMainForm::StrokeValid(const click_race::LedgerEntry& entry) const {
 }
 
 void TMainForm::FeedStatistics() {
-  gaugePending_ = false;
   if (!Statistics) return;
   const click_race::StrokeLedger& ledger = Attribution->Ledger();
   const auto& entries = ledger.Entries();
@@ -342,7 +353,7 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     else if (id == GlobalFindAtomW(kCloseHotkey.atomName)) ExitSequence();
     else if (id == GlobalFindAtomW(kSwapHotkey.atomName)) SwapSides();
   }
-  if (message.Msg == kShowGaugeMessage) FeedStatistics();
+
   PreviousWindowProc(message);
 }
 

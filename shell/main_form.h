@@ -43,6 +43,7 @@ class TMainForm : public forms::Form {
   std::unique_ptr<click_race::SessionGauge> Gauge;
   std::unique_ptr<click_race::SessionStatistics> Statistics;
   std::unique_ptr<forms::Label> lb_Session;
+  std::unique_ptr<forms::Timer> tm_Session;
 
   // Event handlers.
   void FormCreate();
@@ -99,7 +100,8 @@ class TMainForm : public forms::Form {
   bool statisticsByDevice_ = false;  // fed by device (two mice known) rather than by side
   std::uint32_t validSinceSwap_ = 0;
   bool lastValidSwapped_ = false;
-  bool gaugePending_ = false;  // a change seen inside the hook, shown once the hook returned
+  // Strokes completed inside the hook, where nothing slow may happen: shown by tm_Session's tick.
+  std::vector<std::int32_t> notesPending_;
 };
 
 // The one main window, program-wide.

@@ -38,16 +38,15 @@ MSLLHOOKSTRUCT hookEvent{};
 std::vector<double> statisticsUpdate;
 
 // One stroke through the hook procedure; returns the microseconds of the second call, which
-// stamps, judges and appends the row. Then the message the hook left for the statistics and the
-// gauge is handled, timed apart.
+// stamps, judges and appends the row. Then what the hook left for the statistics and the gauge
+// is handled, timed apart.
 double Stroke() {
   click_race::RaceRun::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
   const auto start = Clock::now();
   click_race::RaceRun::MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
   const double hook = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  MSG message;
   const auto before = Clock::now();
-  while (PeekMessageW(&message, MainForm->Handle(), WM_APP, WM_APP + 1, PM_REMOVE)) DispatchMessageW(&message);
+  MainForm->tm_Session->OnTimer();
   statisticsUpdate.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
   return hook;
 }
