@@ -26,6 +26,8 @@ constexpr Hotkey kCloseHotkey{L"Close", VK_ESCAPE};
 constexpr Hotkey kSwapHotkey{L"SwapSides", VK_F3};
 constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHotkey};
 
+// A lost hook is put back at most this often.
+constexpr ULONGLONG kHookReinstallSpacingMs = 250;
 // How soon strokes completed inside the hook reach the table's marks, the statistics and the gauge
 // (the timer ticks for the length of a run: starting it from the hook would cost a server call).
 constexpr UINT kSessionCatchUpMs = 30;
@@ -320,7 +322,12 @@ bool TMainForm::SaveSession() {
 }
 
 void TMainForm::PressMissed() {
-  Run->ReinstallHook();
+  // A flood of raw button-downs the hook did not see puts the hook back once, not per message.
+  const ULONGLONG now = GetTickCount64();
+  if (now - lastHookReinstall_ >= kHookReinstallSpacingMs) {
+    lastHookReinstall_ = now;
+    Run->ReinstallHook();
+  }
   lb_Missed->SetCaption(shell::MissedPressesLine(Attribution->MissedPresses(), shell::IsChineseUi()));
 }
 

@@ -102,6 +102,7 @@ class TMainForm : public forms::Form {
   bool lastValidSwapped_ = false;
   // Strokes completed inside the hook, where nothing slow may happen: shown by tm_Session's tick.
   std::vector<std::int32_t> notesPending_;
+  unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
 };
 
 // The one main window, program-wide.
