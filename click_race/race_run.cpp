@@ -52,7 +52,9 @@ LRESULT CALLBACK RaceRun::MouseHookProc(int code, WPARAM message, LPARAM event) 
   QueryPerformanceCounter(&counter);
   if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && hooked_) {
     const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
+    hooked_->inHook_ = true;
     hooked_->HandleButtonDown(static_cast<UINT>(message), counter.QuadPart, record && (record->flags & LLMHF_INJECTED));
+    hooked_->inHook_ = false;
   }
   return CallNextHookEx(nullptr, code, message, event);
 }

@@ -46,6 +46,8 @@ class RaceRun {
   void WindowExpired(Side side);
 
   const RaceEngine& Engine() const { return engine_; }
+  // True while a button-down is being handled inside the hook call: nothing slow may happen then.
+  bool InHook() const { return inHook_; }
   forms::Timer& WindowTimer(Side side) { return side == Side::Left ? *tm_LeftDown : *tm_RightDown; }
 
   win32::UniqueHook MouseHook;
@@ -54,6 +56,7 @@ class RaceRun {
  private:
   RaceEngine engine_;
   Events events_;
+  bool inHook_ = false;
   static RaceRun* hooked_;  // the run the hook procedure serves: a hook gets no context of its own
 };
 

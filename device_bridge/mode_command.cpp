@@ -6,14 +6,17 @@
 #include "device_bridge/mode_report.h"
 
 namespace device_bridge {
-namespace {
 
-void ShowSendError(DWORD code) {
+std::wstring SystemMessageText(unsigned long code) {
   wchar_t text[256] = L"";
   FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 256, nullptr);
   text[255] = L'\0';
-  MessageBoxW(nullptr, TrimSystemMessage(text).c_str(), L"錯誤訊息", MB_OK);
+  return TrimSystemMessage(text);
 }
+
+namespace {
+
+void ShowSendError(DWORD code) { MessageBoxW(nullptr, SystemMessageText(code).c_str(), L"錯誤訊息", MB_OK); }
 
 }  // namespace
 

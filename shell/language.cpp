@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 namespace shell {
@@ -85,6 +87,70 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool i
 std::wstring MissedPressesLine(std::uint64_t count, bool isChinese) {
   if (isChinese) return L"漏接 " + std::to_wstring(count) + L" 次按鍵，已重新安裝滑鼠攔截";
   return std::to_wstring(count) + (count == 1 ? L" press missed" : L" presses missed") + L": hook reinstalled";
+}
+
+namespace {
+std::wstring Fixed2(double value) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.2f", value);
+  return text;
+}
+}  // namespace
+
+std::wstring PValueText(const click_race::SignTest& test) {
+  if (test.log10PValue < -4.0) return L"< 0.0001";
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.2g", test.pValue);
+  return std::wstring(L"= ") + text;
+}
+
+GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese) {
+  GaugeTexts texts;
+  const std::uint32_t needed = click_race::kMinimumStrokesForInterval;
+  if (!reading.interval || !reading.marginMs) {
+    const std::wstring count = std::to_wstring(std::min(reading.strokes, needed));
+    texts.figure = isChinese ? L"等待中" : L"waiting";
+    texts.summary = isChinese ? L"有效撞擊 " + count + L"／" + std::to_wstring(needed) + L" 次"
+                              : count + L" of " + std::to_wstring(needed) + L" valid strokes";
+    return texts;
+  }
+  texts.waiting = false;
+  texts.figure = Fixed2(*reading.marginMs);
+  texts.interval = L"95%: " + Fixed2(reading.interval->lowMs) + (isChinese ? L" 至 " : L" to ") +
+                   Fixed2(reading.interval->highMs) + L" ms";
+  const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest) : std::wstring();
+  const std::wstring of = std::to_wstring(reading.strokes);
+  if (!reading.leader) {
+    texts.summary = (isChinese ? L"滑鼠A與B不分勝負，共 " + of + L" 次" : L"A and B even in " + of) + p;
+  } else {
+    const wchar_t* mouse = *reading.leader == click_race::Mouse::A ? L"A" : L"B";
+    const std::wstring wins = std::to_wstring(reading.leaderWins);
+    texts.summary = (isChinese ? std::wstring(L"滑鼠") + mouse + L"較快：" + of + L" 次中 " + wins + L" 次"
+                               : std::wstring(mouse) + L" faster in " + wins + L" of " + of) + p;
+  }
+  return texts;
+}
+
+std::wstring SwapSuggestion(bool nowSwapped, bool byKey, bool isChinese) {
+  std::wstring text;
+  if (isChinese) {
+    text = nowSwapped ? L"請換手：A 左鍵對 B 右鍵" : L"請換手：A 右鍵對 B 左鍵";
+    if (byKey) text += L"（按 F3）";
+  } else {
+    text = nowSwapped ? L"Now swap: A's left against B's right" : L"Now swap: A's right against B's left";
+    if (byKey) text += L" (F3)";
+  }
+  return text;
+}
+
+std::wstring SavedLine(std::wstring_view fileName, bool isChinese) {
+  return (isChinese ? L"已儲存：" : L"Saved: ") + std::wstring(fileName);
+}
+
+std::wstring NothingToSaveLine(bool isChinese) { return isChinese ? L"尚無撞擊可儲存" : L"No strokes to save yet"; }
+
+std::wstring SaveFailedText(std::wstring_view reason, bool isChinese) {
+  return (isChinese ? L"無法儲存測試結果：" : L"The session could not be saved: ") + std::wstring(reason);
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "click_race/session_statistics.h"
 #include "click_race/stroke_attribution.h"
 #include "click_race/stroke_judge.h"
 
@@ -42,5 +43,25 @@ std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese);
 std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool isChinese);
 // Presses that raw input saw and the hook did not; the hook has been put back.
 std::wstring MissedPressesLine(std::uint64_t count, bool isChinese);
+
+// The live gauge's texts for a reading of the session. Until the session has the strokes an
+// interval needs it waits, and says how many it has.
+struct GaugeTexts {
+  bool waiting = true;
+  std::wstring figure;    // the leader's median margin in ms, two decimals ("3.27")
+  std::wstring interval;  // "95%: 2.10 to 4.35 ms"
+  std::wstring summary;   // "A faster in 38 of 50 · p = 0.0003"
+};
+GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese);
+// p with two significant digits, "< 0.0001" below that.
+std::wstring PValueText(const click_race::SignTest& test);
+
+// After every 20 valid strokes in one arrangement: strike the other way round. Without device
+// attribution F3 tells the tool that the hands were swapped.
+std::wstring SwapSuggestion(bool nowSwapped, bool byKey, bool isChinese);
+// The saved session file: where it went, or why it could not be written.
+std::wstring SavedLine(std::wstring_view fileName, bool isChinese);
+std::wstring NothingToSaveLine(bool isChinese);
+std::wstring SaveFailedText(std::wstring_view reason, bool isChinese);
 
 }  // namespace shell

@@ -76,5 +76,56 @@ TEST(FlagTexts, BothLanguages) {
   EXPECT_EQ(MiceLine(L"046D:C08B", L"1532:0084", false), L"Mouse A: 046D:C08B   Mouse B: 1532:0084");
 }
 
+click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader, std::uint32_t leaderWins,
+                                 double margin, double low, double high, double p, double log10p) {
+  click_race::GaugeReading reading;
+  reading.strokes = strokes;
+  reading.leader = leader;
+  reading.leaderWins = leaderWins;
+  if (strokes >= click_race::kMinimumStrokesForInterval) {
+    reading.marginMs = margin;
+    reading.interval = click_race::MedianInterval{low, high, 1, 0.97};
+  }
+  if (log10p <= 0) reading.signTest = click_race::SignTest{p, log10p};
+  return reading;
+}
+
+TEST(GaugeTexts, WaitForAnIntervalThenAnswerInBothLanguages) {
+  using click_race::Mouse;
+  const struct {
+    const char* name;
+    click_race::GaugeReading reading;
+    bool chinese;
+    GaugeTexts texts;
+  } cases[] = {
+      {"no stroke", Reading(0, std::nullopt, 0, 0, 0, 0, 1, 1), false, {true, L"waiting", L"", L"0 of 6 valid strokes"}},
+      {"five strokes", Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2), false, {true, L"waiting", L"", L"5 of 6 valid strokes"}},
+      {"five strokes, Chinese", Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2), true,
+       {true, L"\u7B49\u5F85\u4E2D", L"", L"\u6709\u6548\u649E\u64CA 5\uFF0F6 \u6B21"}},
+      {"A leads", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), false,
+       {false, L"3.27", L"95%: 2.10 to 4.35 ms", L"A faster in 38 of 50 \u00B7 p = 0.00031"}},
+      {"B leads far", Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0), false,
+       {false, L"1.00", L"95%: 0.90 to 1.10 ms", L"B faster in 1500 of 2000 \u00B7 p < 0.0001"}},
+      {"even", Reading(6, std::nullopt, 0, 0, -1.5, 1.5, 1, 0), false,
+       {false, L"0.00", L"95%: -1.50 to 1.50 ms", L"A and B even in 6 \u00B7 p = 1"}},
+      {"A leads, Chinese", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), true,
+       {false, L"3.27", L"95%: 2.10 \u81F3 4.35 ms", L"\u6ED1\u9F20A\u8F03\u5FEB\uFF1A50 \u6B21\u4E2D 38 \u6B21 \u00B7 p = 0.00031"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GaugeTexts texts = GaugeTextsFor(c.reading, c.chinese);
+    EXPECT_EQ(texts.waiting, c.texts.waiting);
+    EXPECT_EQ(texts.figure, c.texts.figure);
+    EXPECT_EQ(texts.interval, c.texts.interval);
+    EXPECT_EQ(texts.summary, c.texts.summary);
+  }
+}
+
+TEST(SwapSuggestion, NamesTheOtherArrangementAndF3OnlyWithoutDevices) {
+  EXPECT_EQ(SwapSuggestion(false, true, false), L"Now swap: A's right against B's left (F3)");
+  EXPECT_EQ(SwapSuggestion(true, false, false), L"Now swap: A's left against B's right");
+  EXPECT_EQ(SwapSuggestion(false, false, true), L"\u8ACB\u63DB\u624B\uFF1AA \u53F3\u9375\u5C0D B \u5DE6\u9375");
+}
+
 }  // namespace
 }  // namespace shell

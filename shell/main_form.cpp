@@ -3,6 +3,9 @@
 #include <shellapi.h>
 
 #include "device_bridge/library_loader.h"
+#include "click_race/difference_text.h"
+#include "click_race/session_csv.h"
+#include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
 #include "shell/language.h"
 #include "shell/system_language.h"
@@ -20,7 +23,16 @@ struct Hotkey {
 constexpr Hotkey kStartHotkey{L"OpenMouseHook", VK_F1};
 constexpr Hotkey kStopHotkey{L"StopTest", VK_F2};
 constexpr Hotkey kCloseHotkey{L"Close", VK_ESCAPE};
-constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey};
+constexpr Hotkey kSwapHotkey{L"SwapSides", VK_F3};
+constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHotkey};
+
+// A lost hook is put back at most this often.
+constexpr ULONGLONG kHookReinstallSpacingMs = 250;
+// How soon strokes completed inside the hook reach the table's marks, the statistics and the gauge
+// (the timer ticks for the length of a run: starting it from the hook would cost a server call).
+constexpr UINT kSessionCatchUpMs = 30;
+// After this many valid strokes in one arrangement the window suggests the other one.
+constexpr std::uint32_t kStrokesPerArrangement = 20;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
 
@@ -72,6 +84,15 @@ void TMainForm::CreateComponents() {
   lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
   lb_Mice = label(kMiceLabel, L"", {L"Tahoma", -11, false, kMiceColor});
   lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
+  lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
+  Gauge = std::make_unique<click_race::SessionGauge>(*this);
+  tm_Session = std::make_unique<forms::Timer>(kSessionCatchUpMs);
+  tm_Session->OnTimer = [this] {
+    if (notesPending_.empty()) return;
+    std::vector<std::int32_t> strokes;
+    strokes.swap(notesPending_);
+    StrokesAttributed(strokes);
+  };
 
   Results = std::make_unique<click_race::ResultsTable>(
       *this, click_race::ResultsTable::Language{
@@ -115,6 +136,8 @@ void TMainForm::FormCreate() {
   WebButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Web->Handle());
   WebButtonSkin->SetPicture(std::move(webStrip));
 
+  UpdateGauge();  // waiting for strokes
+
   for (const Hotkey& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
@@ -130,8 +153,19 @@ void TMainForm::StartRun() {
   // After the hook: a press between the two would otherwise look like one the hook missed.
   Attribution->Start(Handle(), Run->Engine().Frequency());
   ClearTable();
+  notesPending_.clear();
+  tm_Session->SetEnabled(true);
   lb_Mice->SetCaption(L"");
   lb_Missed->SetCaption(L"");
+  lb_Session->SetCaption(L"");
+  Statistics = std::make_unique<click_race::SessionStatistics>(Run->Engine().Frequency());
+  statisticsFed_ = 0;
+  statisticsByDevice_ = false;
+  sidesSwapped_ = false;
+  swappedByKey_.clear();
+  validSinceSwap_ = 0;
+  lastValidSwapped_ = false;
+  UpdateGauge();
   // The pinned window cannot move anyway, and the system's move loop that a left press on the
   // background would start delays the input that follows it by a millisecond or more.
   AdvShaper1->DragsWindow = false;
@@ -142,6 +176,8 @@ void TMainForm::StartRun() {
 void TMainForm::StopRun() {
   Run->Stop();
   Attribution->Stop();
+  tm_Session->SetEnabled(false);
+  if (!notesPending_.empty()) tm_Session->OnTimer();
   AdvShaper1->DragsWindow = true;
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
@@ -150,11 +186,19 @@ void TMainForm::StopRun() {
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
   Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
+  if (static_cast<std::size_t>(stroke.number) > swappedByKey_.size()) swappedByKey_.resize(stroke.number);
+  swappedByKey_[stroke.number - 1] = sidesSwapped_;
   Attribution->StrokeRecorded(stroke);
 }
 
 void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
+  if (Run->InHook()) {
+    // Drawn and counted once the hook has returned: nothing slow may happen inside it.
+    notesPending_.insert(notesPending_.end(), strokes.begin(), strokes.end());
+    return;
+  }
   Results->NotesChanged(strokes);
+  FeedStatistics();
   const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
   if (!naming.Named()) return;
   const auto idsOf = [this](click_race::DeviceIndex device) {
@@ -165,8 +209,123 @@ void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
   if (line != lb_Mice->Caption()) lb_Mice->SetCaption(line);
 }
 
+bool TMainForm::StrokeSwapped(const click_race::LedgerEntry& entry) const {
+  if (statisticsByDevice_) return entry.mice.swapped;
+  const std::size_t index = static_cast<std::size_t>(entry.stroke.number) - 1;
+  return index < swappedByKey_.size() && swappedByKey_[index];
+}
+
+// Counts for the statistics: collided and unflagged; once two mice are known, a stroke of mouse A
+// against mouse B (either way round).
+bool TMainForm::StrokeValid(const click_race::LedgerEntry& entry) const {
+  if (!entry.stroke.collided || entry.flags.sameDevice || entry.flags.injected) return false;
+  return !statisticsByDevice_ || entry.mice.valid;
+}
+
+void TMainForm::FeedStatistics() {
+  if (!Statistics) return;
+  const click_race::StrokeLedger& ledger = Attribution->Ledger();
+  const auto& entries = ledger.Entries();
+  // Once two mice are known, A and B are devices, not sides: count the run again that way.
+  if (!statisticsByDevice_ && click_race::AttributionInForce(ledger.DevicesSeen())) {
+    statisticsByDevice_ = true;
+    Statistics = std::make_unique<click_race::SessionStatistics>(Run->Engine().Frequency());
+    statisticsFed_ = 0;
+    validSinceSwap_ = 0;
+  }
+  for (; statisticsFed_ < entries.size() && entries[statisticsFed_].complete; ++statisticsFed_) {
+    const click_race::LedgerEntry& entry = entries[statisticsFed_];
+    if (!StrokeValid(entry)) continue;
+    const bool swapped = StrokeSwapped(entry);
+    Statistics->AddStamps(entry.stroke.leftCounter, entry.stroke.rightCounter, swapped);
+    if (swapped != lastValidSwapped_) validSinceSwap_ = 0;
+    lastValidSwapped_ = swapped;
+    ++validSinceSwap_;
+  }
+  const bool chinese = shell::IsChineseUi();
+  const bool suggest = validSinceSwap_ >= kStrokesPerArrangement && validSinceSwap_ % kStrokesPerArrangement == 0;
+  if (suggest) lb_Session->SetCaption(shell::SwapSuggestion(lastValidSwapped_, !statisticsByDevice_, chinese));
+  UpdateGauge();
+}
+
+void TMainForm::UpdateGauge() {
+  const click_race::GaugeReading reading =
+      Statistics ? Statistics->Gauge() : click_race::GaugeReading{};
+  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, shell::IsChineseUi());
+  click_race::GaugeView view;
+  view.waiting = texts.waiting;
+  if (!texts.waiting) {
+    view.marginMs = reading.marginMs.value_or(0.0);
+    view.lowMs = reading.interval->lowMs;
+    view.highMs = reading.interval->highMs;
+  }
+  view.figure = texts.figure;
+  view.interval = texts.interval;
+  view.summary = texts.summary;
+  Gauge->Show(std::move(view));
+}
+
+void TMainForm::SwapSides() {
+  sidesSwapped_ = !sidesSwapped_;
+  lb_Session->SetCaption(L"");
+}
+
+std::string TMainForm::SessionText() const {
+  const bool chinese = shell::IsChineseUi();
+  std::vector<click_race::CsvStrokeRow> rows;
+  const auto& entries = Attribution->Ledger().Entries();
+  rows.reserve(entries.size());
+  const auto idsOf = [this](click_race::DeviceIndex device) {
+    return device == click_race::kUnknownDevice ? std::wstring()
+                                                : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
+  };
+  for (const click_race::LedgerEntry& entry : entries) {
+    const click_race::Stroke& stroke = entry.stroke;
+    click_race::CsvStrokeRow row{};
+    row.number = static_cast<std::uint32_t>(stroke.number);
+    row.verdict = shell::VerdictWord(stroke.judgement.verdict, chinese);
+    if (stroke.collided) row.marginShown = click_race::FormatDifference(stroke.judgement.difference, shell::DecimalSeparator()) + L" ms";
+    row.leftStamp = stroke.leftCounter;
+    row.rightStamp = stroke.rightCounter;
+    row.frequency = stroke.frequency;
+    row.leftDevice = idsOf(entry.origins.left.device);
+    row.rightDevice = idsOf(entry.origins.right.device);
+    row.flags = shell::FlagWords(entry.flags, false);
+    if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
+    rows.push_back(std::move(row));
+  }
+  const click_race::SessionStatistics empty(Run->Engine().Frequency());
+  return click_race::SessionCsv(rows, click_race::SummaryOf(Statistics ? *Statistics : empty));
+}
+
+bool TMainForm::SaveSession() {
+  const bool chinese = shell::IsChineseUi();
+  if (Attribution->Ledger().Entries().empty()) {
+    lb_Session->SetCaption(shell::NothingToSaveLine(chinese));
+    return false;
+  }
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::wstring folder = click_race::DocumentsFolder();
+  const click_race::SaveOutcome outcome =
+      folder.empty() ? click_race::SaveOutcome{false, {}, ERROR_PATH_NOT_FOUND}
+                     : click_race::SaveWholeFile(folder, click_race::SessionFileName(now), SessionText());
+  if (outcome.saved) {
+    lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
+    return true;
+  }
+  MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese).c_str(),
+              Caption().c_str(), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 void TMainForm::PressMissed() {
-  Run->ReinstallHook();
+  // A flood of raw button-downs the hook did not see puts the hook back once, not per message.
+  const ULONGLONG now = GetTickCount64();
+  if (now - lastHookReinstall_ >= kHookReinstallSpacingMs) {
+    lastHookReinstall_ = now;
+    Run->ReinstallHook();
+  }
   lb_Missed->SetCaption(shell::MissedPressesLine(Attribution->MissedPresses(), shell::IsChineseUi()));
 }
 
@@ -197,7 +356,9 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     if (id == GlobalFindAtomW(kStartHotkey.atomName)) StartRun();
     else if (id == GlobalFindAtomW(kStopHotkey.atomName)) StopRun();
     else if (id == GlobalFindAtomW(kCloseHotkey.atomName)) ExitSequence();
+    else if (id == GlobalFindAtomW(kSwapHotkey.atomName)) SwapSides();
   }
+
   PreviousWindowProc(message);
 }
 
@@ -228,8 +389,13 @@ void TMainForm::FormClose() {
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {
-  if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (message.wParam == 'C') {
     CopyTableToClipboard();
+    return true;
+  }
+  if (message.wParam == 'S') {
+    SaveSession();
     return true;
   }
   return false;

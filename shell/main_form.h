@@ -11,6 +11,8 @@
 
 #include "click_race/device_attribution.h"
 #include "click_race/race_run.h"
+#include "click_race/session_gauge.h"
+#include "click_race/session_statistics.h"
 #include "click_race/results_table.h"
 #include "forms/forms.h"
 #include "skin/button_skin.h"
@@ -36,6 +38,12 @@ class TMainForm : public forms::Form {
   std::unique_ptr<click_race::DeviceAttribution> Attribution;
   std::unique_ptr<forms::Label> lb_Mice;
   std::unique_ptr<forms::Label> lb_Missed;
+  // The session's answer: the live gauge, the statistics behind it, and the line beneath the
+  // instructions that suggests swapping hands or tells where the session was saved.
+  std::unique_ptr<click_race::SessionGauge> Gauge;
+  std::unique_ptr<click_race::SessionStatistics> Statistics;
+  std::unique_ptr<forms::Label> lb_Session;
+  std::unique_ptr<forms::Timer> tm_Session;
 
   // Event handlers.
   void FormCreate();
@@ -58,6 +66,13 @@ class TMainForm : public forms::Form {
   std::wstring TableText() const { return Results->Text(); }
   void CopyTableToClipboard() const { Results->CopyToClipboard(Handle()); }
 
+  // F3: the hands were swapped (A's right against B's left), where devices cannot tell it.
+  void SwapSides();
+  // Ctrl+S: the session as a CSV file in the documents folder; false when it was not written.
+  bool SaveSession();
+  // The text of that file.
+  std::string SessionText() const;
+
   void HotkeyWindowProc(forms::Message& message);
   void ExitSequence();
 
@@ -73,7 +88,21 @@ class TMainForm : public forms::Form {
   std::wstring RowCopyColumns(int strokeNumber) const;
   bool HandleShortcut(const MSG& message);
 
+  void FeedStatistics();
+  void UpdateGauge();
+  bool StrokeSwapped(const click_race::LedgerEntry& entry) const;
+  bool StrokeValid(const click_race::LedgerEntry& entry) const;
+
   std::vector<ATOM> hotkeyAtoms_;  // the atoms this window added, each one reference
+  bool sidesSwapped_ = false;      // by F3, for strokes from now on
+  std::vector<bool> swappedByKey_;  // per stroke: the F3 arrangement it was struck in
+  std::size_t statisticsFed_ = 0;  // ledger entries the statistics have seen
+  bool statisticsByDevice_ = false;  // fed by device (two mice known) rather than by side
+  std::uint32_t validSinceSwap_ = 0;
+  bool lastValidSwapped_ = false;
+  // Strokes completed inside the hook, where nothing slow may happen: shown by tm_Session's tick.
+  std::vector<std::int32_t> notesPending_;
+  unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
 };
 
 // The one main window, program-wide.

@@ -1,14 +1,22 @@
 // The main window under Wine: real window, real hotkeys, real hook, real input (SendInput from a
 // second thread while this thread serves the window, as the message loop would).
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -349,6 +357,97 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
   EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
+}
+
+// The saved file's lines, without the byte order mark, split at commas (none of these fields is quoted).
+std::vector<std::vector<std::string>> CsvLines(const std::wstring& path) {
+  std::ifstream file{std::filesystem::path(path), std::ios::binary};
+  std::string text{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream stream(text.substr(3));
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += static_cast<char>(c);
+  return out;
+}
+
+TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMargin) {
+  Inject(Press(VK_F1));
+  EXPECT_TRUE(form_->Gauge->View().waiting);
+  const std::vector<std::chrono::microseconds> gaps{2ms, 3500us, 1200us, 5ms, 800us, 2500us, 4ms, 1500us};
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    Stroke(i % 3 != 2, gaps[i]);
+    ASSERT_EQ(form_->StrokeCount(), static_cast<int>(i + 1));
+    EXPECT_EQ(form_->Gauge->View().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
+  }
+  Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 120ms);  // a failed stroke counts for nothing
+  Inject(Press(VK_F2));
+
+  wchar_t documents[MAX_PATH] = L"";
+  SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE);
+  SetFocus(form_->Handle());
+  Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
+  const std::wstring saved = form_->lb_Session->Caption();
+  ASSERT_NE(saved.find(L"Click race "), std::wstring::npos) << "the window tells where it went";
+  const std::wstring name = saved.substr(saved.find(L"Click race "));
+  const std::wstring path = std::wstring(documents) + L"\\" + name;
+  ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(path);
+  EXPECT_EQ(GetFileAttributesW((path + L".partial").c_str()), INVALID_FILE_ATTRIBUTES) << "no temporary file is left";
+
+  const auto lines = CsvLines(path);
+  DeleteFileW(path.c_str());
+  ASSERT_GE(lines.size(), gaps.size() + 1 + 1 + 5);
+  for (std::size_t i = 0; i <= gaps.size(); ++i) {
+    const std::vector<std::string>& row = lines[1 + i];
+    ASSERT_EQ(row.size(), 10u);
+    const std::int64_t left = std::stoll(row[3]), right = std::stoll(row[4]);
+    const double frequency = std::stod(row[5]);
+    // The table's own rule from the file's stamps: each stamp to ms, then the truncated difference.
+    const bool collided = i < gaps.size();
+    const click_race::StrokeJudgement judgement = click_race::JudgeStroke(
+        click_race::CounterToMilliseconds(left, frequency), click_race::CounterToMilliseconds(right, frequency), collided);
+    const std::wstring shown = collided ? click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms" : L"";
+    EXPECT_EQ(RowOf(static_cast<int>(i))[2], shown) << "stroke " << i + 1;
+    EXPECT_EQ(row[2], Narrow(shown)) << "stroke " << i + 1;
+    EXPECT_EQ(row[6], collided ? "845E:0001" : "") << "left device";
+  }
+  const auto session = std::find_if(lines.begin(), lines.end(), [](const auto& row) { return !row.empty() && row[0] == "session"; });
+  ASSERT_NE(session, lines.end());
+  EXPECT_EQ((*session)[1], std::to_string(gaps.size())) << "valid strokes";
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
+  EXPECT_EQ(Narrow(form_->Gauge->View().figure), figure) << "the gauge shows the file's median";
+}
+
+TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
+  EXPECT_FALSE(form_->SaveSession());
+  EXPECT_EQ(form_->lb_Session->Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
+}
+
+TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
+  Inject(Press(VK_F1));
+  Stroke(true, 2ms);
+  Inject(Press(VK_F3));
+  Stroke(true, 2ms);
+  ASSERT_EQ(form_->StrokeCount(), 2);
+  const std::string text = form_->SessionText();
+  EXPECT_NE(text.find(",A=left\r\n"), std::string::npos);
+  EXPECT_NE(text.find(",A=right\r\n"), std::string::npos);
+  EXPECT_EQ(form_->Statistics->Unswapped().strokes, 1u);
+  EXPECT_EQ(form_->Statistics->Swapped().strokes, 1u);
+  EXPECT_EQ(form_->Statistics->Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";
 }
 
 TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {

@@ -35,13 +35,20 @@ SIZE_T PrivateBytes() {
 
 MSLLHOOKSTRUCT hookEvent{};
 
+std::vector<double> statisticsUpdate;
+
 // One stroke through the hook procedure; returns the microseconds of the second call, which
-// stamps, judges and appends the row.
+// stamps, judges and appends the row. Then what the hook left for the statistics and the gauge
+// is handled, timed apart.
 double Stroke() {
   click_race::RaceRun::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
   const auto start = Clock::now();
   click_race::RaceRun::MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const double hook = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const auto before = Clock::now();
+  MainForm->tm_Session->OnTimer();
+  statisticsUpdate.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+  return hook;
 }
 
 double PaintTable() {
@@ -51,9 +58,18 @@ double PaintTable() {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-void Report(const char* when, std::vector<double> stroke, std::vector<double> paint) {
-  std::printf("%-22s hook entry to row: median %6.2f us, p99 %6.2f us | table paint: median %7.1f us\n", when,
-              Median(stroke), Percentile(stroke, 0.99), Median(paint));
+double PaintGauge() {
+  MainForm->Gauge->Invalidate();
+  const auto start = Clock::now();
+  UpdateWindow(MainForm->Handle());
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Attribution and the statistics take their part once the stroke's presses have settled; here
+// every press settles at once (no raw input is registered), as the hook hands it over.
+void Report(const char* when, std::vector<double> stroke, std::vector<double> paint, std::vector<double> gauge) {
+  std::printf("%-22s hook entry to row: median %6.2f us, p99 %6.2f us | table paint: median %7.1f us | gauge paint: median %7.1f us\n",
+              when, Median(stroke), Percentile(stroke, 0.99), Median(paint), Median(gauge));
 }
 
 }  // namespace
@@ -66,11 +82,15 @@ int main(int argc, char** argv) {
   // A run without the system-wide hook: the procedure is called directly.
   form.StartRun();
   form.Run->Stop();
+  form.Attribution->Stop();  // every press settles as the hook hands it over
+  statisticsUpdate.reserve(rows + 1000);  // before the memory is measured
 
-  std::vector<double> stroke, paint;
+  std::vector<double> stroke, paint, gauge;
   for (int i = 0; i < 10; ++i) stroke.push_back(Stroke());
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
-  Report("rows 1-10:", stroke, paint);
+  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
+  Report("rows 1-10:", stroke, paint, gauge);
+  std::printf("%-22s statistics and gauge update per stroke: median %6.2f us\n", "", Median(statisticsUpdate));
 
   const SIZE_T before = PrivateBytes();
   const int filled = form.StrokeCount();
@@ -78,11 +98,15 @@ int main(int argc, char** argv) {
   const SIZE_T after = PrivateBytes();
   stroke.clear();
   paint.clear();
+  gauge.clear();
   while (form.StrokeCount() < rows) stroke.push_back(Stroke());
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
+  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
   char label[64];
   std::snprintf(label, sizeof label, "rows %d-%d:", rows - 199, rows);
-  Report(label, stroke, paint);
+  Report(label, stroke, paint, gauge);
+  statisticsUpdate.erase(statisticsUpdate.begin(), statisticsUpdate.end() - 200);
+  std::printf("%-22s statistics and gauge update per stroke: median %6.2f us\n", "", Median(statisticsUpdate));
   std::printf("memory: %.1f bytes per row (private bytes over %d rows)\n",
               static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
   form.Close();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace skin {
 
@@ -44,6 +45,20 @@ inline constexpr Box kMiceLabel{22, 482, 240, 14};
 inline constexpr Box kMissedLabel{22, 496, 240, 14};
 inline constexpr std::uint32_t kMiceColor = 0xC8C8C8;
 inline constexpr std::uint32_t kMissedColor = 0x0080FF;
+
+// The live gauge over the dial of the results panel, and the lines beneath it.
+inline constexpr std::pair<int, int> kGaugeCentre{674, 256};
+inline constexpr int kGaugeRadius = 44;
+inline constexpr Box kGaugeBox{556, 206, 236, 116};
+inline constexpr std::uint32_t kGaugeFillColor = 0x2A20D8;
+inline constexpr std::uint32_t kGaugeIntervalColor = 0x8080F0;
+inline constexpr std::uint32_t kGaugeNeedleColor = 0x4646FF;
+inline constexpr std::uint32_t kGaugeHubColor = 0x322C28;
+inline constexpr std::uint32_t kGaugeFigureColor = 0xF2EEEC;
+inline constexpr std::uint32_t kGaugeLineColor = 0xB4AAA0;
+// Beneath the instructions: the suggestion to swap hands, and where a session was saved.
+inline constexpr Box kSessionLabel{285, 486, 250, 14};
+inline constexpr std::uint32_t kSessionColor = 0x00FCFF;
 
 inline constexpr Box kExitButton{712, 519, 103, 38};
 inline constexpr Box kWebButton{289, 522, 259, 34};

@@ -56,6 +56,7 @@ using UniqueBitmap = UniqueHandle<HandleTraits<HBITMAP, DeleteGdiObject>>;
 using UniqueRegion = UniqueHandle<HandleTraits<HRGN, DeleteGdiObject>>;
 using UniqueFont = UniqueHandle<HandleTraits<HFONT, DeleteGdiObject>>;
 using UniqueBrush = UniqueHandle<HandleTraits<HBRUSH, DeleteGdiObject>>;
+using UniquePen = UniqueHandle<HandleTraits<HPEN, DeleteGdiObject>>;
 using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueModule = UniqueHandle<HandleTraits<HMODULE, FreeLibrary>>;
 // CreateFileW fails with INVALID_HANDLE_VALUE, not null.
