@@ -28,9 +28,9 @@ class StringGrid : public WinControl {
   // The rectangle of a cell inside its grid lines, in the grid's client coordinates.
   RECT CellRect(int column, int row) const;
 
-  Color BackgroundColor = 0x464547;
+  Color BackgroundColor = clBlack;
   Color CellColor = clBlack;
-  Color GridLineColor = 0x434343;
+  Color GridLineColor = clBtnFace;
   void SetFont(const FontSpec& font);
 
   // The canvas of the cell being drawn: valid inside OnDrawCell only.

@@ -8,11 +8,11 @@ namespace skin {
 
 namespace {
 
-constexpr int FrameCount = 4;
-constexpr int NormalFrame = 0;
-constexpr int HoverFrame = 1;
-constexpr int PressedFrame = 2;
-constexpr int DisabledFrame = 3;
+constexpr int kFrameCount = 4;
+constexpr int kNormalFrame = 0;
+constexpr int kHoverFrame = 1;
+constexpr int kPressedFrame = 2;
+constexpr int kDisabledFrame = 3;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ classTSyntaxModelsbar::~classTSyntaxModelsbar() { subclass_.Remove(); }
 void classTSyntaxModelsbar::SetPicture(win32::UniqueBitmap strip) {
   if (strip) Picture.Adopt(std::move(strip));
   if (!Button) return;
-  SetWindowPos(Button, nullptr, 0, 0, Picture.Width() / FrameCount, Picture.Height(),
+  SetWindowPos(Button, nullptr, 0, 0, Picture.Width() / kFrameCount, Picture.Height(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (!Installed()) subclass_.Install(Button);
 }
@@ -86,11 +86,11 @@ void classTSyntaxModelsbar::RepaintSkin() {
   const int height = bounds.bottom - bounds.top;
   if (BackBuffer.Width() != width || BackBuffer.Height() != height) BackBuffer.SetSize(width, height);
 
-  const int frame = !IsWindowEnabled(Button) ? DisabledFrame
-                    : Pressed                ? PressedFrame
-                    : Hover                  ? HoverFrame
-                                             : NormalFrame;
-  Engine.CutFrame(FrameBitmap, Picture, FrameCount, frame);
+  const int frame = !IsWindowEnabled(Button) ? kDisabledFrame
+                    : Pressed                ? kPressedFrame
+                    : Hover                  ? kHoverFrame
+                                             : kNormalFrame;
+  Engine.CutFrame(FrameBitmap, Picture, kFrameCount, frame);
   BitBlt(BackBuffer.Dc(), 0, 0, FrameBitmap.Width(), FrameBitmap.Height(), FrameBitmap.Dc(), 0, 0, SRCCOPY);
   {
     const win32::WindowDc buttonDc(Button);

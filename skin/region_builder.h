@@ -33,8 +33,8 @@ class classTSyntaxGraphicsEngine {
   // Steps of ApplyRegionFromCanvas up to the comparison, on their own for measuring and comparing.
   void BuildShape(const SkinBitmap& canvas, RegionBuild build);
 
-  // One call by default: on a 103 x 34 exit frame under Wine it builds the same region in half the
-  // time (5 us against 10 us, where the per-run unions were about half of a 21 us repaint).
+  // One call by default: it builds the same region as the union run by run in about half the time
+  // (skin_bench prints both).
   RegionBuild Build = RegionBuild::OneCall;
 
   win32::UniqueRegion ShapeRegion;  // the shape found by the last scan

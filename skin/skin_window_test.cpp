@@ -109,16 +109,16 @@ win32::UniqueBitmap MakeStrip(int width, int height, const std::function<std::ui
 
 // Four 40 x 16 frames on black, each a plate inset by one more column than the last; frame 0 has a
 // black hole at (4, 3) and a white pixel inside. Three red columns at the end belong to no frame.
-constexpr int FrameWidth = 40;
-constexpr int FrameHeight = 16;
+constexpr int kFrameWidth = 40;
+constexpr int kFrameHeight = 16;
 win32::UniqueBitmap MakeTestStrip() {
-  return MakeStrip(4 * FrameWidth + 3, FrameHeight, [](int x, int y) -> std::uint32_t {
-    const int k = x / FrameWidth;
-    const int fx = x % FrameWidth;
+  return MakeStrip(4 * kFrameWidth + 3, kFrameHeight, [](int x, int y) -> std::uint32_t {
+    const int k = x / kFrameWidth;
+    const int fx = x % kFrameWidth;
     if (k == 4) return 0xFF0000;
     if (k == 0 && fx == 4 && y == 3) return 0x000000;
     if (k == 0 && fx == 20 && y == 8) return 0xFFFFFF;
-    const bool plate = fx >= k + 1 && fx < FrameWidth - 1 - k && y >= 1 && y < FrameHeight - 1;
+    const bool plate = fx >= k + 1 && fx < kFrameWidth - 1 - k && y >= 1 && y < kFrameHeight - 1;
     return plate ? 0x203040 + 0x300000 * k : 0x000000;
   });
 }
@@ -193,8 +193,8 @@ class SkinWindowTest : public testing::Test {
 TEST_F(SkinWindowTest, FrameFollowsHoverPressAndDisable) {
   classTSyntaxModelsbar skin(button_);
   skin.SetPicture(MakeTestStrip());
-  EXPECT_EQ(ButtonSize().cx, FrameWidth);  // 163 / 4
-  EXPECT_EQ(ButtonSize().cy, FrameHeight);
+  EXPECT_EQ(ButtonSize().cx, kFrameWidth);  // 163 / 4
+  EXPECT_EQ(ButtonSize().cy, kFrameHeight);
   RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_TRUE(PumpUntil([&] { return ShapeIs(NormalShape); })) << "first paint";
 
