@@ -141,6 +141,7 @@ TEST(Form, GraphicControlsPaintInCreationOrderBeneathWindowedControls) {
   TestForm form;
   form.FormColor = RGB(10, 200, 10);
   form.plate->Left = 10, form.plate->Top = 10;  // over the label, created after it
+  form.grid->BackgroundColor = RGB(0x47, 0x45, 0x46);
   InvalidateRect(form.Handle(), nullptr, FALSE);
   Pump(100ms);
   HDC screen = GetDC(nullptr);
