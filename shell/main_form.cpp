@@ -290,7 +290,7 @@ std::string TMainForm::SessionText() const {
     row.frequency = stroke.frequency;
     row.leftDevice = idsOf(entry.origins.left.device);
     row.rightDevice = idsOf(entry.origins.right.device);
-    row.flags = shell::FlagWords(entry.flags, false);
+    row.flags = shell::FlagWords(entry.flags, chinese);
     if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
     rows.push_back(std::move(row));
   }
