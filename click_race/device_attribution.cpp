@@ -6,7 +6,10 @@ namespace click_race {
 
 namespace {
 
-constexpr UINT kStaleCheckMs = 250;
+constexpr UINT kStaleCheckMs = 100;
+// How long a raw button-down may come before its own hook call (seen under Wine with a busy
+// machine: the two are delivered independently).
+constexpr std::int64_t kRawBeforeHookGraceMs = 50;
 
 RAWINPUTDEVICE MiceOf(HWND window, DWORD flags) {
   // Usage page 1 (generic desktop), usage 2 (mouse).
@@ -52,6 +55,9 @@ void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
   devices_.Clear();
   ledger_.Clear(nextPress_);
   lastPress_[0] = lastPress_[1] = 0;
+  suspects_[0] = suspects_[1] = {};
+  missedPresses_ = 0;
+  graceTicks_ = frequency / 1000 * kRawBeforeHookGraceMs;
   const RAWINPUTDEVICE mice = MiceOf(window, RIDEV_INPUTSINK);
   registered_ = RegisterRawInputDevices(&mice, 1, sizeof mice) != FALSE;
   staleTimer_.SetEnabled(registered_);
@@ -60,6 +66,7 @@ void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
 void DeviceAttribution::Stop() {
   staleTimer_.SetEnabled(false);
   if (!registered_) return;
+  ConfirmSuspects(Now() + graceTicks_ + 1);
   registered_ = false;
   Settle(matcher_.SettleAll());
   const RAWINPUTDEVICE mice = MiceOf(nullptr, RIDEV_REMOVE);
@@ -68,12 +75,20 @@ void DeviceAttribution::Stop() {
 
 void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
-  lastPress_[side == Side::Left ? 0 : 1] = press;
+  const int index = side == Side::Left ? 0 : 1;
+  lastPress_[index] = press;
+  ++hookPresses_;
   if (!registered_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected});
     return;
   }
   Settle(matcher_.OnHookPress({side, stamp, injected, press}));
+  // Its raw button-down came first: hand it over now, as read at the stamp.
+  Suspect& suspect = suspects_[index];
+  if (suspect.present && stamp >= suspect.readCounter && stamp - suspect.readCounter <= graceTicks_) {
+    suspect.present = false;
+    Settle(matcher_.OnRawButtonDown({side, suspect.device, stamp}).settled);
+  }
 }
 
 void DeviceAttribution::StrokeRecorded(const Stroke& stroke) {
@@ -94,15 +109,30 @@ void DeviceAttribution::RawInput(HRAWINPUT input) {
     return;
   }
   const DeviceKey device = static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice));
-  bool missed = false;
+  ConfirmSuspects(now);
   // One report may carry both buttons going down.
   for (const auto& [flag, side] : {std::pair{RI_MOUSE_LEFT_BUTTON_DOWN, Side::Left}, std::pair{RI_MOUSE_RIGHT_BUTTON_DOWN, Side::Right}}) {
     if (!(raw.data.mouse.usButtonFlags & flag)) continue;
     const RawResult result = matcher_.OnRawButtonDown({side, device, now});
-    missed |= result.outcome == RawOutcome::Missed;
     Settle(result.settled);
+    if (result.outcome != RawOutcome::Missed) continue;
+    Suspect& suspect = suspects_[side == Side::Left ? 0 : 1];
+    if (suspect.present) ConfirmSuspects(suspect.readCounter + graceTicks_ + 1);  // an older one is settled first
+    suspect = {true, device, now, hookPresses_};
   }
-  if (missed && events_.pressMissed) events_.pressMissed();
+}
+
+void DeviceAttribution::ConfirmSuspects(std::int64_t now) {
+  bool lost = false;
+  for (Suspect& suspect : suspects_) {
+    if (!suspect.present || now - suspect.readCounter <= graceTicks_) continue;
+    suspect.present = false;
+    // Any hook call since then means the hook is alive: the press itself just went unmatched.
+    if (hookPresses_ != suspect.hookPressesBefore) continue;
+    ++missedPresses_;
+    lost = true;
+  }
+  if (lost && events_.pressMissed) events_.pressMissed();
 }
 
 void DeviceAttribution::Settle(std::span<const PressAttribution> settled) {
@@ -124,6 +154,10 @@ void DeviceAttribution::ReportChanges() {
   if (!changed.empty() && events_.strokesChanged) events_.strokesChanged(changed);
 }
 
-void DeviceAttribution::GiveUpStale() { Settle(matcher_.GiveUpStale(Now())); }
+void DeviceAttribution::GiveUpStale() {
+  const std::int64_t now = Now();
+  ConfirmSuspects(now);
+  Settle(matcher_.GiveUpStale(now));
+}
 
 }  // namespace click_race

@@ -46,11 +46,15 @@ class DeviceAttribution {
 
   const StrokeLedger& Ledger() const { return ledger_; }
   const DeviceTable& Devices() const { return devices_; }
-  std::uint64_t MissedPresses() const { return matcher_.Counts().missed; }
+  // Raw button-downs the hook never saw, once it is certain that it did not.
+  std::uint64_t MissedPresses() const { return missedPresses_; }
 
  private:
   void Settle(std::span<const PressAttribution> settled);
   void ReportChanges();
+  // A raw button-down with no press of the hook to match: under load its hook call may still
+  // come after it. Only when no hook call at all came within the grace is the press missed.
+  void ConfirmSuspects(std::int64_t now);
   void GiveUpStale();
 
   Events events_;
@@ -61,6 +65,16 @@ class DeviceAttribution {
   StrokeLedger ledger_;
   PressId nextPress_ = 1;
   PressId lastPress_[2] = {0, 0};  // the latest press of each side
+  struct Suspect {
+    bool present = false;
+    DeviceKey device = kNoDeviceKey;
+    std::int64_t readCounter = 0;
+    std::uint64_t hookPressesBefore = 0;
+  };
+  Suspect suspects_[2];
+  std::uint64_t hookPresses_ = 0;
+  std::uint64_t missedPresses_ = 0;
+  std::int64_t graceTicks_ = 0;
   forms::Timer staleTimer_;        // settles presses whose raw input never comes
 };
 

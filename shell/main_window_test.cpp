@@ -349,7 +349,8 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   Inject(Press(VK_F1));
   // What the system does to a hook that overran its timeout: it is gone, silently.
   ASSERT_TRUE(UnhookWindowsHookEx(form_->Run->MouseHook.get()));
-  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
+  // Noticed once no hook call came within the grace that raw input may run ahead of its hook call.
+  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
   EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, shell::IsChineseUi()));
