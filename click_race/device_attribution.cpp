@@ -1,5 +1,6 @@
 #include "click_race/device_attribution.h"
 
+#include <limits>
 #include <string>
 
 namespace click_race {
@@ -55,9 +56,8 @@ void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
   devices_.Clear();
   ledger_.Clear(nextPress_);
   lastPress_[0] = lastPress_[1] = 0;
-  suspects_[0] = suspects_[1] = {};
+  unmatched_ = UnmatchedRaws(frequency / 1000 * kRawBeforeHookGraceMs);
   missedPresses_ = 0;
-  graceTicks_ = frequency / 1000 * kRawBeforeHookGraceMs;
   const RAWINPUTDEVICE mice = MiceOf(window, RIDEV_INPUTSINK);
   registered_ = RegisterRawInputDevices(&mice, 1, sizeof mice) != FALSE;
   staleTimer_.SetEnabled(registered_);
@@ -66,7 +66,7 @@ void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
 void DeviceAttribution::Stop() {
   staleTimer_.SetEnabled(false);
   if (!registered_) return;
-  ConfirmSuspects(Now() + graceTicks_ + 1);
+  CountMissed(unmatched_.Confirm(std::numeric_limits<std::int64_t>::max()));
   registered_ = false;
   Settle(matcher_.SettleAll());
   const RAWINPUTDEVICE mice = MiceOf(nullptr, RIDEV_REMOVE);
@@ -77,18 +77,13 @@ void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
-  ++hookPresses_;
+  const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!registered_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected});
     return;
   }
   Settle(matcher_.OnHookPress({side, stamp, injected, press}));
-  // Its raw button-down came first: hand it over now, as read at the stamp.
-  Suspect& suspect = suspects_[index];
-  if (suspect.present && stamp >= suspect.readCounter && stamp - suspect.readCounter <= graceTicks_) {
-    suspect.present = false;
-    Settle(matcher_.OnRawButtonDown({side, suspect.device, stamp}).settled);
-  }
+  if (ranAhead) Settle(matcher_.OnRawButtonDown(*ranAhead).settled);
 }
 
 void DeviceAttribution::StrokeRecorded(const Stroke& stroke) {
@@ -109,30 +104,20 @@ void DeviceAttribution::RawInput(HRAWINPUT input) {
     return;
   }
   const DeviceKey device = static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice));
-  ConfirmSuspects(now);
+  CountMissed(unmatched_.Confirm(now));
   // One report may carry both buttons going down.
   for (const auto& [flag, side] : {std::pair{RI_MOUSE_LEFT_BUTTON_DOWN, Side::Left}, std::pair{RI_MOUSE_RIGHT_BUTTON_DOWN, Side::Right}}) {
     if (!(raw.data.mouse.usButtonFlags & flag)) continue;
     const RawResult result = matcher_.OnRawButtonDown({side, device, now});
     Settle(result.settled);
-    if (result.outcome != RawOutcome::Missed) continue;
-    Suspect& suspect = suspects_[side == Side::Left ? 0 : 1];
-    if (suspect.present) ConfirmSuspects(suspect.readCounter + graceTicks_ + 1);  // an older one is settled first
-    suspect = {true, device, now, hookPresses_};
+    if (result.outcome == RawOutcome::Missed) CountMissed(unmatched_.Unmatched({side, device, now}));
   }
 }
 
-void DeviceAttribution::ConfirmSuspects(std::int64_t now) {
-  bool lost = false;
-  for (Suspect& suspect : suspects_) {
-    if (!suspect.present || now - suspect.readCounter <= graceTicks_) continue;
-    suspect.present = false;
-    // Any hook call since then means the hook is alive: the press itself just went unmatched.
-    if (hookPresses_ != suspect.hookPressesBefore) continue;
-    ++missedPresses_;
-    lost = true;
-  }
-  if (lost && events_.pressMissed) events_.pressMissed();
+void DeviceAttribution::CountMissed(std::uint32_t missed) {
+  if (missed == 0) return;
+  missedPresses_ += missed;
+  if (events_.pressMissed) events_.pressMissed();
 }
 
 void DeviceAttribution::Settle(std::span<const PressAttribution> settled) {
@@ -156,7 +141,7 @@ void DeviceAttribution::ReportChanges() {
 
 void DeviceAttribution::GiveUpStale() {
   const std::int64_t now = Now();
-  ConfirmSuspects(now);
+  CountMissed(unmatched_.Confirm(now));
   Settle(matcher_.GiveUpStale(now));
 }
 

@@ -13,6 +13,7 @@
 #include "click_race/press_attribution.h"
 #include "click_race/race_engine.h"
 #include "click_race/stroke_ledger.h"
+#include "click_race/unmatched_raws.h"
 #include "forms/forms.h"
 
 namespace click_race {
@@ -52,9 +53,7 @@ class DeviceAttribution {
  private:
   void Settle(std::span<const PressAttribution> settled);
   void ReportChanges();
-  // A raw button-down with no press of the hook to match: under load its hook call may still
-  // come after it. Only when no hook call at all came within the grace is the press missed.
-  void ConfirmSuspects(std::int64_t now);
+  void CountMissed(std::uint32_t missed);
   void GiveUpStale();
 
   Events events_;
@@ -65,16 +64,8 @@ class DeviceAttribution {
   StrokeLedger ledger_;
   PressId nextPress_ = 1;
   PressId lastPress_[2] = {0, 0};  // the latest press of each side
-  struct Suspect {
-    bool present = false;
-    DeviceKey device = kNoDeviceKey;
-    std::int64_t readCounter = 0;
-    std::uint64_t hookPressesBefore = 0;
-  };
-  Suspect suspects_[2];
-  std::uint64_t hookPresses_ = 0;
+  UnmatchedRaws unmatched_;
   std::uint64_t missedPresses_ = 0;
-  std::int64_t graceTicks_ = 0;
   forms::Timer staleTimer_;        // settles presses whose raw input never comes
 };
 
