@@ -80,6 +80,24 @@ within() {  # within "what" shown injector_output tolerance_ms
 within "row 1" "$(echo "$table" | sed -n 1p | cut -f3 | cut -d' ' -f1)" "$session/e2e-stroke1.txt" 3
 within "row 2" "$(echo "$table" | sed -n 2p | cut -f3 | cut -d' ' -f1)" "$session/e2e-stroke2.txt" 3
 
+# Ctrl+S: the session as a file in the documents folder, its margins those of the table, each
+# recomputable from the stamps and the frequency beside it.
+find "$WINEPREFIX"/drive_c/users -name 'Click race *.csv' -delete 2>/dev/null
+xdotool key ctrl+s
+sleep 1
+saved=$(find "$WINEPREFIX"/drive_c/users -name 'Click race *.csv' 2>/dev/null | head -1)
+check "Ctrl+S saves one file in the documents folder" "$([ -n "$saved" ] && echo yes || echo no)" yes
+if [ -n "$saved" ]; then
+  strokes=$(sed '1s/^\xEF\xBB\xBF//' "$saved" | tr -d '\r' | awk -F, 'NR > 1 && $1 ~ /^[0-9]+$/')
+  check "the file has a row for every stroke" "$(echo "$strokes" | grep -c .)" 12
+  check "the file's margins are the table's" "$(echo "$strokes" | cut -d, -f3)" "$(echo "$table" | cut -f3)"
+  # Each margin again from the stamps, to a tenth (truncated): agreeing within one tenth, as the
+  # table's extended-precision rule and awk's doubles may part at a boundary.
+  off=$(echo "$strokes" | awk -F, '$3 != "" { ms = ($5 - $4) * 1000 / $6; if (ms < 0) ms = -ms; t = int(ms * 10) / 10; split($3, s, " "); d = s[1] - t; if (d < 0) d = -d; if (d > 0.11) n++ } END { print n + 0 }')
+  check "every shown margin follows from the saved stamps" "$off" 0
+  check "the summary's session row counts the 11 collided strokes" "$(tr -d '\r' < "$saved" | awk -F, '$1 == "session" { print $2 }')" 11
+fi
+
 xdotool key Escape
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 check "ESC ends the process" "$(kill -0 $pid 2>/dev/null && echo running || echo ended)" ended
