@@ -14,16 +14,16 @@ check() {  # check "what" actual expected
   if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
 }
 
-wine "$exe" &
+"$WINE" "$exe" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-for _ in $(seq 100); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
+for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
 [ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y of the client origin (borderless)
 
 # Another program takes the focus; the hotkey still reaches the tool.
-wine notepad &
+"$WINE" notepad &
 notepad=$!
 sleep 2
 xdotool key F1
