@@ -22,6 +22,10 @@ if(WIN32)
     OUTPUT_VARIABLE WINE_LOADER OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_loader)
   if(no_loader EQUAL 0)
     set(CAN_RUN_WINDOWS_TESTS ON)
+    # Sessions copy a freshly booted prefix from here instead of each booting one; the 64-bit and
+    # the 32-bit build share them.
+    set(WINE_PREFIX_TEMPLATES ${CMAKE_SOURCE_DIR}/build/wine-prefixes CACHE PATH
+      "Freshly booted Wine prefixes that the test sessions copy")
   else()
     message(STATUS "No Wine loader for ${WINE_ARCH}-bit programs: the Windows tests are not registered")
   endif()
@@ -33,16 +37,16 @@ endif()
 # add_wine_session(<fixture> <dir> [LOCALE <locale>] [ARCH 32|64])
 # A Wine session in <dir>, started before the first test that requires <fixture> and stopped after
 # the last. LOCALE sets the session's locale and so the prefix's system default language; ARCH
-# (this build's by default) selects the loader and the kind of prefix.
+# (this build's by default) selects the loader that starts the programs.
 function(add_wine_session fixture dir)
   cmake_parse_arguments(ARG "" "LOCALE;ARCH" "" ${ARGN})
   if(NOT CAN_RUN_WINDOWS_TESTS)
     return()
   endif()
-  set(options --arch ${WINE_ARCH})
-  if(ARG_ARCH)
-    set(options --arch ${ARG_ARCH})
+  if(NOT ARG_ARCH)
+    set(ARG_ARCH ${WINE_ARCH})
   endif()
+  set(options --arch ${ARG_ARCH} --templates ${WINE_PREFIX_TEMPLATES})
   if(ARG_LOCALE)
     list(APPEND options --locale ${ARG_LOCALE})
   endif()
