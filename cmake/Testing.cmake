@@ -29,6 +29,21 @@ if(WIN32)
   else()
     message(STATUS "No Wine loader for ${WINE_ARCH}-bit programs: the Windows tests are not registered")
   endif()
+  # Where the kernel runs no 32-bit code, scripts/install-deps hands 32-bit programs to user-mode
+  # emulation. Wine's 32-bit side then takes about a minute to start a program, and some of it
+  # does not work: the emulator gives Wine's exception handler no trap number ("Got unexpected
+  # trap -1": every fault becomes an illegal instruction) and refuses some of its signal-mask
+  # changes, so waits for I/O that completes through a signal can hang. There the 32-bit build
+  # runs only the tests that say what they run under emulation (UNDER_EMULATION); the others are
+  # registered disabled and left to the 64-bit build, which runs everything natively.
+  set(WINE_EMULATED OFF)
+  if(WINE_ARCH EQUAL 32 AND EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
+    file(STRINGS /proc/sys/fs/binfmt_misc/qemu-i386 binfmt_state LIMIT_COUNT 1)
+    if(binfmt_state STREQUAL "enabled")
+      set(WINE_EMULATED ON)
+      message(STATUS "32-bit programs run under emulation: the 32-bit Wine tests run in part")
+    endif()
+  endif()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -67,13 +82,14 @@ function(wine_session_dir variable fixture)
   set(${variable} ${dir} PARENT_SCOPE)
 endfunction()
 
-# add_wine_test(<name> [SESSION <fixture>] [TIMEOUT <seconds>] COMMAND <target or program> [args...]
-#               [PROPERTIES <ctest properties...>])
+# add_wine_test(<name> [SESSION <fixture>] [TIMEOUT <seconds>] [RUNS_UNDER_EMULATION]
+#               COMMAND <target or program> [args...] [PROPERTIES <ctest properties...>])
 # Runs a Windows program in a session (the build's session "wine" unless named). A program still
-# running after TIMEOUT seconds (300 unless given) is stopped and named in the output. Tests of a
-# session that only the 64-bit build has are left out of the 32-bit build.
+# running after TIMEOUT seconds (300 unless given, 600 under emulation) is stopped and named in the
+# output. Tests of a session that only the 64-bit build has are left out of the 32-bit build; under
+# emulation a test without RUNS_UNDER_EMULATION is registered disabled (ctest lists it as not run).
 function(add_wine_test name)
-  cmake_parse_arguments(ARG "" "SESSION;TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_UNDER_EMULATION" "SESSION;TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
   if(NOT CAN_RUN_WINDOWS_TESTS)
     return()
   endif()
@@ -82,6 +98,9 @@ function(add_wine_test name)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+    if(WINE_EMULATED)
+      set(ARG_TIMEOUT 600)
+    endif()
   endif()
   if(ARG_SESSION IN_LIST WINE_SESSIONS_OF_64BIT_BUILD AND NOT WINE_ARCH EQUAL 64)
     return()  # left to the 64-bit run
@@ -94,8 +113,12 @@ function(add_wine_test name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run ${dir} --limit ${ARG_TIMEOUT} ${program} ${ARG_COMMAND})
   math(EXPR backstop "${ARG_TIMEOUT} + 30")
+  set(disabled OFF)
+  if(WINE_EMULATED AND NOT ARG_RUNS_UNDER_EMULATION)
+    set(disabled ON)
+  endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_SESSION} LABELS wine TIMEOUT ${backstop}
-    ${ARG_PROPERTIES})
+    DISABLED ${disabled} ${ARG_PROPERTIES})
 endfunction()
 
 if(CAN_RUN_WINDOWS_TESTS)
@@ -109,17 +132,26 @@ if(CAN_RUN_WINDOWS_TESTS)
 endif()
 
 # add_unit_test(<name> SOURCES <files...> LIBRARIES <targets...> [SESSION <fixture>]
-#               [ARGS <args...>] [PROPERTIES <ctest properties...>])
+#               [ARGS <args...>] [UNDER_EMULATION [<args...>]] [PROPERTIES <ctest properties...>])
 # Builds a GoogleTest executable and registers it where it can run: natively one entry per test
 # case, on Windows one entry per exe run in a Wine session (the build's "wine" unless named).
+# Where the 32-bit build runs under emulation, only a test with UNDER_EMULATION runs, with those
+# arguments instead of ARGS (typically a --gtest_filter of its strongest cases) and more time.
 function(add_unit_test name)
-  cmake_parse_arguments(ARG "" "SESSION" "SOURCES;LIBRARIES;ARGS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SESSION" "SOURCES;LIBRARIES;ARGS;PROPERTIES;UNDER_EMULATION" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   if(WIN32)
     # Discovery would have to run the exe at build time; one entry per exe keeps the build Wine-free.
+    set(emulation "")
+    if(DEFINED ARG_UNDER_EMULATION OR "UNDER_EMULATION" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+      set(emulation RUNS_UNDER_EMULATION)
+      if(WINE_EMULATED)
+        set(ARG_ARGS ${ARG_UNDER_EMULATION})
+      endif()
+    endif()
     if(CAN_RUN_WINDOWS_TESTS)
-      add_wine_test(${name} SESSION ${ARG_SESSION} COMMAND ${name} --gtest_color=no ${ARG_ARGS}
+      add_wine_test(${name} SESSION ${ARG_SESSION} ${emulation} COMMAND ${name} --gtest_color=no ${ARG_ARGS}
         PROPERTIES ${ARG_PROPERTIES})
     endif()
   else()
