@@ -30,12 +30,13 @@ if(WIN32)
     message(STATUS "No Wine loader for ${WINE_ARCH}-bit programs: the Windows tests are not registered")
   endif()
   # Where the kernel runs no 32-bit code, scripts/install-deps hands 32-bit programs to user-mode
-  # emulation. Wine's 32-bit side then takes about a minute to start a program, and some of it
-  # does not work: the emulator gives Wine's exception handler no trap number ("Got unexpected
-  # trap -1": every fault becomes an illegal instruction) and refuses some of its signal-mask
-  # changes, so waits for I/O that completes through a signal can hang. There the 32-bit build
-  # runs only the tests that say what they run under emulation (UNDER_EMULATION); the others are
-  # registered disabled and left to the 64-bit build, which runs everything natively.
+  # emulation (qemu-i386). Wine's 32-bit side then needs one to two minutes to start a program and
+  # is not reliable: the emulator gives Wine's fault handler no trap number ("Got unexpected trap
+  # -1", so a fault becomes an illegal instruction), refuses some of its signal-mask changes
+  # ("sigprocmask unblock failed"), once hung a HID search that passes when run again, and crashed
+  # itself during a window test. There the 32-bit build runs only the tests that say what they run
+  # under emulation (UNDER_EMULATION); the others are registered disabled and left to the 64-bit
+  # build, which runs all of them natively.
   set(WINE_EMULATED OFF)
   if(WINE_ARCH EQUAL 32 AND EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
     file(STRINGS /proc/sys/fs/binfmt_misc/qemu-i386 binfmt_state LIMIT_COUNT 1)
