@@ -47,11 +47,18 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 
 kill "$notepad" 2>/dev/null
-xdotool mousemove $((X + 400)) $((Y + 200)) click 1  # focus the tool: a click on its background
-sleep 0.3
+# Focus the tool with a click on its background, wait (bounded) until X gives it the keyboard, copy,
+# and read the clipboard until the copy arrives there: on a busy machine each step can take a while.
+xdotool mousemove $((X + 400)) $((Y + 200)) click 1
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break; sleep 0.1; done
+sleep 0.2
 xdotool key ctrl+c
-sleep 0.5
-table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+table=""
+for _ in $(seq 20); do
+  sleep 0.25
+  table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+  [ -n "$table" ] && break
+done
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "rows" "$(echo "$table" | grep -c .)" 12
 check "row 1: left first" "$(echo "$table" | sed -n 1p | cut -f1,2)" "$(printf '1\tA')"
