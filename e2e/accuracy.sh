@@ -10,7 +10,7 @@ session=$1 exe=$2 inject=$3 pairs=${4:-40} bare=${5:-}
 . "$session/env" 2>/dev/null
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
-wine "$exe" &
+"$WINE" "$exe" &
 pid=$!
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1 || true); [ -n "$window" ] && break; sleep 0.1; done
@@ -58,7 +58,7 @@ echo "the tool: margin shown - gap injected, in ms ($pairs pairs per gap; trunca
 table "$work/pairs"
 
 if [ -n "$bare" ]; then
-  wine "$bare" $((5 * pairs)) >"$work/bare" 2>/dev/null &
+  "$WINE" "$bare" $((5 * pairs)) >"$work/bare" 2>/dev/null &
   barepid=$!
   for _ in $(seq 100); do grep -q ready "$work/bare" 2>/dev/null && break; sleep 0.1; done
   sleep 0.5

@@ -14,16 +14,16 @@ check() {  # check "what" actual expected
   if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
 }
 
-wine "$exe" &
+"$WINE" "$exe" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-for _ in $(seq 100); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
+for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
 [ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y of the client origin (borderless)
 
 # Another program takes the focus; the hotkey still reaches the tool.
-wine notepad &
+"$WINE" notepad &
 notepad=$!
 sleep 2
 xdotool key F1
@@ -47,16 +47,17 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 
 kill "$notepad" 2>/dev/null
-xdotool mousemove $((X + 400)) $((Y + 200)) click 1  # focus the tool: a click on its background
-sleep 0.3
-# On a busy machine the focus or the clipboard can lag behind: copy again until the table arrives.
-table=
-for _ in 1 2 3 4 5; do
-  xdotool key ctrl+c
-  sleep 0.5
+# Focus the tool with a click on its background, wait (bounded) until X gives it the keyboard, copy,
+# and read the clipboard until the copy arrives there: on a busy machine each step can take a while.
+xdotool mousemove $((X + 400)) $((Y + 200)) click 1
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break; sleep 0.1; done
+sleep 0.2
+xdotool key ctrl+c
+table=""
+for _ in $(seq 20); do
+  sleep 0.25
   table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
   [ -n "$table" ] && break
-  xdotool mousemove $((X + 400)) $((Y + 200)) click 1; sleep 0.3
 done
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "rows" "$(echo "$table" | grep -c .)" 12
