@@ -71,6 +71,7 @@ class TestForm : public Form {
     plate->Left = 20, plate->Top = 60, plate->Width = 100, plate->Height = 40;
     plate->BrushColor = clBlack;
     grid = std::make_unique<StringGrid>(*this, 200, 100, 150, 100, std::vector<int>{50, 50, 50}, 22);
+    grid->BackgroundColor = RGB(0x47, 0x45, 0x46);
     bar = std::make_unique<SmoothScrollBar>(*this, 360, 100, 8, 100, 7, 2, 3);
     button = std::make_unique<Button>(*this, 20, 200, 100, 30, L"button");
     Show();
@@ -141,7 +142,6 @@ TEST(Form, GraphicControlsPaintInCreationOrderBeneathWindowedControls) {
   TestForm form;
   form.FormColor = RGB(10, 200, 10);
   form.plate->Left = 10, form.plate->Top = 10;  // over the label, created after it
-  form.grid->BackgroundColor = RGB(0x47, 0x45, 0x46);
   InvalidateRect(form.Handle(), nullptr, FALSE);
   Pump(100ms);
   HDC screen = GetDC(nullptr);
