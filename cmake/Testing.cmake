@@ -33,8 +33,8 @@ if(WIN32)
   # emulation (qemu-i386). Wine's 32-bit side then needs one to two minutes to start a program and
   # is not reliable: the emulator gives Wine's fault handler no trap number ("Got unexpected trap
   # -1", so a fault becomes an illegal instruction), refuses some of its signal-mask changes
-  # ("sigprocmask unblock failed"), once hung a HID search that passes when run again, and crashed
-  # itself during a window test. There the 32-bit build runs only the tests that say what they run
+  # ("sigprocmask unblock failed"), now and then leaves a HID search through Wine's device host
+  # waiting forever (not when traced, nor on the next run), and crashed itself once in a window test. There the 32-bit build runs only the tests that say what they run
   # under emulation (UNDER_EMULATION); the others are registered disabled and left to the 64-bit
   # build, which runs all of them natively.
   set(WINE_EMULATED OFF)
@@ -86,7 +86,7 @@ endfunction()
 # add_wine_test(<name> [SESSION <fixture>] [TIMEOUT <seconds>] [RUNS_UNDER_EMULATION]
 #               COMMAND <target or program> [args...] [PROPERTIES <ctest properties...>])
 # Runs a Windows program in a session (the build's session "wine" unless named). A program still
-# running after TIMEOUT seconds (300 unless given, 600 under emulation) is stopped and named in the
+# running after TIMEOUT seconds (300 unless given, 420 under emulation) is stopped and named in the
 # output. Tests of a session that only the 64-bit build has are left out of the 32-bit build; under
 # emulation a test without RUNS_UNDER_EMULATION is registered disabled (ctest lists it as not run).
 function(add_wine_test name)
@@ -100,7 +100,7 @@ function(add_wine_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
     if(WINE_EMULATED)
-      set(ARG_TIMEOUT 600)
+      set(ARG_TIMEOUT 420)  # a start takes one to two minutes there
     endif()
   endif()
   if(ARG_SESSION IN_LIST WINE_SESSIONS_OF_64BIT_BUILD AND NOT WINE_ARCH EQUAL 64)

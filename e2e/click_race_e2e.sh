@@ -47,10 +47,15 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 
 kill "$notepad" 2>/dev/null
-# Focus the tool with a click on its background, wait (bounded) until X gives it the keyboard, copy,
-# and read the clipboard until the copy arrives there: on a busy machine each step can take a while.
+# Focus the tool with a click on its background. With no window manager the X keyboard focus can
+# stay where notepad was, so give it to the tool's window too and wait (bounded) until it is there;
+# then copy, and read the clipboard until the copy arrives: on a busy machine each step takes a while.
 xdotool mousemove $((X + 400)) $((Y + 200)) click 1
-for _ in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break; sleep 0.1; done
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+  xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.1
+done
 sleep 0.2
 xdotool key ctrl+c
 table=""
