@@ -6,6 +6,9 @@
 # usage: click_race_e2e.sh SESSION_DIR EXE INJECTOR
 set -uo pipefail
 session=$1 exe=$2 inject=$3
+# ctest starts tests with standard input closed: the next file opened would become descriptor 0
+# (Wine's and xclip's alike), and the copied table would not reach the clipboard.
+exec </dev/null
 # shellcheck disable=SC1091
 . "$session/env"
 export LANG=en_US.UTF-8
