@@ -53,19 +53,22 @@ kill "$notepad" 2>/dev/null
 # Focus the tool with a click on its background. With no window manager the X keyboard focus can
 # stay where notepad was, so give it to the tool's window too and wait (bounded) until it is there;
 # then copy, and read the clipboard until the copy arrives: on a busy machine each step takes a while.
-xdotool mousemove $((X + 400)) $((Y + 200)) click 1
-for _ in $(seq 50); do
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
-  xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.1
-done
-sleep 0.2
-xdotool key ctrl+c
+# A copy that never reached the clipboard (focus still elsewhere) is made again, at most five times.
 table=""
-for _ in $(seq 20); do
-  sleep 0.25
-  table=$(timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
-  [ -n "$table" ] && break
+for _ in 1 2 3 4 5; do
+  xdotool mousemove $((X + 400)) $((Y + 200)) click 1
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+    xdotool windowfocus "$window" 2>/dev/null
+    sleep 0.1
+  done
+  sleep 0.2
+  xdotool key ctrl+c
+  for _ in $(seq 8); do
+    sleep 0.25
+    table=$(timeout 5 xclip -selection clipboard -o </dev/null 2>/dev/null | tr -d '\r')
+    [ -n "$table" ] && break 2
+  done
 done
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "rows" "$(echo "$table" | grep -c .)" 12
