@@ -202,7 +202,7 @@ void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
   const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
   if (!naming.Named()) return;
   const auto idsOf = [this](click_race::DeviceIndex device) {
-    const std::wstring text = click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
+    const std::wstring text = DeviceText(device);
     return text.empty() ? std::wstring(L"?") : text;
   };
   const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), shell::IsChineseUi());
@@ -275,10 +275,6 @@ std::string TMainForm::SessionText() const {
   std::vector<click_race::CsvStrokeRow> rows;
   const auto& entries = Attribution->Ledger().Entries();
   rows.reserve(entries.size());
-  const auto idsOf = [this](click_race::DeviceIndex device) {
-    return device == click_race::kUnknownDevice ? std::wstring()
-                                                : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
-  };
   for (const click_race::LedgerEntry& entry : entries) {
     const click_race::Stroke& stroke = entry.stroke;
     click_race::CsvStrokeRow row{};
@@ -288,8 +284,8 @@ std::string TMainForm::SessionText() const {
     row.leftStamp = stroke.leftCounter;
     row.rightStamp = stroke.rightCounter;
     row.frequency = stroke.frequency;
-    row.leftDevice = idsOf(entry.origins.left.device);
-    row.rightDevice = idsOf(entry.origins.right.device);
+    row.leftDevice = DeviceText(entry.origins.left.device);
+    row.rightDevice = DeviceText(entry.origins.right.device);
     row.flags = shell::FlagWords(entry.flags, chinese);
     if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
     rows.push_back(std::move(row));
@@ -319,6 +315,11 @@ bool TMainForm::SaveSession() {
   return false;
 }
 
+std::wstring TMainForm::DeviceText(click_race::DeviceIndex device) const {
+  return device == click_race::kUnknownDevice ? std::wstring()
+                                              : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
+}
+
 void TMainForm::PressMissed() {
   // A flood of raw button-downs the hook did not see puts the hook back once, not per message.
   const ULONGLONG now = GetTickCount64();
@@ -340,11 +341,7 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
   const auto& entries = Attribution->Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t";
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  const auto idsOf = [this](click_race::DeviceIndex device) {
-    return device == click_race::kUnknownDevice ? std::wstring()
-                                                : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
-  };
-  return L"\t" + idsOf(entry.origins.left.device) + L"\t" + idsOf(entry.origins.right.device) + L"\t" +
+  return L"\t" + DeviceText(entry.origins.left.device) + L"\t" + DeviceText(entry.origins.right.device) + L"\t" +
          shell::FlagWords(entry.flags, shell::IsChineseUi());
 }
 

@@ -86,6 +86,8 @@ class TMainForm : public forms::Form {
   void PressMissed();
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
+  // A device as "vendor:product"; empty when unknown.
+  std::wstring DeviceText(click_race::DeviceIndex device) const;
   bool HandleShortcut(const MSG& message);
 
   void FeedStatistics();
