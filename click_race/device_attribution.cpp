@@ -12,11 +12,6 @@ constexpr UINT kStaleCheckMs = 100;
 // machine: the two are delivered independently).
 constexpr std::int64_t kRawBeforeHookGraceMs = 50;
 
-RAWINPUTDEVICE MiceOf(HWND window, DWORD flags) {
-  // Usage page 1 (generic desktop), usage 2 (mouse).
-  return {0x01, 0x02, flags, window};
-}
-
 std::int64_t Now() {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
@@ -49,28 +44,24 @@ DeviceAttribution::DeviceAttribution(Events events) : events_(std::move(events))
 
 DeviceAttribution::~DeviceAttribution() { Stop(); }
 
-void DeviceAttribution::Start(HWND window, std::int64_t frequency) {
+void DeviceAttribution::Start(std::int64_t frequency, bool rawInput) {
   Stop();
-  window_ = window;
   matcher_ = PressMatcher(frequency);
   devices_.Clear();
   ledger_.Clear(nextPress_);
   lastPress_[0] = lastPress_[1] = 0;
   unmatched_ = UnmatchedRaws(frequency / 1000 * kRawBeforeHookGraceMs);
   missedPresses_ = 0;
-  const RAWINPUTDEVICE mice = MiceOf(window, RIDEV_INPUTSINK);
-  registered_ = RegisterRawInputDevices(&mice, 1, sizeof mice) != FALSE;
-  staleTimer_.SetEnabled(registered_);
+  listening_ = rawInput;
+  staleTimer_.SetEnabled(listening_);
 }
 
 void DeviceAttribution::Stop() {
   staleTimer_.SetEnabled(false);
-  if (!registered_) return;
+  if (!listening_) return;
   CountMissed(unmatched_.Confirm(std::numeric_limits<std::int64_t>::max()));
-  registered_ = false;
+  listening_ = false;
   Settle(matcher_.SettleAll());
-  const RAWINPUTDEVICE mice = MiceOf(nullptr, RIDEV_REMOVE);
-  RegisterRawInputDevices(&mice, 1, sizeof mice);
 }
 
 void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
@@ -78,7 +69,7 @@ void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
-  if (!registered_) {
+  if (!listening_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected});
     return;
   }
@@ -94,24 +85,12 @@ void DeviceAttribution::StrokeRecorded(const Stroke& stroke) {
   ReportChanges();
 }
 
-void DeviceAttribution::RawInput(HRAWINPUT input) {
-  if (!registered_) return;
-  const std::int64_t now = Now();
-  RAWINPUT raw{};
-  UINT size = sizeof raw;
-  if (GetRawInputData(input, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
-      raw.header.dwType != RIM_TYPEMOUSE) {
-    return;
-  }
-  const DeviceKey device = static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice));
-  CountMissed(unmatched_.Confirm(now));
-  // One report may carry both buttons going down.
-  for (const auto& [flag, side] : {std::pair{RI_MOUSE_LEFT_BUTTON_DOWN, Side::Left}, std::pair{RI_MOUSE_RIGHT_BUTTON_DOWN, Side::Right}}) {
-    if (!(raw.data.mouse.usButtonFlags & flag)) continue;
-    const RawResult result = matcher_.OnRawButtonDown({side, device, now});
-    Settle(result.settled);
-    if (result.outcome == RawOutcome::Missed) CountMissed(unmatched_.Unmatched({side, device, now}));
-  }
+void DeviceAttribution::RawDown(const RawButtonDown& raw) {
+  if (!listening_) return;
+  CountMissed(unmatched_.Confirm(raw.readCounter));
+  const RawResult result = matcher_.OnRawButtonDown(raw);
+  Settle(result.settled);
+  if (result.outcome == RawOutcome::Missed) CountMissed(unmatched_.Unmatched(raw));
 }
 
 void DeviceAttribution::CountMissed(std::uint32_t missed) {

@@ -1,6 +1,7 @@
-// Which mouse made each press: raw input from every mouse, registered on the main window for the
-// length of a run, matched to the hook's presses. The hook stays the only clock; attribution only
-// labels presses after the fact, and a raw button-down the hook never saw means the hook was lost.
+// Which mouse made each press: the raw button-downs of every mouse, read on the stamping thread for
+// the length of a run, matched to the hook's presses in the order both were handed over. The hook
+// stays the only clock; attribution only labels presses after the fact, and a raw button-down the
+// hook never saw means the hook was lost.
 #pragma once
 
 #include <windows.h>
@@ -31,19 +32,19 @@ class DeviceAttribution {
   DeviceAttribution& operator=(const DeviceAttribution&) = delete;
   ~DeviceAttribution();
 
-  // Registers for the raw input of every mouse (sink: also while another window is active) and
-  // starts a fresh ledger. Without raw input every press settles at once as of an unknown device.
-  void Start(HWND window, std::int64_t frequency);
-  // Settles what is pending and removes the registration; the ledger stays for reading.
+  // Starts a fresh ledger. Without raw input (`rawInput` false: the stamping thread could not
+  // register for it) every press settles at once as of an unknown device.
+  void Start(std::int64_t frequency, bool rawInput);
+  // Settles what is pending; the ledger stays for reading.
   void Stop();
-  bool Listening() const { return registered_; }
+  bool Listening() const { return listening_; }
 
-  // From the hook, before the race engine sees the press.
+  // A press as the hook stamped it, before the stroke it closes.
   void Press(Side side, std::int64_t stamp, bool injected);
   // After the engine recorded a stroke from the latest presses.
   void StrokeRecorded(const Stroke& stroke);
-  // A WM_INPUT message of the window.
-  void RawInput(HRAWINPUT input);
+  // A raw button-down, as read on the stamping thread.
+  void RawDown(const RawButtonDown& raw);
 
   const StrokeLedger& Ledger() const { return ledger_; }
   const DeviceTable& Devices() const { return devices_; }
@@ -57,8 +58,7 @@ class DeviceAttribution {
   void GiveUpStale();
 
   Events events_;
-  HWND window_ = nullptr;
-  bool registered_ = false;
+  bool listening_ = false;
   PressMatcher matcher_{1};
   DeviceTable devices_;
   StrokeLedger ledger_;

@@ -5,9 +5,10 @@ namespace click_race {
 bool AttributionInForce(std::size_t devicesSeen) { return devicesSeen >= 2; }
 
 StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen) {
-  if (!AttributionInForce(devicesSeen)) return {};
-  const bool sameDevice = origins.left.device != kUnknownDevice && origins.left.device == origins.right.device;
-  return {sameDevice, origins.left.injected || origins.right.injected};
+  const bool injected = origins.left.injected || origins.right.injected;
+  const bool sameDevice = AttributionInForce(devicesSeen) && origins.left.device != kUnknownDevice &&
+                          origins.left.device == origins.right.device;
+  return {sameDevice, injected};
 }
 
 StrokeMice MouseNaming::Classify(const StrokeOrigins& origins, StrokeVerdict verdict) {

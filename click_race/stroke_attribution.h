@@ -29,9 +29,10 @@ struct StrokeFlags {
 };
 
 // Attribution is in force once the run has seen two devices. Before that (one device, or none:
-// no raw input, or every press from one virtual mouse as under Wine) nothing is flagged, not even
-// an injected press, so the tool behaves exactly as it does without attribution. When a run
-// reaches two devices, its earlier rows may be flagged again with this same function.
+// no raw input, or every press from one virtual mouse as under Wine) no stroke is flagged for its
+// devices. An injected press is flagged whatever the devices: the hook's mark does not depend on
+// them, and a program's clicks must never count as a mouse's. When a run reaches two devices, its
+// earlier rows may be flagged again with this same function.
 bool AttributionInForce(std::size_t devicesSeen);
 StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen);
 

@@ -20,7 +20,7 @@ void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class FlagStrokeTest : public testing::TestWithParam<FlagCase> {};
 
-TEST_P(FlagStrokeTest, FlagsOnlyOnceTwoDevicesAreSeen) {
+TEST_P(FlagStrokeTest, FlagsDevicesOnceTwoAreSeenAndInjectedPressesAlways) {
   const FlagCase& c = GetParam();
   EXPECT_EQ(FlagStroke({c.left, c.right}, c.devicesSeen), c.flags);
 }
@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"BothUnknownAreNotTheSameDevice", {kUnknown, false}, {kUnknown, false}, 2, {false, false}},
         FlagCase{"OneUnknown", {0, false}, {kUnknown, false}, 2, {false, false}},
         FlagCase{"SingleDeviceRunFlagsNothing", {0, false}, {0, false}, 1, {false, false}},
-        FlagCase{"SingleDeviceRunIgnoresInjected", {0, true}, {0, true}, 1, {false, false}},
-        FlagCase{"NoDeviceRunIgnoresInjected", {kUnknown, true}, {kUnknown, false}, 0, {false, false}}),
+        FlagCase{"SingleDeviceRunFlagsInjected", {0, true}, {0, true}, 1, {false, true}},
+        FlagCase{"NoDeviceRunFlagsInjected", {kUnknown, true}, {kUnknown, false}, 0, {false, true}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AttributionInForceTest, StartsAtTwoDevices) {

@@ -84,9 +84,28 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool i
   return L"Mouse A: " + std::wstring(mouseA) + L"   Mouse B: " + std::wstring(mouseB);
 }
 
-std::wstring MissedPressesLine(std::uint64_t count, bool isChinese) {
-  if (isChinese) return L"漏接 " + std::to_wstring(count) + L" 次按鍵，已重新安裝滑鼠攔截";
-  return std::to_wstring(count) + (count == 1 ? L" press missed" : L" presses missed") + L": hook reinstalled";
+std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, bool isChinese) {
+  if (isChinese) {
+    return L"漏接 " + std::to_wstring(count) + (hookRestored ? L" 次按鍵，已重新安裝滑鼠攔截" : L" 次按鍵，無法重新安裝滑鼠攔截");
+  }
+  return std::to_wstring(count) + (count == 1 ? L" press missed" : L" presses missed") +
+         (hookRestored ? L": hook reinstalled" : L": the hook could not be put back");
+}
+
+std::wstring DroppedEventsLine(std::uint64_t count, bool isChinese) {
+  if (isChinese) return L"視窗處理不及，遺失 " + std::to_wstring(count) + L" 筆按鍵事件";
+  return std::to_wstring(count) + (count == 1 ? L" input event lost" : L" input events lost") + L": the window fell behind";
+}
+
+std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese) {
+  std::wstring text;
+  if (failure == RunFailure::NoStampingThread) {
+    text = isChinese ? L"無法啟動計時執行緒，測試未開始。" : L"The timing thread could not be started: no test was started.";
+  } else {
+    text = isChinese ? L"無法安裝滑鼠攔截，測試未開始。" : L"The mouse hook could not be installed: no test was started.";
+  }
+  if (!reason.empty()) text += L"\n" + std::wstring(reason);
+  return text;
 }
 
 namespace {

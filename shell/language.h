@@ -41,8 +41,13 @@ std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese);
 
 // Which device is mouse A and which mouse B, each as "vendor:product".
 std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool isChinese);
-// Presses that raw input saw and the hook did not; the hook has been put back.
-std::wstring MissedPressesLine(std::uint64_t count, bool isChinese);
+// Presses that raw input saw and the hook did not; whether the hook could be put back.
+std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, bool isChinese);
+// Presses, strokes or raw button-downs lost because the window fell behind the stamping thread.
+std::wstring DroppedEventsLine(std::uint64_t count, bool isChinese);
+// F1 could not start a run; `reason` is the system's text, if any.
+enum class RunFailure { NoStampingThread, NoHook };
+std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese);
 
 // The live gauge's texts for a reading of the session. Until the session has the strokes an
 // interval needs it waits, and says how many it has.

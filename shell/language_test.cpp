@@ -71,8 +71,12 @@ TEST(FlagTexts, BothLanguages) {
     EXPECT_EQ(FlagMark(c.flags, c.chinese), c.mark);
     EXPECT_EQ(FlagWords(c.flags, c.chinese), c.words);
   }
-  EXPECT_EQ(MissedPressesLine(1, false), L"1 press missed: hook reinstalled");
-  EXPECT_EQ(MissedPressesLine(3, false), L"3 presses missed: hook reinstalled");
+  EXPECT_EQ(MissedPressesLine(1, true, false), L"1 press missed: hook reinstalled");
+  EXPECT_EQ(MissedPressesLine(3, true, false), L"3 presses missed: hook reinstalled");
+  EXPECT_EQ(MissedPressesLine(2, false, false), L"2 presses missed: the hook could not be put back");
+  EXPECT_NE(MissedPressesLine(2, false, true), MissedPressesLine(2, true, true));
+  EXPECT_EQ(DroppedEventsLine(1, false), L"1 input event lost: the window fell behind");
+  EXPECT_EQ(DroppedEventsLine(40, false), L"40 input events lost: the window fell behind");
   EXPECT_EQ(MiceLine(L"046D:C08B", L"1532:0084", false), L"Mouse A: 046D:C08B   Mouse B: 1532:0084");
 }
 

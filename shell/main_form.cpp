@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <type_traits>
+#include <variant>
+
 #include "device_bridge/library_loader.h"
 #include "click_race/difference_text.h"
 #include "click_race/session_csv.h"
@@ -10,6 +13,7 @@
 #include "shell/language.h"
 #include "shell/system_language.h"
 #include "skin/window_layout.h"
+#include "win32/device_context.h"
 #include "skin/window_outline_region.h"
 
 TMainForm* MainForm = nullptr;
@@ -28,13 +32,21 @@ constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHot
 
 // A lost hook is put back at most this often.
 constexpr ULONGLONG kHookReinstallSpacingMs = 250;
-// How soon strokes completed inside the hook reach the table's marks, the statistics and the gauge
-// (the timer ticks for the length of a run: starting it from the hook would cost a server call).
-constexpr UINT kSessionCatchUpMs = 30;
+// Posted by the stamping thread when stamped events wait for this window.
+constexpr UINT kStampedMessage = WM_APP + 1;
 // After this many valid strokes in one arrangement the window suggests the other one.
 constexpr std::uint32_t kStrokesPerArrangement = 20;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
+
+// The colour of one pixel of a picture; black when it cannot be read.
+COLORREF PixelOf(HBITMAP picture, int x, int y) {
+  const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
+  if (!dc || !picture) return RGB(0, 0, 0);
+  const win32::SelectionGuard selected(dc.get(), picture);
+  const COLORREF color = GetPixel(dc.get(), x, y);
+  return color == CLR_INVALID ? RGB(0, 0, 0) : color;
+}
 
 }  // namespace
 
@@ -86,13 +98,6 @@ void TMainForm::CreateComponents() {
   lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
   lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this);
-  tm_Session = std::make_unique<forms::Timer>(kSessionCatchUpMs);
-  tm_Session->OnTimer = [this] {
-    if (notesPending_.empty()) return;
-    std::vector<std::int32_t> strokes;
-    strokes.swap(notesPending_);
-    StrokesAttributed(strokes);
-  };
 
   Results = std::make_unique<click_race::ResultsTable>(
       *this, click_race::ResultsTable::Language{
@@ -107,9 +112,7 @@ void TMainForm::CreateComponents() {
   Attribution = std::make_unique<click_race::DeviceAttribution>(click_race::DeviceAttribution::Events{
       [this](const std::vector<std::int32_t>& strokes) { StrokesAttributed(strokes); }, [this] { PressMissed(); }});
   Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
-  Run = std::make_unique<click_race::RaceRun>(click_race::RaceRun::Events{
-      [this](click_race::Side side, std::int64_t stamp, bool injected) { Attribution->Press(side, stamp, injected); },
-      [this](const click_race::Stroke& stroke) { RecordStroke(stroke); }});
+  Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage);
 }
 
 void TMainForm::FormCreate() {
@@ -130,6 +133,7 @@ void TMainForm::FormCreate() {
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
+  padColor_ = PixelOf(AdvShaper1->Picture(), skin::kPinX, skin::kPinY);
   CancelButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Cancel->Handle());
   CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
   win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
@@ -147,18 +151,39 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::StartRun() {
+  const bool chinese = shell::IsChineseUi();
+  if (!Run->Alive()) {
+    MessageBoxW(Handle(), shell::RunNotStartedText(shell::RunFailure::NoStampingThread, L"", chinese).c_str(),
+                Caption().c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
   if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
   const POINT origin = ClientOrigin();
-  Run->Start({origin.x + skin::kPinX, origin.y + skin::kPinY});
-  // After the hook: a press between the two would otherwise look like one the hook missed.
-  Attribution->Start(Handle(), Run->Engine().Frequency());
+  const click_race::StartResult started = Run->Start({origin.x + skin::kPinX, origin.y + skin::kPinY}, padColor_);
+  if (started.failure != click_race::StartFailure::None) {
+    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+    MessageBoxW(Handle(),
+                shell::RunNotStartedText(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error), chinese).c_str(),
+                Caption().c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  rawInput_ = started.rawInput;
+  // Everything stamped before the run started, then the run's own start.
+  TakeStamped();
+  lb_F1->SetFontColor(skin::kHintRed);
+  lb_F2->SetFontColor(skin::kHintYellow);
+}
+
+// The stamping thread started a run: what follows in its hand-over belongs to it.
+void TMainForm::RunStarted(std::int64_t frequency) {
+  Attribution->Start(frequency, rawInput_);
   ClearTable();
-  notesPending_.clear();
-  tm_Session->SetEnabled(true);
+  strokeCount_ = 0;
+  hookRestored_ = true;
   lb_Mice->SetCaption(L"");
   lb_Missed->SetCaption(L"");
   lb_Session->SetCaption(L"");
-  Statistics = std::make_unique<click_race::SessionStatistics>(Run->Engine().Frequency());
+  Statistics = std::make_unique<click_race::SessionStatistics>(frequency);
   statisticsFed_ = 0;
   statisticsByDevice_ = false;
   sidesSwapped_ = false;
@@ -166,25 +191,40 @@ void TMainForm::StartRun() {
   validSinceSwap_ = 0;
   lastValidSwapped_ = false;
   UpdateGauge();
-  // The pinned window cannot move anyway, and the system's move loop that a left press on the
-  // background would start delays the input that follows it by a millisecond or more.
-  AdvShaper1->DragsWindow = false;
-  lb_F1->SetFontColor(skin::kHintRed);
-  lb_F2->SetFontColor(skin::kHintYellow);
+  ShowInputLosses();
 }
 
 void TMainForm::StopRun() {
   Run->Stop();
+  TakeStamped();
   Attribution->Stop();
-  tm_Session->SetEnabled(false);
-  if (!notesPending_.empty()) tm_Session->OnTimer();
-  AdvShaper1->DragsWindow = true;
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
   device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
 }
 
+void TMainForm::HandleButtonDown(UINT message, std::int64_t counter) {
+  if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
+  Run->FeedButtonDown(message == WM_LBUTTONDOWN ? click_race::Side::Left : click_race::Side::Right, counter, false);
+}
+
+void TMainForm::TakeStamped() {
+  Run->Drain([this](const click_race::StampedEvent& event) {
+    std::visit(
+        [this](const auto& item) {
+          using Item = std::decay_t<decltype(item)>;
+          if constexpr (std::is_same_v<Item, click_race::RunStarted>) RunStarted(item.frequency);
+          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>) Attribution->Press(item.side, item.stamp, item.injected);
+          else if constexpr (std::is_same_v<Item, click_race::Stroke>) RecordStroke(item);
+          else Attribution->RawDown(item);
+        },
+        event);
+  });
+  if (Run->Dropped() != droppedShown_) ShowInputLosses();
+}
+
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
+  strokeCount_ = stroke.number;
   Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
   if (static_cast<std::size_t>(stroke.number) > swappedByKey_.size()) swappedByKey_.resize(stroke.number);
   swappedByKey_[stroke.number - 1] = sidesSwapped_;
@@ -192,11 +232,6 @@ void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
 }
 
 void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
-  if (Run->InHook()) {
-    // Drawn and counted once the hook has returned: nothing slow may happen inside it.
-    notesPending_.insert(notesPending_.end(), strokes.begin(), strokes.end());
-    return;
-  }
   Results->NotesChanged(strokes);
   FeedStatistics();
   const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
@@ -229,7 +264,7 @@ void TMainForm::FeedStatistics() {
   // Once two mice are known, A and B are devices, not sides: count the run again that way.
   if (!statisticsByDevice_ && click_race::AttributionInForce(ledger.DevicesSeen())) {
     statisticsByDevice_ = true;
-    Statistics = std::make_unique<click_race::SessionStatistics>(Run->Engine().Frequency());
+    Statistics = std::make_unique<click_race::SessionStatistics>(Run->Frequency());
     statisticsFed_ = 0;
     validSinceSwap_ = 0;
   }
@@ -290,7 +325,7 @@ std::string TMainForm::SessionText() const {
     if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
     rows.push_back(std::move(row));
   }
-  const click_race::SessionStatistics empty(Run->Engine().Frequency());
+  const click_race::SessionStatistics empty(Run->Frequency());
   return click_race::SessionCsv(rows, click_race::SummaryOf(Statistics ? *Statistics : empty));
 }
 
@@ -325,9 +360,19 @@ void TMainForm::PressMissed() {
   const ULONGLONG now = GetTickCount64();
   if (now - lastHookReinstall_ >= kHookReinstallSpacingMs) {
     lastHookReinstall_ = now;
-    Run->ReinstallHook();
+    hookRestored_ = Run->ReinstallHook();
   }
-  lb_Missed->SetCaption(shell::MissedPressesLine(Attribution->MissedPresses(), shell::IsChineseUi()));
+  ShowInputLosses();
+}
+
+// Presses the hook missed and events lost to a full hand-over: never lost without a word.
+void TMainForm::ShowInputLosses() {
+  const bool chinese = shell::IsChineseUi();
+  droppedShown_ = Run->Dropped();
+  std::wstring line;
+  if (Attribution->MissedPresses() > 0) line = shell::MissedPressesLine(Attribution->MissedPresses(), hookRestored_, chinese);
+  if (droppedShown_ > 0) line += (line.empty() ? L"" : L"  ") + shell::DroppedEventsLine(droppedShown_, chinese);
+  if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);
 }
 
 std::wstring TMainForm::RowMark(int strokeNumber) const {
@@ -346,7 +391,7 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
 }
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
-  if (message.Msg == WM_INPUT) Attribution->RawInput(message.RawInput());
+  if (message.Msg == kStampedMessage) TakeStamped();
   if (message.Msg == WM_HOTKEY) {
     // Looked up, not added: a lookup must not raise the atom's reference count.
     const ATOM id = static_cast<ATOM>(message.HotkeyId());
@@ -381,7 +426,8 @@ void TMainForm::FormClose() {
   hotkeyAtoms_.clear();
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
-  Run->Stop();
+  // The thread ends here: the hook, the pad and the clip go with it.
+  Run->Shutdown();
   Attribution->Stop();
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "click_race/device_attribution.h"
-#include "click_race/race_run.h"
+#include "click_race/stamping_thread.h"
 #include "click_race/session_gauge.h"
 #include "click_race/session_statistics.h"
 #include "click_race/results_table.h"
@@ -23,7 +23,7 @@ class TMainForm : public forms::Form {
   ~TMainForm() override;
 
   // Components, as the window description declares them. The results grid and its scroll bar
-  // belong to Results, the two coincidence-window timers to Run.
+  // belong to Results; the hook and the two coincidence-window timers to Run, the stamping thread.
   std::unique_ptr<forms::Shaper> AdvShaper1;
   std::unique_ptr<click_race::ResultsTable> Results;
   std::unique_ptr<forms::Button> btn_Cancel;
@@ -33,7 +33,7 @@ class TMainForm : public forms::Form {
   std::unique_ptr<forms::Label> lb_ESC;
   std::unique_ptr<forms::Shape> Shape1;
   std::unique_ptr<forms::Button> btn_Web;
-  std::unique_ptr<click_race::RaceRun> Run;
+  std::unique_ptr<click_race::StampingThread> Run;
   // Which mouse made each press, and the labels that say so under the strike picture.
   std::unique_ptr<click_race::DeviceAttribution> Attribution;
   std::unique_ptr<forms::Label> lb_Mice;
@@ -43,7 +43,6 @@ class TMainForm : public forms::Form {
   std::unique_ptr<click_race::SessionGauge> Gauge;
   std::unique_ptr<click_race::SessionStatistics> Statistics;
   std::unique_ptr<forms::Label> lb_Session;
-  std::unique_ptr<forms::Timer> tm_Session;
 
   // Event handlers.
   void FormCreate();
@@ -54,12 +53,16 @@ class TMainForm : public forms::Form {
   // The run.
   void StartRun();
   void StopRun();
-  void HandleButtonDown(UINT message, std::int64_t counter) { Run->HandleButtonDown(message, counter); }
-  void tm_LeftDownTimer() { Run->WindowExpired(click_race::Side::Left); }
-  void tm_RightDownTimer() { Run->WindowExpired(click_race::Side::Right); }
+  // A button-down as the hook would hand it over (not injected), stamped `counter`.
+  void HandleButtonDown(UINT message, std::int64_t counter);
+  void tm_LeftDownTimer() { Run->ExpireWindow(click_race::Side::Left); }
+  void tm_RightDownTimer() { Run->ExpireWindow(click_race::Side::Right); }
   void RecordStroke(const click_race::Stroke& stroke);
   bool Hooked() const { return Run->Hooked(); }
-  std::int32_t StrokeCount() const { return Run->Engine().StrokeCount(); }
+  // Strokes of the current run handed over so far.
+  std::int32_t StrokeCount() const { return strokeCount_; }
+  // Hands over whatever the stamping thread has stamped since the last time.
+  void TakeStamped();
 
   // The results table.
   void ClearTable() { Results->Clear(); }
@@ -82,8 +85,10 @@ class TMainForm : public forms::Form {
 
  private:
   void CreateComponents();
+  void RunStarted(std::int64_t frequency);
   void StrokesAttributed(const std::vector<std::int32_t>& strokes);
   void PressMissed();
+  void ShowInputLosses();
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
   // A device as "vendor:product"; empty when unknown.
@@ -102,9 +107,12 @@ class TMainForm : public forms::Form {
   bool statisticsByDevice_ = false;  // fed by device (two mice known) rather than by side
   std::uint32_t validSinceSwap_ = 0;
   bool lastValidSwapped_ = false;
-  // Strokes completed inside the hook, where nothing slow may happen: shown by tm_Session's tick.
-  std::vector<std::int32_t> notesPending_;
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
+  bool hookRestored_ = true;                  // the last reinstall succeeded
+  bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
+  std::int32_t strokeCount_ = 0;
+  std::uint64_t droppedShown_ = 0;            // events lost to a full hand-over, as last shown
+  COLORREF padColor_ = 0;                     // the picture's colour under the pin
 };
 
 // The one main window, program-wide.

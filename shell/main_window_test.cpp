@@ -146,6 +146,21 @@ class MainWindowTest : public testing::Test {
     return {form_->Results->asg_SpeedAnalysis->Cell(0, row), form_->Results->asg_SpeedAnalysis->Cell(1, row), form_->Results->asg_SpeedAnalysis->Cell(2, row)};
   }
 
+  // A stroke as a mouse would strike it (the system does not mark it as injected): two
+  // button-downs stamped `gap` apart, handed to the stamping thread as its hook hands them.
+  void HardwareStroke(bool leftFirst, std::chrono::microseconds gap) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    const std::int64_t later = now.QuadPart + gap.count() * frequency.QuadPart / 1'000'000;
+    form_->HandleButtonDown(leftFirst ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, now.QuadPart);
+    form_->HandleButtonDown(leftFirst ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, later);
+    Pump(5ms);
+  }
+  // Until presses without raw input have given up waiting for it and settled as of an unknown
+  // device (the matcher's bound and one stale check).
+  static void SettleWithoutRawInput() { Pump(700ms); }
+
   // A stroke: one button down, `gap` later the other, then both up.
   void Stroke(bool leftFirst, std::chrono::microseconds gap) {
     const DWORD first = leftFirst ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
@@ -215,9 +230,18 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_EQ(clip.bottom, origin.y + 301);
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 255u);
   EXPECT_EQ(form_->lb_F2->Font().FontColor, 64767u);
+  // Under the pin lies the stamping thread's pad: every click of a run lands on it.
+  const HWND pad = form_->Run->Pad();
+  EXPECT_EQ(WindowFromPoint(cursor), pad);
+  EXPECT_TRUE(IsWindowVisible(pad));
+  EXPECT_NE(GetWindowThreadProcessId(pad, nullptr), GetCurrentThreadId());
+  EXPECT_TRUE(GetWindowLongPtrW(pad, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(GetWindowLongPtrW(pad, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+  EXPECT_NE(GetForegroundWindow(), pad);
 
   Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Hooked());
+  EXPECT_FALSE(IsWindowVisible(pad));
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
@@ -227,9 +251,11 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Inject(Press(VK_F1));
   Stroke(true, 5ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
-  const click_race::RaceEngine& engine = form_->Run->Engine();
-  const double gap = click_race::CounterToMilliseconds(engine.Stamp(click_race::Side::Right), static_cast<double>(engine.Frequency())) -
-                     click_race::CounterToMilliseconds(engine.Stamp(click_race::Side::Left), static_cast<double>(engine.Frequency()));
+  ASSERT_EQ(form_->Attribution->Ledger().Entries().size(), 1u);
+  const click_race::Stroke& stroke = form_->Attribution->Ledger().Entries()[0].stroke;
+  const double frequency = static_cast<double>(form_->Run->Frequency());
+  const double gap = click_race::CounterToMilliseconds(stroke.rightCounter, frequency) -
+                     click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())),
@@ -240,6 +266,47 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
 }
 
+// A window's thread held up (a slow save, a long paint, a message box) must not move a stamp: the
+// hook and the coincidence windows live on the stamping thread. Strokes struck while this thread
+// looks at no message keep their gaps. The input path adds its own noise (a few tenths of a
+// millisecond, more on a loaded machine): most margins must be within 1 ms of the gap, none
+// collapsed towards 0 as stamps taken late in a burst would be.
+TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
+  Inject(Press(VK_F1));
+  constexpr int kStrokes = 12;
+  constexpr auto kGap = 3ms;
+  std::atomic<bool> done{false};
+  std::thread injector([&] {
+    for (int stroke = 0; stroke < kStrokes; ++stroke) {
+      for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
+                                    Mouse(MOUSEEVENTF_RIGHTUP, 40ms)}) {
+        INPUT input = ToInput(step);
+        SendInput(1, &input, sizeof input);
+        const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
+    }
+    done = true;
+  });
+  const auto busyUntil = std::chrono::steady_clock::now() + 600ms;
+  while (std::chrono::steady_clock::now() < busyUntil) {
+  }
+  const bool allStruckWhileBusy = done;
+  injector.join();
+  Pump(150ms);
+  EXPECT_TRUE(allStruckWhileBusy) << "the strokes did not wait for this thread";
+  ASSERT_EQ(form_->StrokeCount(), kStrokes);
+  const double frequency = static_cast<double>(form_->Run->Frequency());
+  int withinNoise = 0;
+  for (const click_race::LedgerEntry& entry : form_->Attribution->Ledger().Entries()) {
+    const double margin = (entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency;
+    EXPECT_GT(margin, 1.5) << "stroke " << entry.stroke.number << " collapsed";
+    if (std::fabs(margin - 3.0) <= 1.0) ++withinNoise;
+  }
+  EXPECT_GE(withinNoise, kStrokes - 2);
+}
+
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   Inject(Press(VK_F1));
   Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
@@ -248,7 +315,8 @@ TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   Pump(80ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, shell::IsChineseUi())), L""}));
-  EXPECT_FALSE(form_->Run->tm_RightDown->Enabled());
+  Pump(80ms);
+  EXPECT_EQ(form_->StrokeCount(), 1) << "an expired window fails once";
 }
 
 TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
@@ -307,15 +375,16 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   CloseClipboard();
   const bool chinese = shell::IsChineseUi();
   // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
-  // every click carries) and the flags, none with a single device. The failed stroke had one press.
+  // every click carries) and the flags: these presses were injected. The failed stroke had one press.
+  const std::wstring injected = shell::FlagWords({false, true}, chinese);
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t\r\n2\t" +
+                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
                         std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
-                        L"\t\t845E:0001\t\t\r\n");
+                        L"\t\t845E:0001\t\t" + injected + L"\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
 
-TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndASingleDeviceFlagsNothing) {
+TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount) {
   Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Attribution->Listening());
   Stroke(true, 3ms);
@@ -332,9 +401,13 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndASingleDeviceFlagsNoth
     // device's handle.
     EXPECT_TRUE(entry.origins.left.injected);
     EXPECT_TRUE(entry.origins.right.injected);
-    EXPECT_EQ(entry.flags, click_race::StrokeFlags{}) << "one device: the tool behaves as without attribution";
+    EXPECT_EQ(entry.flags, (click_race::StrokeFlags{false, true})) << "one device, but injected all the same";
     EXPECT_FALSE(entry.mice.valid);
   }
+  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())) << "the row keeps its verdict";
+  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(form_->Statistics->Unswapped().strokes + form_->Statistics->Swapped().strokes, 0u) << "no injected stroke is counted";
+  EXPECT_TRUE(form_->Gauge->View().waiting);
   ASSERT_EQ(form_->Attribution->Devices().Count(), 1u);
   const click_race::DeviceIds ids = form_->Attribution->Devices().Device(0).ids;
   EXPECT_EQ(click_race::DeviceIdsText(ids), L"845E:0001");
@@ -348,12 +421,12 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndASingleDeviceFlagsNoth
 TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   Inject(Press(VK_F1));
   // What the system does to a hook that overran its timeout: it is gone, silently.
-  ASSERT_TRUE(UnhookWindowsHookEx(form_->Run->MouseHook.get()));
+  ASSERT_TRUE(UnhookWindowsHookEx(form_->Run->HookHandle()));
   // Noticed once no hook call came within the grace that raw input may run ahead of its hook call.
   Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
-  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, shell::IsChineseUi()));
+  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
@@ -389,11 +462,16 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   EXPECT_TRUE(form_->Gauge->View().waiting);
   const std::vector<std::chrono::microseconds> gaps{2ms, 3500us, 1200us, 5ms, 800us, 2500us, 4ms, 1500us};
   for (std::size_t i = 0; i < gaps.size(); ++i) {
-    Stroke(i % 3 != 2, gaps[i]);
+    HardwareStroke(i % 3 != 2, gaps[i]);
     ASSERT_EQ(form_->StrokeCount(), static_cast<int>(i + 1));
-    EXPECT_EQ(form_->Gauge->View().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
+    if (i + 2 == click_race::kMinimumStrokesForInterval || i + 1 == click_race::kMinimumStrokesForInterval) {
+      SettleWithoutRawInput();
+      EXPECT_EQ(form_->Gauge->View().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
+    }
   }
+  SettleWithoutRawInput();  // else the next raw button-down would be taken for the last fed press's
   Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 120ms);  // a failed stroke counts for nothing
+  SettleWithoutRawInput();
   Inject(Press(VK_F2));
 
   wchar_t documents[MAX_PATH] = L"";
@@ -422,7 +500,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
     const std::wstring shown = collided ? click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms" : L"";
     EXPECT_EQ(RowOf(static_cast<int>(i))[2], shown) << "stroke " << i + 1;
     EXPECT_EQ(row[2], Narrow(shown)) << "stroke " << i + 1;
-    EXPECT_EQ(row[6], collided ? "845E:0001" : "") << "left device";
+    EXPECT_EQ(row[7], collided ? "" : "845E:0001") << "the lone press came with raw input, the fed ones without";
   }
   const auto session = std::find_if(lines.begin(), lines.end(), [](const auto& row) { return !row.empty() && row[0] == "session"; });
   ASSERT_NE(session, lines.end());
@@ -439,9 +517,10 @@ TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
 
 TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   Inject(Press(VK_F1));
-  Stroke(true, 2ms);
+  HardwareStroke(true, 2ms);
   Inject(Press(VK_F3));
-  Stroke(true, 2ms);
+  HardwareStroke(true, 2ms);
+  SettleWithoutRawInput();
   ASSERT_EQ(form_->StrokeCount(), 2);
   const std::string text = form_->SessionText();
   EXPECT_NE(text.find(",A=left\r\n"), std::string::npos);
@@ -453,9 +532,15 @@ TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
 
 TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   Inject(Press(VK_F1));
+  const HWND pad = form_->Run->Pad();
+  ASSERT_TRUE(IsWindowVisible(pad));
   Inject(Press(VK_ESCAPE), 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
   EXPECT_FALSE(form_->Hooked());
+  EXPECT_FALSE(IsWindow(pad)) << "the stamping thread ended and its pad went with it";
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the clip is released";
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
 

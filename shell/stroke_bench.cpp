@@ -1,5 +1,6 @@
-// Prints what one stroke costs from the hook's entry to its row being in the table, at the start
-// of a run and at row 100,000, what painting the table costs there, and the memory a row takes.
+// Prints what one stroke costs on the stamping thread (from its stamp to its hand-over) and on the
+// window's thread (from the hand-over to its row, statistics and gauge), at the start of a run and
+// at row 100,000, what painting the table costs there, and the memory a row takes.
 // usage: stroke_bench [rows]
 #include <windows.h>
 #include <psapi.h>
@@ -33,22 +34,31 @@ SIZE_T PrivateBytes() {
   return counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-MSLLHOOKSTRUCT hookEvent{};
+std::int64_t Counter() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
 
-std::vector<double> statisticsUpdate;
+std::vector<double> windowTake;
 
-// One stroke through the hook procedure; returns the microseconds of the second call, which
-// stamps, judges and appends the row. Then what the hook left for the statistics and the gauge
-// is handled, timed apart.
-double Stroke() {
-  click_race::RaceRun::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
-  const auto start = Clock::now();
-  click_race::RaceRun::MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&hookEvent));
-  const double hook = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+// One stroke through the stamping thread's press path (the hook's own, fed a stamp taken now),
+// then the window's share: the row, attribution, the statistics and the gauge, timed apart.
+void Stroke() {
+  MainForm->HandleButtonDown(WM_LBUTTONDOWN, Counter());
+  MainForm->HandleButtonDown(WM_RBUTTONDOWN, Counter());
   const auto before = Clock::now();
-  MainForm->tm_Session->OnTimer();
-  statisticsUpdate.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
-  return hook;
+  MainForm->TakeStamped();
+  windowTake.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+}
+
+// Microseconds from stamp to hand-over of the latest `presses` button-downs.
+std::vector<double> HookTimes(std::size_t presses) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> times;
+  for (std::int32_t ticks : MainForm->Run->RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
+  return times;
 }
 
 double PaintTable() {
@@ -66,10 +76,12 @@ double PaintGauge() {
 }
 
 // Attribution and the statistics take their part once the stroke's presses have settled; here
-// every press settles at once (no raw input is registered), as the hook hands it over.
-void Report(const char* when, std::vector<double> stroke, std::vector<double> paint, std::vector<double> gauge) {
-  std::printf("%-22s hook entry to row: median %6.2f us, p99 %6.2f us | table paint: median %7.1f us | gauge paint: median %7.1f us\n",
-              when, Median(stroke), Percentile(stroke, 0.99), Median(paint), Median(gauge));
+// every press settles at once (no raw input is registered), as the window takes it over.
+void Report(const char* when, std::vector<double> hook, std::vector<double> take, std::vector<double> paint,
+            std::vector<double> gauge) {
+  std::printf("%-22s hook, stamp to hand-over: median %5.2f us, p99 %5.2f us | window, stroke to row, statistics and gauge: median %6.2f us\n",
+              when, Median(hook), Percentile(hook, 0.99), Median(take));
+  std::printf("%-22s table paint: median %7.1f us | gauge paint: median %7.1f us\n", "", Median(paint), Median(gauge));
 }
 
 }  // namespace
@@ -79,36 +91,36 @@ int main(int argc, char** argv) {
   TMainForm form;
   MainForm = &form;
   form.Show();
-  // A run without the system-wide hook: the procedure is called directly.
   form.StartRun();
-  form.Run->Stop();
-  form.Attribution->Stop();  // every press settles as the hook hands it over
-  statisticsUpdate.reserve(rows + 1000);  // before the memory is measured
+  // Presses are fed to the stamping thread directly: no system-wide hook, nothing pinned, and
+  // every press settles at once (no raw input).
+  form.StopRun();
+  windowTake.reserve(rows + 1000);  // before the memory is measured
 
-  std::vector<double> stroke, paint, gauge;
-  for (int i = 0; i < 10; ++i) stroke.push_back(Stroke());
+  std::vector<double> paint, gauge;
+  for (int i = 0; i < 10; ++i) Stroke();
+  const std::vector<double> firstHook = HookTimes(20);
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
   for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
-  Report("rows 1-10:", stroke, paint, gauge);
-  std::printf("%-22s statistics and gauge update per stroke: median %6.2f us\n", "", Median(statisticsUpdate));
+  Report("rows 1-10:", firstHook, windowTake, paint, gauge);
 
   const SIZE_T before = PrivateBytes();
   const int filled = form.StrokeCount();
   while (form.StrokeCount() < rows - 200) Stroke();
   const SIZE_T after = PrivateBytes();
-  stroke.clear();
+  windowTake.clear();
   paint.clear();
   gauge.clear();
-  while (form.StrokeCount() < rows) stroke.push_back(Stroke());
+  while (form.StrokeCount() < rows) Stroke();
+  const std::vector<double> lastHook = HookTimes(400);
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
   for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
   char label[64];
   std::snprintf(label, sizeof label, "rows %d-%d:", rows - 199, rows);
-  Report(label, stroke, paint, gauge);
-  statisticsUpdate.erase(statisticsUpdate.begin(), statisticsUpdate.end() - 200);
-  std::printf("%-22s statistics and gauge update per stroke: median %6.2f us\n", "", Median(statisticsUpdate));
+  Report(label, lastHook, windowTake, paint, gauge);
   std::printf("memory: %.1f bytes per row (private bytes over %d rows)\n",
               static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
+  std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Run->Dropped()));
   form.Close();
   MainForm = nullptr;
   return 0;

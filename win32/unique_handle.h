@@ -59,6 +59,7 @@ using UniqueBrush = UniqueHandle<HandleTraits<HBRUSH, DeleteGdiObject>>;
 using UniquePen = UniqueHandle<HandleTraits<HPEN, DeleteGdiObject>>;
 using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueModule = UniqueHandle<HandleTraits<HMODULE, FreeLibrary>>;
+using UniqueKernelObject = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;  // threads, events
 // CreateFileW fails with INVALID_HANDLE_VALUE, not null.
 using UniqueFile = UniqueHandle<HandleTraits<HANDLE, CloseHandle, -1>>;
 

@@ -1,0 +1,363 @@
+#include "click_race/stamping_thread.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <future>
+#include <span>
+#include <system_error>
+
+#include "click_race/raw_mouse_batch.h"
+
+namespace click_race {
+
+namespace {
+
+constexpr UINT kCoincidenceWindowMs = 50;
+constexpr UINT_PTR kLeftWindowTimer = 1, kRightWindowTimer = 2;
+// Another program's topmost window may come over the pad during a run: the pad checks this often
+// that it is still the window under the pin, and comes back on top when not.
+constexpr UINT_PTR kPadGuardTimer = 3;
+constexpr UINT kPadGuardMs = 250;
+constexpr int kPadSize = 9;  // pixels, the pin at its centre
+// Raw input read in one go before the thread looks at its other messages again.
+constexpr int kMaxRawBatchesPerMessage = 64;
+constexpr wchar_t kPadClass[] = L"ClickRaceStrikePad";
+
+// What the window's thread asks of the stamping thread: sent, so the caller waits for the answer.
+enum Command : UINT { kStart = WM_APP + 1, kStop, kShutdown, kReinstall, kFeed, kExpire };
+
+struct StartCall {
+  POINT pin;
+  COLORREF padColor;
+  StartResult result;
+};
+struct FeedCall {
+  Side side;
+  bool injected;
+  std::int64_t stamp;
+};
+
+std::int64_t Counter() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+std::int64_t CounterFrequency() {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart;
+}
+
+UINT_PTR TimerOf(Side side) { return side == Side::Left ? kLeftWindowTimer : kRightWindowTimer; }
+
+DeviceKey KeyOf(HANDLE device) { return static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(device)); }
+
+// The stamping thread the hook procedure serves: a hook gets no context of its own, and it is
+// called on the thread that installed it. Set when the thread starts, so the hook never makes
+// the runtime allocate this thread's slot.
+thread_local StampingThread* t_stampingThread = nullptr;
+
+// Keeps the system from slowing the thread down to save power (Windows 10 1709 and later; looked
+// up by name so that the program still starts on older systems).
+void OptOutOfPowerThrottling() {
+  struct PowerThrottlingState {
+    ULONG Version, ControlMask, StateMask;
+  };
+  constexpr int kThreadPowerThrottling = 3;       // THREAD_INFORMATION_CLASS
+  constexpr ULONG kThrottleExecutionSpeed = 0x1;  // THREAD_POWER_THROTTLING_EXECUTION_SPEED
+  using SetThreadInformationFunction = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto set = kernel ? reinterpret_cast<SetThreadInformationFunction>(
+                                reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetThreadInformation")))
+                          : nullptr;
+  if (!set) return;
+  PowerThrottlingState state{1, kThrottleExecutionSpeed, 0};  // controlled, and off
+  set(GetCurrentThread(), kThreadPowerThrottling, &state, sizeof state);
+}
+
+}  // namespace
+
+struct StampingThread::ThreadState {
+  win32::UniqueHook hook;
+  win32::UniqueBrush padBrush;
+  POINT pin{};
+  bool clipSet = false;
+  bool rawRegistered = false;
+  alignas(8) std::byte rawBatch[16384];
+};
+
+StampingThread::StampingThread(HWND wakeWindow, UINT wakeMessage)
+    : wakeWindow_(wakeWindow), wakeMessage_(wakeMessage), frequency_(CounterFrequency()) {
+  std::promise<bool> ready;
+  std::future<bool> started = ready.get_future();
+  try {
+    thread_ = std::thread(&StampingThread::Main, this, std::ref(ready));
+  } catch (const std::system_error&) {
+    return;
+  }
+  if (!started.get()) thread_.join();
+}
+
+StampingThread::~StampingThread() { Shutdown(); }
+
+void StampingThread::Main(std::promise<bool>& ready) {
+  ThreadState state;
+  state_ = &state;
+  t_stampingThread = this;
+  HANDLE self = nullptr;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  threadHandle_.reset(self);
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  OptOutOfPowerThrottling();
+
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  WNDCLASSEXW padClass{};
+  padClass.cbSize = sizeof padClass;
+  padClass.lpfnWndProc = &StampingThread::PadProc;
+  padClass.hInstance = module;
+  padClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  padClass.lpszClassName = kPadClass;
+  RegisterClassExW(&padClass);  // fails harmlessly when an earlier thread registered it
+  // Topmost so that no other window comes between the pin and the pad; never activated, no
+  // taskbar button. Hidden between runs.
+  win32::UniqueWindow pad(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPadClass, L"", WS_POPUP, 0, 0,
+                                          kPadSize, kPadSize, nullptr, nullptr, module, this));
+  pad_ = pad.get();
+  ready.set_value(static_cast<bool>(pad));
+  if (!pad) return;
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  StopOnThread();
+  pad.reset();
+  t_stampingThread = nullptr;
+  state_ = nullptr;
+}
+
+LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<StampingThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case kStart:
+    case kStop:
+    case kShutdown:
+    case kReinstall:
+    case kFeed:
+    case kExpire:
+      return self->Command(message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kLeftWindowTimer) self->Expire(Side::Left);
+      if (wParam == kRightWindowTimer) self->Expire(Side::Right);
+      if (wParam == kPadGuardTimer) self->RaisePad();
+      return 0;
+    case WM_INPUT:
+      self->ReadRawInput(reinterpret_cast<HRAWINPUT>(lParam));
+      break;  // the system cleans up after the message
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND: {
+      // One colour, the picture's own under the pin: the pad is not seen.
+      RECT area;
+      GetClientRect(window, &area);
+      if (self->state_ && self->state_->padBrush) FillRect(reinterpret_cast<HDC>(wParam), &area, self->state_->padBrush.get());
+      return 1;
+    }
+    case WM_CLOSE:
+      return 0;  // the pad goes with its thread only
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT StampingThread::Command(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kStart: {
+      auto* call = reinterpret_cast<StartCall*>(lParam);
+      call->result = StartOnThread(call->pin, call->padColor);
+      return 0;
+    }
+    case kStop:
+      StopOnThread();
+      return 0;
+    case kShutdown:
+      StopOnThread();
+      PostQuitMessage(0);
+      return 0;
+    case kReinstall: {
+      if (!state_->hook) return TRUE;
+      const HHOOK fresh = SetWindowsHookExW(WH_MOUSE_LL, &StampingThread::MouseHookProc, GetModuleHandleW(nullptr), 0);
+      if (!fresh) return FALSE;
+      state_->hook.reset(fresh);
+      hookHandle_.store(fresh, std::memory_order_release);
+      return TRUE;
+    }
+    case kFeed: {
+      const auto* call = reinterpret_cast<const FeedCall*>(lParam);
+      ButtonDown(call->side, call->stamp, call->injected);
+      return 0;
+    }
+    case kExpire:
+      Expire(static_cast<Side>(wParam));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
+  ThreadState& state = *state_;
+  if (!state.hook) {
+    state.hook.reset(SetWindowsHookExW(WH_MOUSE_LL, &StampingThread::MouseHookProc, GetModuleHandleW(nullptr), 0));
+    if (!state.hook) return {StartFailure::NoHook, GetLastError(), false};
+    hookHandle_.store(state.hook.get(), std::memory_order_release);
+    hooked_.store(true, std::memory_order_release);
+  }
+  if (core_.StartRun(frequency_)) Wake();
+
+  state.padBrush.reset(CreateSolidBrush(padColor));
+  state.pin = pin;
+  SetWindowPos(pad_, HWND_TOPMOST, pin.x - kPadSize / 2, pin.y - kPadSize / 2, kPadSize, kPadSize,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(pad_, nullptr, TRUE);
+  SetCursorPos(pin.x, pin.y);
+  const RECT pixel{pin.x, pin.y, pin.x + 1, pin.y + 1};
+  state.clipSet = state.clipSet || ClipCursor(&pixel);
+  SetTimer(pad_, kPadGuardTimer, kPadGuardMs, nullptr);
+
+  // After the hook: a press between the two would otherwise look like one the hook missed.
+  // Usage page 1 (generic desktop), usage 2 (mouse); a sink also while another window is active.
+  const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_INPUTSINK, pad_};
+  state.rawRegistered = state.rawRegistered || RegisterRawInputDevices(&mice, 1, sizeof mice);
+  return {StartFailure::None, 0, state.rawRegistered};
+}
+
+void StampingThread::StopOnThread() {
+  ThreadState& state = *state_;
+  KillTimer(pad_, kPadGuardTimer);
+  if (state.rawRegistered) {
+    const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_REMOVE, nullptr};
+    RegisterRawInputDevices(&mice, 1, sizeof mice);
+    state.rawRegistered = false;
+  }
+  if (state.hook) {
+    state.hook.reset();
+    hooked_.store(false, std::memory_order_release);
+    hookHandle_.store(nullptr, std::memory_order_release);
+  }
+  if (state.clipSet) {
+    ClipCursor(nullptr);
+    state.clipSet = false;
+  }
+  ShowWindow(pad_, SW_HIDE);
+}
+
+void StampingThread::RaisePad() {
+  const POINT pin = state_->pin;
+  if (WindowFromPoint(pin) == pad_) return;
+  SetWindowPos(pad_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+// Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.
+LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM event) noexcept {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && t_stampingThread) {
+    const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
+    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter.QuadPart,
+                                 record && (record->flags & LLMHF_INJECTED));
+  }
+  return CallNextHookEx(nullptr, code, message, event);
+}
+
+void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
+  PressOutcome outcome;
+  core_.Press({side, injected, stamp}, outcome);
+  if (outcome.closedOtherWindow) KillTimer(pad_, TimerOf(Other(side)));
+  // SetTimer on a running id starts its interval afresh; a repeat press never gets here.
+  if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
+  Wake();
+  const std::uint32_t press = presses_.load(std::memory_order_relaxed);
+  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(Counter() - stamp, INT32_MAX));
+  presses_.store(press + 1, std::memory_order_release);
+}
+
+void StampingThread::Expire(Side side) {
+  KillTimer(pad_, TimerOf(side));
+  if (core_.Expire(side)) Wake();
+}
+
+void StampingThread::Wake() {
+  if (core_.WakeNeeded() && !PostMessageW(wakeWindow_, wakeMessage_, 0, 0)) core_.WakeFailed();
+}
+
+// The message's own input first, then whatever else waits, in batches. A batch has one read time
+// for all its events: it only bounds the matching, it never stamps a press.
+void StampingThread::ReadRawInput(HRAWINPUT current) {
+  const std::int64_t now = Counter();
+  bool handed = false;
+  const auto take = [&](DeviceKey device, std::uint16_t flags) {
+    // One report may carry both buttons going down.
+    if (flags & kRawLeftDown) handed |= core_.Raw({Side::Left, device, now});
+    if (flags & kRawRightDown) handed |= core_.Raw({Side::Right, device, now});
+  };
+  RAWINPUT raw{};
+  UINT size = sizeof raw;
+  if (GetRawInputData(current, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) != static_cast<UINT>(-1) &&
+      raw.header.dwType == RIM_TYPEMOUSE) {
+    take(KeyOf(raw.header.hDevice), raw.data.mouse.usButtonFlags);
+  }
+  const std::span<const std::byte> batch(state_->rawBatch, sizeof state_->rawBatch);
+  for (int round = 0; round < kMaxRawBatchesPerMessage; ++round) {
+    UINT bytes = sizeof state_->rawBatch;
+    const UINT count = GetRawInputBuffer(reinterpret_cast<RAWINPUT*>(state_->rawBatch), &bytes, sizeof(RAWINPUTHEADER));
+    if (count == 0 || count == static_cast<UINT>(-1)) break;
+    ForEachRawMouse(batch, count, [&](const RawMouseRecord& record) { take(record.device, record.buttonFlags); });
+  }
+  if (handed) Wake();
+}
+
+StartResult StampingThread::Start(POINT pin, COLORREF padColor) {
+  if (!Alive()) return {StartFailure::NoThread, 0, false};
+  StartCall call{pin, padColor, {}};
+  SendMessageW(pad_, kStart, 0, reinterpret_cast<LPARAM>(&call));
+  return call.result;
+}
+
+void StampingThread::Stop() {
+  if (Alive()) SendMessageW(pad_, kStop, 0, 0);
+}
+
+void StampingThread::Shutdown() {
+  if (!thread_.joinable()) return;
+  if (pad_) SendMessageW(pad_, kShutdown, 0, 0);
+  thread_.join();
+  pad_ = nullptr;
+}
+
+bool StampingThread::ReinstallHook() { return !Alive() || SendMessageW(pad_, kReinstall, 0, 0) != FALSE; }
+
+void StampingThread::FeedButtonDown(Side side, std::int64_t stamp, bool injected) {
+  FeedCall call{side, injected, stamp};
+  if (Alive()) SendMessageW(pad_, kFeed, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+void StampingThread::ExpireWindow(Side side) {
+  if (Alive()) SendMessageW(pad_, kExpire, static_cast<WPARAM>(side), 0);
+}
+
+std::vector<std::int32_t> StampingThread::RecentPressTicks(std::size_t last) const {
+  const std::uint32_t presses = presses_.load(std::memory_order_acquire);
+  const std::size_t count = std::min({static_cast<std::size_t>(presses), last, pressTicks_.size()});
+  std::vector<std::int32_t> ticks;
+  ticks.reserve(count);
+  for (std::size_t i = presses - count; i < presses; ++i) ticks.push_back(pressTicks_[i % pressTicks_.size()]);
+  return ticks;
+}
+
+}  // namespace click_race

@@ -1,0 +1,107 @@
+// The stamping thread: the only place a press is stamped. It owns the low-level mouse hook, the
+// race engine with its two 50 ms coincidence timers, the strike pad (a small topmost window under
+// the pinned cursor, so that every stroke's click lands on a window of this thread: under Wine the
+// input reaches a process through the thread that owns the window under the cursor) and the
+// reading of raw input. It hands presses, strokes and raw button-downs to the window's thread
+// through the ring of a StampingCore and one posted message; it never waits on that thread,
+// allocates or draws while a run is on. Nothing the window's thread does can move a stamp.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "click_race/stamping_core.h"
+#include "win32/unique_handle.h"
+
+namespace click_race {
+
+enum class StartFailure { None, NoThread, NoHook };
+
+struct StartResult {
+  StartFailure failure = StartFailure::None;
+  DWORD error = 0;        // the system's error code of the failure
+  bool rawInput = false;  // raw input of every mouse reaches the thread for this run
+};
+
+class StampingThread {
+ public:
+  // Starts the thread at time-critical priority. Whenever events wait in the ring, `wakeMessage`
+  // is posted to `wakeWindow` (once until the next Drain). See Alive for whether it started.
+  StampingThread(HWND wakeWindow, UINT wakeMessage);
+  StampingThread(const StampingThread&) = delete;
+  StampingThread& operator=(const StampingThread&) = delete;
+  // Shutdown.
+  ~StampingThread();
+
+  bool Alive() const { return pad_ != nullptr; }
+  // Puts the hook in unless it is in, starts the engine's count and stamps anew, shows the pad in
+  // `padColor` centred on `pin` (screen coordinates), pins the cursor there and listens to raw input.
+  // Without a hook nothing is pinned. The run's first event in the ring is its RunStarted.
+  StartResult Start(POINT pin, COLORREF padColor);
+  // Takes the hook out, hides the pad, stops raw input and releases the clip this thread set.
+  // Open coincidence windows still expire into failed strokes.
+  void Stop();
+  // Stop, then the thread ends: hook, pad and clip go with it. Idempotent.
+  void Shutdown();
+  bool Hooked() const { return hooked_.load(std::memory_order_acquire); }
+  // Puts a hook in again after the system removed ours without a word; a run that is not hooked
+  // stays so. False when a new hook could not be installed: the old one is kept.
+  bool ReinstallHook();
+
+  // Window's thread: every event waiting in the ring, oldest first.
+  template <typename Visit>
+  std::size_t Drain(Visit&& visit) {
+    return core_.Drain(visit);
+  }
+  std::uint64_t Dropped() const { return core_.Dropped(); }
+  std::int64_t Frequency() const { return frequency_; }
+
+  // A button-down handled on the stamping thread exactly as the hook handles one, with the given
+  // stamp: for tests and benchmarks, which need presses the system does not mark as injected.
+  void FeedButtonDown(Side side, std::int64_t stamp, bool injected);
+  // The coincidence window of `side` expires now, as when its timer fires.
+  void ExpireWindow(Side side);
+  // Only for tests that play the system removing the hook.
+  HHOOK HookHandle() const { return hookHandle_.load(std::memory_order_acquire); }
+  HWND Pad() const { return pad_; }
+  // The thread itself, for reading its processor time.
+  HANDLE ThreadHandle() const { return threadHandle_.get(); }
+  // How long each of the latest `last` button-downs (at most 4096) took from its stamp to its
+  // hand-over, in counter ticks, oldest first; read it while no press arrives.
+  std::vector<std::int32_t> RecentPressTicks(std::size_t last) const;
+
+ private:
+  struct ThreadState;
+  static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM event) noexcept;
+  static LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Main(std::promise<bool>& ready);
+  LRESULT Command(UINT message, WPARAM wParam, LPARAM lParam);
+  void ButtonDown(Side side, std::int64_t stamp, bool injected);
+  void Expire(Side side);
+  void ReadRawInput(HRAWINPUT current);
+  void Wake();
+  StartResult StartOnThread(POINT pin, COLORREF padColor);
+  void StopOnThread();
+  void RaisePad();
+
+  const HWND wakeWindow_;
+  const UINT wakeMessage_;
+  const std::int64_t frequency_;
+  StampingCore core_;
+  std::thread thread_;
+  win32::UniqueKernelObject threadHandle_;
+  HWND pad_ = nullptr;  // created and destroyed by the thread; null when it did not start
+  std::atomic<bool> hooked_{false};
+  std::atomic<HHOOK> hookHandle_{nullptr};
+  std::array<std::int32_t, 4096> pressTicks_{};
+  std::atomic<std::uint32_t> presses_{0};
+  ThreadState* state_ = nullptr;  // the thread's own resources, on its stack
+};
+
+}  // namespace click_race
