@@ -2,10 +2,12 @@
 # Accuracy of the real exe end to end: button pairs injected with XTest at known gaps, the margins
 # read back from the table, and the distribution of (margin shown - gap injected) printed per gap.
 # The same pairs are then injected into a bare hook (BARE_HOOK_EXE: nothing but a stamping hook),
-# which shows what the input path (X server, Wine) contributes without the tool.
-# usage: accuracy.sh SESSION_DIR EXE INJECTOR [PAIRS_PER_GAP [BARE_HOOK_EXE]]
+# which shows what the input path (X server, Wine) contributes without the tool. With
+# INTERFERENCE_EXE, pairs of 3.27 ms are also struck while another process holds the tool's window
+# thread suspended for 600 ms at a time (row "3.27/frozen").
+# usage: accuracy.sh SESSION_DIR EXE INJECTOR [PAIRS_PER_GAP [BARE_HOOK_EXE [INTERFERENCE_EXE]]]
 set -euo pipefail
-session=$1 exe=$2 inject=$3 pairs=${4:-40} bare=${5:-}
+session=$1 exe=$2 inject=$3 pairs=${4:-40} bare=${5:-} interference=${6:-}
 # shellcheck disable=SC1091
 . "$session/env" 2>/dev/null
 export LANG=en_US.UTF-8
@@ -18,19 +20,32 @@ sleep 0.5
 xdotool key F1
 sleep 0.3
 gaps="0.3 1 3.27 10 45"
-inject_all() {  # inject_all OUTPUT: every gap, alternating which button goes first
-  local gap us i order
-  for gap in $gaps; do
-    us=$(awk -v g="$gap" 'BEGIN { printf "%d", g * 1000 }')
-    for i in $(seq "$pairs"); do
-      if [ $((i % 2)) -eq 0 ]; then order="1:0 3:$us"; else order="3:0 1:$us"; fi
-      # shellcheck disable=SC2086
-      "$inject" $order | awk -v g="$gap" 'NR == 1 { a = $2 } NR == 2 { printf "%s %.4f\n", g, ($2 - a) / 1e6 }' >>"$1"
-      sleep 0.12
-    done
+inject_pairs() {  # inject_pairs LABEL GAP_MS OUTPUT: pairs at one gap, alternating which button goes first
+  local us i order
+  us=$(awk -v g="$2" 'BEGIN { printf "%d", g * 1000 }')
+  for i in $(seq "$pairs"); do
+    if [ $((i % 2)) -eq 0 ]; then order="1:0 3:$us"; else order="3:0 1:$us"; fi
+    # shellcheck disable=SC2086
+    "$inject" $order | awk -v g="$1" 'NR == 1 { a = $2 } NR == 2 { printf "%s %.4f\n", g, ($2 - a) / 1e6 }' >>"$3"
+    sleep 0.12
   done
 }
+inject_all() {  # inject_all OUTPUT: every gap
+  local gap
+  for gap in $gaps; do inject_pairs "$gap" "$gap" "$1"; done
+}
 inject_all "$work/injected"
+if [ -n "$interference" ]; then
+  # The window thread frozen for 600 ms, free for 100 ms, again and again, while pairs are struck.
+  touch "$work/freezing"
+  ( while [ -e "$work/freezing" ]; do "$WINE" "$interference" freeze TMainForm 600 >/dev/null 2>&1; sleep 0.1; done ) &
+  freezer=$!
+  sleep 1
+  inject_pairs 3.27/frozen 3.27 "$work/injected"
+  rm -f "$work/freezing"
+  wait "$freezer" || true
+  gaps="$gaps 3.27/frozen"
+fi
 xdotool key F2
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -62,6 +77,7 @@ if [ -n "$bare" ]; then
   barepid=$!
   for _ in $(seq 100); do grep -q ready "$work/bare" 2>/dev/null && break; sleep 0.1; done
   sleep 0.5
+  gaps=${gaps% 3.27/frozen}
   inject_all "$work/injected-bare"
   wait $barepid || true
   grep -v ready "$work/bare" | tr -d '\r' | awk '{ print "x", $1 }' >"$work/bare-gaps"

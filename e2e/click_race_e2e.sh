@@ -12,18 +12,11 @@ exec </dev/null
 # shellcheck disable=SC1091
 . "$session/env"
 export LANG=en_US.UTF-8
-failures=0
-check() {  # check "what" actual expected
-  if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
-}
+# shellcheck source=e2e/driving.sh
+. "$(dirname "$0")/driving.sh"
 
-"$WINE" "$exe" &
-pid=$!
+start_tool "$exe"
 trap 'kill $pid 2>/dev/null' EXIT
-for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
-[ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y of the client origin (borderless)
 
 # Another program takes the focus; the hotkey still reaches the tool.
 "$WINE" notepad &
@@ -50,26 +43,7 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 
 kill "$notepad" 2>/dev/null
-# Focus the tool with a click on its background. With no window manager the X keyboard focus can
-# stay where notepad was, so give it to the tool's window too and wait (bounded) until it is there;
-# then copy, and read the clipboard until the copy arrives: on a busy machine each step takes a while.
-# A copy that never reached the clipboard (focus still elsewhere) is made again, at most five times.
-table=""
-for _ in 1 2 3 4 5; do
-  xdotool mousemove $((X + 400)) $((Y + 200)) click 1
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
-    xdotool windowfocus "$window" 2>/dev/null
-    sleep 0.1
-  done
-  sleep 0.2
-  xdotool key ctrl+c
-  for _ in $(seq 8); do
-    sleep 0.25
-    table=$(timeout 5 xclip -selection clipboard -o </dev/null 2>/dev/null | tr -d '\r')
-    [ -n "$table" ] && break 2
-  done
-done
+copy_table
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "rows" "$(echo "$table" | grep -c .)" 12
 check "row 1: left first" "$(echo "$table" | sed -n 1p | cut -f1,2)" "$(printf '1\tA')"
@@ -79,13 +53,13 @@ check "row 3: the lone press failed" "$(echo "$table" | sed -n 3p | cut -f1-3)" 
 # in order; with one device nothing is flagged, and XTest clicks are not injected ones.
 check "row 1: both presses from Wine's mouse, no flag" "$(echo "$table" | sed -n 1p | cut -f4-6)" "$(printf '845E:0001\t845E:0001\t')"
 check "row 3: the lone left press's device only" "$(echo "$table" | sed -n 3p | cut -f4-6)" "$(printf '845E:0001\t\t')"
-check "no row is flagged" "$(echo "$table" | cut -f6 | grep -c .)" 0
+check "no row is flagged (XTest clicks are not injected ones)" "$(echo "$table" | cut -f6 | grep -c .)" 0
 # The X server and Wine add their own delay to each press (typically a few tenths of a
 # millisecond, several milliseconds when the machine is busy): the margin shown must be the
 # injected gap within that, truncated to a tenth.
 within() {  # within "what" shown injector_output tolerance_ms
   local injected ok
-  injected=$(awk 'NR == 1 { a = $2 } NR == 2 { printf "%.3f", ($2 - a) / 1e6 }' "$3")
+  injected=$(injected_gap "$3")
   ok=$(awk -v s="$2" -v i="$injected" -v t="$4" 'BEGIN { d = s - i; if (d < 0) d = -d; print (d <= t) ? "yes" : "no" }')
   check "$1 shows $2 ms for an injected $injected ms (within $4 ms)" "$ok" yes
 }

@@ -266,11 +266,11 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
 }
 
-// A window's thread held up (a slow save, a long paint, a message box) must not move a stamp: the
-// hook and the coincidence windows live on the stamping thread. Strokes struck while this thread
-// looks at no message keep their gaps. The input path adds its own noise (a few tenths of a
-// millisecond, more on a loaded machine): most margins must be within 1 ms of the gap, none
-// collapsed towards 0 as stamps taken late in a burst would be.
+// A window's thread held up (a slow save, a device search, a message box) must not move a stamp:
+// the hook and the coincidence windows live on the stamping thread. Strokes struck while this
+// thread looks at no message keep their gaps. The input path adds its own noise (a few tenths of
+// a millisecond, several now and then on a loaded machine): most margins must be within 1 ms of
+// the gap, none collapsed towards 0 as stamps taken late in a burst would be.
 TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   Inject(Press(VK_F1));
   constexpr int kStrokes = 12;
@@ -279,19 +279,18 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   std::thread injector([&] {
     for (int stroke = 0; stroke < kStrokes; ++stroke) {
       for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
-                                    Mouse(MOUSEEVENTF_RIGHTUP, 40ms)}) {
+                                    Mouse(MOUSEEVENTF_RIGHTUP)}) {
         INPUT input = ToInput(step);
         SendInput(1, &input, sizeof input);
         const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
         while (std::chrono::steady_clock::now() < until) {
         }
       }
+      std::this_thread::sleep_for(35ms);
     }
     done = true;
   });
-  const auto busyUntil = std::chrono::steady_clock::now() + 600ms;
-  while (std::chrono::steady_clock::now() < busyUntil) {
-  }
+  Sleep(600);  // this thread looks at no message meanwhile
   const bool allStruckWhileBusy = done;
   injector.join();
   Pump(150ms);
@@ -299,12 +298,14 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   ASSERT_EQ(form_->StrokeCount(), kStrokes);
   const double frequency = static_cast<double>(form_->Run->Frequency());
   int withinNoise = 0;
+  std::string margins;
   for (const click_race::LedgerEntry& entry : form_->Attribution->Ledger().Entries()) {
     const double margin = (entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency;
     EXPECT_GT(margin, 1.5) << "stroke " << entry.stroke.number << " collapsed";
     if (std::fabs(margin - 3.0) <= 1.0) ++withinNoise;
+    margins += std::to_string(margin) + " ";
   }
-  EXPECT_GE(withinNoise, kStrokes - 2);
+  EXPECT_GE(withinNoise, kStrokes - 2) << "margins (ms): " << margins;
 }
 
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {

@@ -1,0 +1,53 @@
+# Steps the end-to-end runs share, sourced by them: checks, starting the tool, reading its table.
+# Expects the session's env to be sourced and LANG set.
+
+failures=0
+check() {  # check "what" actual expected
+  if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
+}
+
+# start_tool EXE: starts the tool and waits for its window; sets pid, window and the client
+# origin X, Y (the window is borderless).
+start_tool() {
+  "$WINE" "$1" &
+  pid=$!
+  window=""
+  for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
+  [ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# copy_table: the table through Ctrl+C and the X clipboard, into $table (tabs, one row a line).
+# Focuses the tool with a click on its background. With no window manager the X keyboard focus
+# can stay elsewhere, so give it to the tool's window too and wait (bounded) until it is there;
+# then copy, and read the clipboard until the copy arrives: on a busy machine each step takes a
+# while. A copy that never reached the clipboard (focus still elsewhere) is made again, at most
+# five times.
+copy_table() {
+  table=""
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove $((X + 400)) $((Y + 200)) click 1
+    for _ in $(seq 50); do
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+      xdotool windowfocus "$window" 2>/dev/null
+      sleep 0.1
+    done
+    sleep 0.2
+    xdotool key ctrl+c
+    for _ in $(seq 8); do
+      sleep 0.25
+      table=$(timeout 5 xclip -selection clipboard -o </dev/null 2>/dev/null | tr -d '\r')
+      [ -n "$table" ] && return 0
+    done
+  done
+}
+
+# injected_gap INJECTOR_OUTPUT: the gap between the two presses it sent, in ms.
+injected_gap() { awk 'NR == 1 { a = $2 } NR == 2 { printf "%.3f", ($2 - a) / 1e6 }' "$1"; }
+
+# wait_for_line FILE TEXT: until the file has a line TEXT (at most 60 s).
+wait_for_line() {
+  for _ in $(seq 600); do grep -q "^$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}

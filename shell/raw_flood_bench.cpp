@@ -1,0 +1,122 @@
+// A mouse moving at 8 kHz while strokes are struck: 8,000 relative moves a second for 10 s from
+// one thread (each reaches the hook and raw input), strokes with a 3 ms gap every 50 ms from
+// another, through the real hook, pad and raw input of a run. Prints whether every stroke got its
+// row and its device, the gaps the hook stamped, and the processor time each thread spent.
+// usage: raw_flood_bench [seconds]
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "forms/message_pump.h"
+#include "shell/main_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+void Send(DWORD flags, LONG dx = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.dx = dx;
+  SendInput(1, &input, sizeof input);
+}
+
+void SpinUntil(Clock::time_point until) {
+  while (Clock::now() < until) {
+  }
+}
+
+double Seconds(const FILETIME& time) {
+  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+}
+
+double ProcessorSeconds(HANDLE thread) {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return -1;
+  return Seconds(kernel) + Seconds(user);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  TMainForm form;
+  MainForm = &form;
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  forms::Pump(100ms);
+  form.StartRun();
+  if (!form.Hooked()) {
+    std::printf("the run did not start\n");
+    return 1;
+  }
+  const double stampingBefore = ProcessorSeconds(form.Run->ThreadHandle());
+  const double windowBefore = ProcessorSeconds(GetCurrentThread());
+
+  std::atomic<bool> stop{false};
+  std::atomic<long long> moves{0};
+  std::thread mover([&] {
+    // 8,000 a second, in steps of 125 us; a step that ran late is not made up.
+    auto next = Clock::now();
+    while (!stop) {
+      next += 125us;
+      Send(MOUSEEVENTF_MOVE, moves % 2 ? 1 : -1);
+      ++moves;
+      SpinUntil(next);
+    }
+  });
+  const int strokes = seconds * 20;
+  std::thread striker([&] {
+    for (int i = 0; i < strokes; ++i) {
+      Send(MOUSEEVENTF_LEFTDOWN);
+      SpinUntil(Clock::now() + 3ms);
+      Send(MOUSEEVENTF_RIGHTDOWN);
+      Send(MOUSEEVENTF_LEFTUP);
+      Send(MOUSEEVENTF_RIGHTUP);
+      std::this_thread::sleep_for(47ms);
+    }
+    stop = true;
+  });
+  const auto started = Clock::now();
+  while (!stop) forms::Pump(20ms);
+  striker.join();
+  mover.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+  forms::Pump(700ms);  // the last presses settle
+  const double stampingTime = ProcessorSeconds(form.Run->ThreadHandle()) - stampingBefore;
+  const double windowTime = ProcessorSeconds(GetCurrentThread()) - windowBefore;
+  form.StopRun();
+
+  const auto& entries = form.Attribution->Ledger().Entries();
+  int attributed = 0, collided = 0;
+  std::vector<double> gaps;
+  const double frequency = static_cast<double>(form.Run->Frequency());
+  for (const click_race::LedgerEntry& entry : entries) {
+    if (entry.stroke.collided) ++collided;
+    if (entry.complete && entry.origins.left.device != click_race::kUnknownDevice &&
+        entry.origins.right.device != click_race::kUnknownDevice) {
+      ++attributed;
+    }
+    gaps.push_back((entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency);
+  }
+  std::sort(gaps.begin(), gaps.end());
+  const auto at = [&](double p) { return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(p * (gaps.size() - 1))]; };
+  std::printf("flood: %lld moves in %.1f s (%.0f a second)\n", moves.load(), elapsed, moves.load() / elapsed);
+  std::printf("strokes: %d struck, %zu rows, %d collided, %d with both devices, %llu presses missed, %llu events dropped\n",
+              strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Attribution->MissedPresses()),
+              static_cast<unsigned long long>(form.Run->Dropped()));
+  std::printf("gap stamped for 3 ms: min %.3f, median %.3f, p90 %.3f, max %.3f ms\n", at(0), at(0.5), at(0.9), at(1));
+  std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n", stampingTime,
+              100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);
+  form.Close();
+  MainForm = nullptr;
+  return entries.size() == static_cast<std::size_t>(strokes) && attributed == strokes ? 0 : 1;
+}
