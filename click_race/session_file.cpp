@@ -2,7 +2,11 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "win32/unique_handle.h"
 
@@ -20,20 +24,50 @@ std::wstring Numbered(std::wstring_view fileName, int n) {
   return std::wstring(stem) + L" (" + std::to_wstring(n) + L")" + std::wstring(extension);
 }
 
-DWORD WriteAndFlush(const std::wstring& path, std::string_view content) {
-  win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-  if (!file) return GetLastError();
+// Created new (never an existing file) under the first free temporary name. DELETE: a failed
+// save removes it, and a finished one renames it, through this handle.
+DWORD CreateTemporaryFile(const std::wstring& folder, std::wstring_view fileName, win32::UniqueFile& file) {
+  for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::wstring path = folder + L"\\" + TemporaryFileName(fileName, attempt);
+    file.reset(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (file) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+  }
+  return ERROR_FILE_EXISTS;
+}
+
+DWORD WriteAndFlush(HANDLE file, std::string_view content) {
   std::size_t done = 0;
   while (done < content.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(file.get(), content.data() + done, chunk, &written, nullptr)) return GetLastError();
+    if (!WriteFile(file, content.data() + done, chunk, &written, nullptr)) return GetLastError();
     if (written == 0) return ERROR_DISK_FULL;
     done += written;
   }
   // On disk before it takes the real name: a crash then leaves the old state, never half a file.
-  if (!FlushFileBuffers(file.get())) return GetLastError();
+  if (!FlushFileBuffers(file)) return GetLastError();
   return ERROR_SUCCESS;
+}
+
+// Gives the open file the name `path`, never over a file already there.
+bool RenameWithoutReplacing(HANDLE file, const std::wstring& path) {
+  std::vector<std::uint8_t> record(offsetof(FILE_RENAME_INFO, FileName) + (path.size() + 1) * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+  std::copy(path.begin(), path.end(), rename->FileName);
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(record.size()));
+}
+
+// Marks the file open through `file` for deletion when the handle closes: that file, whatever
+// the folder holds by then under any name.
+void DeleteThroughHandle(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 }  // namespace
@@ -45,19 +79,30 @@ std::wstring SessionFileName(const SYSTEMTIME& when) {
   return name;
 }
 
+std::wstring TemporaryFileName(std::wstring_view fileName, unsigned attempt) {
+  wchar_t suffix[40];
+  std::swprintf(suffix, 40, L".%lx-%u.partial", static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+  return std::wstring(fileName) + suffix;
+}
+
 SaveOutcome SaveWholeFile(const std::wstring& folder, std::wstring_view fileName, std::string_view content) {
   SaveOutcome outcome;
-  const std::wstring temporary = folder + L"\\" + std::wstring(fileName) + L".partial";
-  if (const DWORD error = WriteAndFlush(temporary, content); error != ERROR_SUCCESS) {
-    DeleteFileW(temporary.c_str());
-    outcome.error = error;
+  win32::UniqueFile temporary;
+  if (const DWORD error = CreateTemporaryFile(folder, fileName, temporary); error != ERROR_SUCCESS) {
+    outcome.error = error;  // nothing was created
     return outcome;
   }
-  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (const DWORD error = WriteAndFlush(temporary.get(), content); error != ERROR_SUCCESS) {
+    outcome.error = error;
+    DeleteThroughHandle(temporary.get());
+    return outcome;
+  }
+  FILE_BASIC_INFO basic{};  // times left as they are (0)
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(temporary.get(), FileBasicInfo, &basic, sizeof basic);
   for (int n = 1; n <= kMaxNameAttempts; ++n) {
     const std::wstring path = folder + L"\\" + Numbered(fileName, n);
-    // Without MOVEFILE_REPLACE_EXISTING: a name already taken is never overwritten.
-    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (RenameWithoutReplacing(temporary.get(), path)) {
       outcome.saved = true;
       outcome.path = path;
       return outcome;
@@ -65,7 +110,7 @@ SaveOutcome SaveWholeFile(const std::wstring& folder, std::wstring_view fileName
     outcome.error = GetLastError();
     if (outcome.error != ERROR_ALREADY_EXISTS && outcome.error != ERROR_FILE_EXISTS) break;
   }
-  DeleteFileW(temporary.c_str());
+  DeleteThroughHandle(temporary.get());
   return outcome;
 }
 

@@ -3,19 +3,39 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "device_bridge/library_file_rule.h"
 #include "win32/unique_handle.h"
 
 namespace device_bridge {
 namespace {
 
+// Which file on which volume: what stays the same however the file is reached or renamed.
+struct FileIdentity {
+  DWORD volumeSerial = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The library's file as this process deployed it.
+struct DeployedFile {
+  std::wstring path;
+  FileIdentity identity;
+  // Opened for reading, sharing reading only: while it is open no one can write, replace, rename
+  // or delete the file. Held from the check until the library is unloaded.
+  win32::UniqueFile held;
+  // True once this process wrote the file at the library's path or found it identical to its own;
+  // a foreign file that could not be replaced is neither loaded nor deleted.
+  bool ours = false;
+};
+
 // The one module handle of the library in this process.
 win32::UniqueModule LibraryModule;
-// True once this process wrote the file at the library's path or found it identical to its own;
-// a foreign file that could not be replaced is neither loaded nor deleted.
-bool DeployedFileIsOurs = false;
+DeployedFile Deployed;
 
 // The library's entries: C calling convention; 16-bit arguments travel in 32-bit slots and the
 // truth values are one byte.
@@ -47,63 +67,175 @@ EmbeddedLibrary FindEmbeddedLibrary() {
   return {static_cast<const std::uint8_t*>(bytes), SizeofResource(self, resource)};
 }
 
-bool FileHoldsExactly(const std::wstring& path, const EmbeddedLibrary& library) {
-  win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart != library.size) return false;
+// The documents folder, or a clear failure. An empty answer must never become "\resource.dll",
+// which is the root of the current drive.
+std::wstring DocumentsFolderOrThrow() {
+  wchar_t folder[MAX_PATH] = L"";
+  const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder);
+  folder[MAX_PATH - 1] = L'\0';
+  const std::wstring path = SUCCEEDED(result) ? folder : L"";
+  // Only a full path with a drive or a server ("C:\...", "\\server\..."): nothing relative.
+  const bool full = path.size() >= 3 && ((path[1] == L':' && path[2] == L'\\') || (path[0] == L'\\' && path[1] == L'\\'));
+  if (!full) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
+  return path;
+}
+
+struct OpenedFile {
+  win32::UniqueFile file;
+  BY_HANDLE_FILE_INFORMATION information{};
+};
+
+// Opens what is at the path itself, a link or junction included (never what it points to), and
+// reads its attributes. An empty file handle when it cannot be opened; GetLastError says why.
+OpenedFile OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+  OpenedFile opened{win32::UniqueFile(CreateFileW(path.c_str(), access, share, nullptr, disposition,
+                                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
+  if (opened.file && !GetFileInformationByHandle(opened.file.get(), &opened.information)) opened.file.reset();
+  return opened;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+static_assert(kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY && kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+
+bool IsPlainFile(const BY_HANDLE_FILE_INFORMATION& information) {
+  return device_bridge::IsPlainFile(information.dwFileAttributes, information.nNumberOfLinks);
+}
+
+bool HoldsExactly(HANDLE file, const BY_HANDLE_FILE_INFORMATION& information, const EmbeddedLibrary& library) {
+  if (information.nFileSizeHigh != 0 || information.nFileSizeLow != library.size) return false;
   std::vector<std::uint8_t> content(library.size);
   DWORD read = 0;
-  return ReadFile(file.get(), content.data(), library.size, &read, nullptr) && read == library.size &&
+  return ReadFile(file, content.data(), library.size, &read, nullptr) && read == library.size &&
          std::equal(content.begin(), content.end(), library.bytes);
 }
 
-bool WriteWholeFile(const std::wstring& path, const EmbeddedLibrary& library) {
-  bool written = false;
-  {
-    win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD count = 0;
-    written = WriteFile(file.get(), library.bytes, library.size, &count, nullptr) && count == library.size;
+enum class Found { Nothing, Identical, Different, Refused };
+
+struct FileCheck {
+  Found found = Found::Nothing;
+  win32::UniqueFile held;  // for an identical file: held as DeployedFile::held says
+  FileIdentity identity;
+};
+
+FileCheck CheckFile(const std::wstring& path, const EmbeddedLibrary& library) {
+  FileCheck check;
+  OpenedFile opened = OpenWithoutFollowing(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (!opened.file) {
+    const DWORD error = GetLastError();
+    // Something is there that cannot be opened now (held by another program): it may be replaced.
+    check.found = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::Nothing : Found::Different;
+    return check;
   }
-  if (!written) DeleteFileW(path.c_str());  // never leave a truncated library behind
-  return written;
+  if (!IsPlainFile(opened.information)) {
+    check.found = Found::Refused;
+  } else if (HoldsExactly(opened.file.get(), opened.information, library)) {
+    check.found = Found::Identical;
+    check.held = std::move(opened.file);
+    check.identity = IdentityOf(opened.information);
+  } else {
+    check.found = Found::Different;
+  }
+  return check;
+}
+
+// Marks the file open through `file` for deletion when its last handle closes: that file, whatever
+// the path names by then.
+bool DeleteThroughHandle(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Writes the library to the path: a new file, or in place of a plain file that no one else has open.
+// Returns the written file's identity; nothing when it could not be written (a partial file removed).
+std::optional<FileIdentity> WriteWholeFile(const std::wstring& path, const EmbeddedLibrary& library) {
+  // Sharing nothing: fails while another program has the file open. DELETE: a failed write is
+  // removed through this handle.
+  OpenedFile opened = OpenWithoutFollowing(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS);
+  if (!opened.file || !IsPlainFile(opened.information)) return std::nullopt;  // a link is never written through
+  DWORD count = 0;
+  const bool written = SetEndOfFile(opened.file.get()) &&
+                       WriteFile(opened.file.get(), library.bytes, library.size, &count, nullptr) && count == library.size;
+  if (!written) {
+    DeleteThroughHandle(opened.file.get());  // never leave a truncated library behind
+    return std::nullopt;
+  }
+  return IdentityOf(opened.information);
 }
 
 }  // namespace
 
+bool RestrictDllSearchToSystemFolder() {
+  // Looked up at run time: Windows 7 has it only with its loader update, and a missing import
+  // would keep the program from starting at all.
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  const bool restricted = setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  SetDllDirectoryW(L"");  // takes the current directory out of the older search order as well
+  return restricted;
+}
+
 std::wstring DeployDeviceLibrary() {
-  wchar_t folder[MAX_PATH] = L"";
-  SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE);
-  const std::wstring path = std::wstring(folder) + L"\\resource.dll";
+  const std::wstring path = DocumentsFolderOrThrow() + L"\\resource.dll";
   const EmbeddedLibrary library = FindEmbeddedLibrary();
 
-  DeployedFileIsOurs = false;
-  const bool present = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (present && FileHoldsExactly(path, library)) {
-    DeployedFileIsOurs = true;  // an identical file is used as it is, without writing it again
-  } else if (present) {
-    DeployedFileIsOurs = WriteWholeFile(path, library);
-  } else if (!WriteWholeFile(path, library)) {
-    throw std::runtime_error("The device library could not be written to the documents folder.");
-  } else {
-    DeployedFileIsOurs = true;
+  Deployed = DeployedFile{};
+  Deployed.path = path;
+  FileCheck check = CheckFile(path, library);
+  if (check.found == Found::Identical) {  // used as it is, without writing it again
+    Deployed.held = std::move(check.held);
+    Deployed.identity = check.identity;
+    Deployed.ours = true;
+    return path;
+  }
+  if (check.found == Found::Refused) return path;  // a link or a folder: not ours, not loaded
+
+  const std::optional<FileIdentity> written = WriteWholeFile(path, library);
+  if (!written) {
+    if (check.found == Found::Nothing) {
+      throw std::runtime_error("The device library could not be written to the documents folder.");
+    }
+    return path;  // someone else's file that cannot be replaced
+  }
+  // The written file closed, it is opened again to be held: only when it is still the very file
+  // written, with our bytes, is it ours to load and later delete.
+  FileCheck again = CheckFile(path, library);
+  if (again.found == Found::Identical && again.identity == *written) {
+    Deployed.held = std::move(again.held);
+    Deployed.identity = again.identity;
+    Deployed.ours = true;
   }
   return path;
 }
 
 void OpenDeviceLibrary(HWND window, const std::wstring& dllPath) {
-  if (!LibraryModule && DeployedFileIsOurs) LibraryModule.reset(LoadLibraryW(dllPath.c_str()));
+  if (!LibraryModule && Deployed.ours && Deployed.held && dllPath == Deployed.path) {
+    // The library by its full path; its imports from the system folder only. Unlike
+    // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR, this keeps a hid.dll put beside it in the documents folder out.
+    LibraryModule.reset(LoadLibraryExW(dllPath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  }
   if (auto initial = Lookup<InitialEntry>("Initial")) initial(window);
 }
 
 void RemoveDeployedLibrary(const std::wstring& dllPath) {
-  if (DeployedFileIsOurs && !dllPath.empty() && DeleteFileW(dllPath.c_str())) DeployedFileIsOurs = false;
+  if (!Deployed.ours || dllPath.empty() || dllPath != Deployed.path || LibraryModule) return;
+  Deployed.held.reset();  // our own sharing would refuse the delete below
+  // Sharing everything, as DeleteFileW does: only another program's sharing can refuse the delete.
+  OpenedFile opened = OpenWithoutFollowing(dllPath, DELETE | FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (opened.file && IdentityOf(opened.information) == Deployed.identity && DeleteThroughHandle(opened.file.get())) {
+    Deployed.ours = false;
+  }
 }
 
 void CloseDeviceLibrary() {
   if (auto closeQuery = Lookup<CloseQueryEntry>("CloseQuery")) closeQuery();
   LibraryModule.reset();
+  Deployed.held.reset();
 }
 
 bool DeviceLibraryLoaded() { return static_cast<bool>(LibraryModule); }
@@ -160,9 +292,7 @@ std::int32_t LoadedLibraryApi::GetHidDeviceFromCustomHidList(std::uint16_t vid, 
 bool LoadedLibraryApi::HidSetFeatureReport(const std::wstring& path, const std::uint8_t* report, std::int32_t length) {
   std::vector<std::uint8_t> copy(report, report + length);  // the entry takes a writable buffer
   const bool sent = device_bridge::HidSetFeatureReport(path.c_str(), copy.data(), length);
-  const DWORD error = GetLastError();  // the caller reports the send's own error
-  copy = {};
-  SetLastError(error);
+  if (!sent) lastSendError_ = GetLastError();  // the send's own error, before anything else can change it
   return sent;
 }
 

@@ -20,9 +20,15 @@ void ShowSendError(DWORD code) { MessageBoxW(nullptr, SystemMessageText(code).c_
 
 }  // namespace
 
-bool SendTestModeCommand(TestMode mode) {
+TestModeResult SwitchTestMode(TestMode mode) {
   LoadedLibraryApi library;
-  return RunTestModeCommand(library, mode, [] { ShowSendError(GetLastError()); });
+  return RunTestModeCommand(library, mode);
+}
+
+bool SendTestModeCommand(TestMode mode) {
+  const TestModeResult result = SwitchTestMode(mode);
+  if (!result.Succeeded()) ShowSendError(result.FirstError());
+  return result.Succeeded();
 }
 
 }  // namespace device_bridge

@@ -45,7 +45,27 @@ std::int32_t CollectHidPaths(DeviceLibraryApi& library, std::uint16_t pid, std::
   return count;
 }
 
-bool RunTestModeCommand(DeviceLibraryApi& library, TestMode mode, const std::function<void()>& sendFailed) {
+namespace {
+
+struct SentTo {
+  std::int32_t device;
+  std::wstring path;
+};
+
+// Sends the report; a refusal goes to `failures` with the send's own error.
+bool Send(DeviceLibraryApi& library, const SentTo& target, const TestModeReport& report,
+          std::vector<TestModeFailure>& failures) {
+  if (library.HidSetFeatureReport(target.path, report.data(), static_cast<std::int32_t>(report.size()))) return true;
+  failures.push_back({target.device, target.path, library.LastSendError()});
+  return false;
+}
+
+}  // namespace
+
+TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode) {
+  TestModeResult result;
+  const TestModeReport report = BuildTestModeReport(mode);
+  std::vector<SentTo> switched;
   const std::int32_t count = GetUsbDeviceAt(library, 0, 0, 0).count;
   // A failed identity query leaves the ids as they were: the previous device's, or 0 (any).
   std::uint16_t vid = 0, pid = 0;
@@ -53,15 +73,16 @@ bool RunTestModeCommand(DeviceLibraryApi& library, TestMode mode, const std::fun
     const UsbDeviceAt device = GetUsbDeviceAt(library, 0, 0, i);
     library.GetUsbDeviceVIDPIDFromHub(device.hubName, device.connectionIndex, vid, pid);
     PathList paths;
-    if (CollectHidPaths(library, pid, kTestModeUsagePage, 0, paths) > 0 && !paths.Paths().empty()) {
-      const TestModeReport report = BuildTestModeReport(mode);
-      if (!library.HidSetFeatureReport(paths.Paths().front(), report.data(), static_cast<std::int32_t>(report.size()))) {
-        if (sendFailed) sendFailed();
-        return false;
-      }
-    }
+    if (CollectHidPaths(library, pid, kTestModeUsagePage, 0, paths) <= 0 || paths.Paths().empty()) continue;
+    const SentTo target{i, paths.Paths().front()};
+    ++result.tried;
+    if (Send(library, target, report, result.failed)) switched.push_back(target);
   }
-  return true;
+  if (mode == TestMode::ModeRunStart && !result.failed.empty()) {
+    const TestModeReport stop = BuildTestModeReport(TestMode::ModeRunStop);
+    for (const SentTo& target : switched) Send(library, target, stop, result.notSwitchedBack);
+  }
+  return result;
 }
 
 std::wstring TrimSystemMessage(std::wstring text) {

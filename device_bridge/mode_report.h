@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,8 @@ class DeviceLibraryApi {
   virtual std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
                                                      std::uint16_t usage, std::int32_t index, std::wstring* path) = 0;
   virtual bool HidSetFeatureReport(const std::wstring& path, const std::uint8_t* report, std::int32_t length) = 0;
+  // The system's error code of the last refused HidSetFeatureReport.
+  virtual std::uint32_t LastSendError() const = 0;
 };
 
 constexpr std::uint16_t kMakerVendorId = 0x09DA;
@@ -59,10 +60,33 @@ UsbDeviceAt GetUsbDeviceAt(DeviceLibraryApi& library, std::uint16_t vid, std::ui
 std::int32_t CollectHidPaths(DeviceLibraryApi& library, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
                              PathList& list);
 
-// Sends the mode's report to the first path of every USB device's own search. Stops at the first
-// failed send, calls `sendFailed` (right after the send, so the last error is still the send's)
-// and returns false; true when every device was handled.
-bool RunTestModeCommand(DeviceLibraryApi& library, TestMode mode, const std::function<void()>& sendFailed);
+// A USB device whose report was refused.
+struct TestModeFailure {
+  std::int32_t device;  // its index in the library's USB walk
+  std::wstring path;    // the HID path the report went to
+  std::uint32_t error;  // the system's error code of the refused send
+  bool operator==(const TestModeFailure&) const = default;
+};
+
+// What one test-mode command did, for its caller to show once (or not: during a run the cursor
+// may be pinned, and only the caller knows when a message can be read).
+struct TestModeResult {
+  std::int32_t tried = 0;                // devices the mode's report was sent to
+  std::vector<TestModeFailure> failed;   // those that refused it, in walk order
+  // After a failed start: devices that took the start report, then refused the stop report that
+  // was to switch them back. They stay in test mode.
+  std::vector<TestModeFailure> notSwitchedBack;
+
+  bool Succeeded() const { return failed.empty(); }
+  // The error of the first refusal, 0 when there was none.
+  std::uint32_t FirstError() const { return failed.empty() ? 0 : failed.front().error; }
+};
+
+// Sends the mode's report to the first path of every USB device's own search, every device tried
+// whatever the others answered. When a start fails anywhere, the devices already switched are
+// switched back with the stop report, so that no mouse stays in test mode while no run is on.
+// With no library (the count is -1) nothing is sent and the command succeeds.
+TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode);
 
 // A system message as the error box shows it: trailing characters below 33 (line breaks, blanks)
 // and trailing full stops removed.

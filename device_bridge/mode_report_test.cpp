@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace device_bridge {
@@ -26,13 +28,14 @@ struct Sent {
 };
 
 // Answers as the library does: lists rebuilt on every call, filters with 0 meaning any, outputs
-// untouched for an index out of range, -1 everywhere when it is "not loaded".
+// untouched for an index out of range, -1 everywhere when it is "not loaded". A send is refused
+// when its path and mode are in `refusals`, with that error code.
 class ScriptedLibrary : public DeviceLibraryApi {
  public:
   std::vector<UsbDevice> usb;
   std::vector<HidCollection> hid;
   bool loaded = true;
-  int failSendNumber = 0;  // 1-based send that fails; 0 = none
+  std::map<std::pair<std::wstring, TestMode>, std::uint32_t> refusals;
   std::vector<Sent> sent;
   int usbCalls = 0;
 
@@ -70,8 +73,15 @@ class ScriptedLibrary : public DeviceLibraryApi {
   bool HidSetFeatureReport(const std::wstring& path, const std::uint8_t* report, std::int32_t length) override {
     if (!loaded) return false;
     sent.push_back({path, std::vector<std::uint8_t>(report, report + length)});
-    return static_cast<int>(sent.size()) != failSendNumber;
+    const auto refusal = refusals.find({path, static_cast<TestMode>(report[8])});
+    if (refusal == refusals.end()) return true;
+    lastSendError_ = refusal->second;
+    return false;
   }
+  std::uint32_t LastSendError() const override { return lastSendError_; }
+
+ private:
+  std::uint32_t lastSendError_ = 0;
 };
 
 std::vector<std::uint8_t> Report(std::uint8_t mode) {
@@ -103,8 +113,6 @@ struct LoopCase {
   const char* name;
   std::vector<UsbDevice> usb;
   std::vector<HidCollection> hid;
-  int failSendNumber;
-  bool result;
   std::vector<std::wstring> sentTo;
 };
 
@@ -117,10 +125,9 @@ TEST_P(TestModeLoopTest, SendsToTheFirstPathOfEachDevice) {
   ScriptedLibrary library;
   library.usb = c.usb;
   library.hid = c.hid;
-  library.failSendNumber = c.failSendNumber;
-  int failures = 0;
-  EXPECT_EQ(RunTestModeCommand(library, TestMode::ModeRunStart, [&] { ++failures; }), c.result);
-  EXPECT_EQ(failures, c.result ? 0 : 1);
+  const TestModeResult result = RunTestModeCommand(library, TestMode::ModeRunStart);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(result.tried, static_cast<std::int32_t>(c.sentTo.size()));
   std::vector<std::wstring> sentTo;
   for (const Sent& s : library.sent) {
     sentTo.push_back(s.path);
@@ -138,15 +145,96 @@ const HidCollection kPathAOtherPage{0x09DA, 0x1001, 0x0001, L"path-a-mouse"}, kP
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, TestModeLoopTest,
     testing::Values(
-        LoopCase{"NoDevices", {}, {}, 0, true, {}},
-        LoopCase{"NoMakerCollectionOnTheTestPage", {kMouseA, kKeyboard}, {kPathAOtherPage}, 0, true, {}},
-        LoopCase{"TwoMiceInWalkOrder", {kMouseB, kKeyboard, kMouseA}, {kPathA, kPathB}, 0, true, {L"path-b", L"path-a"}},
-        LoopCase{"SameProductIdFirstPathTwice", {kMouseA, kTwinOfA}, {kPathA, kPathTwin}, 0, true, {L"path-a", L"path-a"}},
-        LoopCase{"ForeignVendorSharingAProductId", {kMouseA, kForeignWithPidOfA}, {kPathA}, 0, true, {L"path-a", L"path-a"}},
+        LoopCase{"NoDevices", {}, {}, {}},
+        LoopCase{"NoMakerCollectionOnTheTestPage", {kMouseA, kKeyboard}, {kPathAOtherPage}, {}},
+        LoopCase{"TwoMiceInWalkOrder", {kMouseB, kKeyboard, kMouseA}, {kPathA, kPathB}, {L"path-b", L"path-a"}},
+        LoopCase{"SameProductIdFirstPathTwice", {kMouseA, kTwinOfA}, {kPathA, kPathTwin}, {L"path-a", L"path-a"}},
+        LoopCase{"ForeignVendorSharingAProductId", {kMouseA, kForeignWithPidOfA}, {kPathA}, {L"path-a", L"path-a"}},
         LoopCase{"DuplicateAndCaseDifferentPathsListedOnce", {kMouseA},
-                 {{0x09DA, 0x1001, 0xFFA7, L"PATH-A"}, kPathA, kPathA}, 0, true, {L"PATH-A"}},
-        LoopCase{"FailedSendOnTheSecondDeviceStopsThere", {kMouseA, kMouseB, kTwinOfA}, {kPathA, kPathB}, 2, false,
-                 {L"path-a", L"path-b"}}),
+                 {{0x09DA, 0x1001, 0xFFA7, L"PATH-A"}, kPathA, kPathA}, {L"PATH-A"}}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- refusals: every mouse is tried, a failed start is undone, the failures come back as a value
+
+// Three mice of the maker, each with its own test collection, in walk order.
+const UsbDevice kMouseC{L"hub2", 6, 0x09DA, 0x3003};
+const HidCollection kPathC{0x09DA, 0x3003, 0xFFA7, L"path-c"};
+constexpr std::uint32_t kErrorA = 31, kErrorB = 87, kErrorC = 5;  // a distinct code per mouse
+
+struct Refusal {
+  const wchar_t* path;
+  TestMode mode;
+  std::uint32_t error;
+};
+
+struct Delivery {
+  const wchar_t* path;
+  TestMode mode;
+};
+
+struct RefusalCase {
+  const char* name;
+  TestMode mode;
+  std::vector<Refusal> refusals;
+  std::vector<Delivery> sent;  // every report, in order
+  std::vector<TestModeFailure> failed;
+  std::vector<TestModeFailure> notSwitchedBack;
+  std::uint32_t firstError;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class TestModeRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TestModeRefusalTest, TriesEveryMouseAndUndoesAFailedStart) {
+  const RefusalCase& c = GetParam();
+  ScriptedLibrary library;
+  library.usb = {kMouseA, kMouseB, kMouseC};
+  library.hid = {kPathA, kPathB, kPathC};
+  for (const Refusal& r : c.refusals) library.refusals[{r.path, r.mode}] = r.error;
+
+  const TestModeResult result = RunTestModeCommand(library, c.mode);
+
+  EXPECT_EQ(result.tried, 3);
+  EXPECT_EQ(result.failed, c.failed);
+  EXPECT_EQ(result.notSwitchedBack, c.notSwitchedBack);
+  EXPECT_EQ(result.Succeeded(), c.failed.empty());
+  EXPECT_EQ(result.FirstError(), c.firstError);
+  std::vector<Sent> expected;
+  for (const Delivery& d : c.sent) expected.push_back({d.path, Report(static_cast<std::uint8_t>(d.mode))});
+  EXPECT_EQ(library.sent, expected);
+}
+
+constexpr TestMode kStart = TestMode::ModeRunStart, kStop = TestMode::ModeRunStop;
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TestModeRefusalTest,
+    testing::Values(
+        RefusalCase{"StartAllTakeIt", kStart, {},
+                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}}, {}, {}, 0},
+        RefusalCase{"StopAllTakeIt", kStop, {},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {}, {}, 0},
+        RefusalCase{"StartSecondRefusesTheOthersAreSwitchedBack", kStart, {{L"path-b", kStart, kErrorB}},
+                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
+                    {{1, L"path-b", kErrorB}}, {}, kErrorB},
+        RefusalCase{"StopSecondRefusesTheThirdIsStillSwitched", kStop, {{L"path-b", kStop, kErrorB}},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {{1, L"path-b", kErrorB}}, {}, kErrorB},
+        RefusalCase{"StartAllRefuseNothingToSwitchBack", kStart,
+                    {{L"path-a", kStart, kErrorA}, {L"path-b", kStart, kErrorB}, {L"path-c", kStart, kErrorC}},
+                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}},
+                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}}, {}, kErrorA},
+        RefusalCase{"StopAllRefuseEachReportedWithItsError", kStop,
+                    {{L"path-a", kStop, kErrorA}, {L"path-b", kStop, kErrorB}, {L"path-c", kStop, kErrorC}},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}},
+                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}}, {}, kErrorA},
+        RefusalCase{"StartFirstRefusesTheLaterOnesAreSwitchedBack", kStart, {{L"path-a", kStart, kErrorA}},
+                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-b", kStop}, {L"path-c", kStop}},
+                    {{0, L"path-a", kErrorA}}, {}, kErrorA},
+        RefusalCase{"SwitchBackRefusedIsReportedAndTheRestStillSwitchedBack", kStart,
+                    {{L"path-b", kStart, kErrorB}, {L"path-a", kStop, kErrorA}},
+                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
+                    {{1, L"path-b", kErrorB}}, {{0, L"path-a", kErrorA}}, kErrorB},
+        RefusalCase{"StopRefusedWhereOnlyTheStartWouldBeIsNoFailure", kStop, {{L"path-b", kStart, kErrorB}},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {}, {}, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TestModeLoop, NoLibrarySendsNothingAndSucceeds) {
@@ -154,7 +242,9 @@ TEST(TestModeLoop, NoLibrarySendsNothingAndSucceeds) {
   library.loaded = false;
   library.usb = {kMouseA};
   library.hid = {kPathA};
-  EXPECT_TRUE(RunTestModeCommand(library, TestMode::ModeRunStop, [] { FAIL() << "no error box without a library"; }));
+  const TestModeResult result = RunTestModeCommand(library, TestMode::ModeRunStop);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(result.tried, 0);
   EXPECT_TRUE(library.sent.empty());
   EXPECT_EQ(library.usbCalls, 1);
 }
@@ -163,7 +253,7 @@ TEST(TestModeLoop, StopModeSendsTheStopReport) {
   ScriptedLibrary library;
   library.usb = {kMouseA};
   library.hid = {kPathA};
-  EXPECT_TRUE(RunTestModeCommand(library, TestMode::ModeRunStop, nullptr));
+  EXPECT_TRUE(RunTestModeCommand(library, TestMode::ModeRunStop).Succeeded());
   ASSERT_EQ(library.sent.size(), 1u);
   EXPECT_EQ(library.sent[0].report, Report(8));
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "device_library/ascii_case.h"
 #include "device_library/hid_search.h"
 #include "device_library/platform_owners.h"
 #include "device_library/usb_port_queries.h"
@@ -74,8 +75,21 @@ std::u16string GetRootHubName(Platform& platform, Handle hostController) {
   return RequestUsbName(platform, hostController, {usb::kIoctlGetRootHubName, std::nullopt, usb::root_hub_name::kSize});
 }
 
-bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPortList& list) {
+namespace {
+
+// One walk from a root hub: what it collects and the hubs it has already been to.
+struct HubTreeWalk {
+  Platform& platform;
+  WalkKey key;
+  UsbPortList& list;
+  std::unordered_set<std::u16string> visitedHubs;  // names with A-Z lowered, as Windows compares them
+};
+
+// `externalTier` is 0 for the root hub, n for the n-th external hub below it.
+bool WalkHubAt(HubTreeWalk& walk, std::u16string_view hubName, int externalTier) {
   namespace ni = usb::node_information;
+  if (!walk.visitedHubs.insert(AsciiLowered(hubName)).second) return false;  // a cycle in the hubs' answers
+  Platform& platform = walk.platform;
   UniqueFile hub = OpenHub(platform, hubName);
   if (!hub) return false;
 
@@ -91,19 +105,28 @@ bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPo
     if (!info) continue;
     if (info->ConnectionStatus() != usb::kDeviceConnected) continue;
     if (info->DeviceIsHub()) {
-      const std::u16string externalHubName = GetExternalHubName(platform, hub.get(), connectionIndex);
-      if (!externalHubName.empty()) WalkHub(platform, key, externalHubName, list);
+      if (externalTier < kMaxExternalHubTiers) {
+        const std::u16string externalHubName = GetExternalHubName(platform, hub.get(), connectionIndex);
+        if (!externalHubName.empty()) WalkHubAt(walk, externalHubName, externalTier + 1);
+      }
       continue;
     }
     const uint16_t vid = info->IdVendor();
     const uint16_t pid = info->IdProduct();
-    if (key.vid != WalkKey::kAnyId && key.vid != vid) continue;
-    if (key.pid != WalkKey::kAnyId && key.pid != pid) continue;
-    list.Append(UsbPortRecord{std::u16string(hubName), static_cast<int32_t>(connectionIndex), vid, pid});
+    if (walk.key.vid != WalkKey::kAnyId && walk.key.vid != vid) continue;
+    if (walk.key.pid != WalkKey::kAnyId && walk.key.pid != pid) continue;
+    walk.list.Append(UsbPortRecord{std::u16string(hubName), static_cast<int32_t>(connectionIndex), vid, pid});
   }
 
   platform.CancelIo(hub.get());
   return true;
+}
+
+}  // namespace
+
+bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPortList& list) {
+  HubTreeWalk walk{platform, key, list, {}};
+  return WalkHubAt(walk, hubName, 0);
 }
 
 std::u16string GetExternalHubName(Platform& platform, Handle hub, uint32_t connectionIndex) {

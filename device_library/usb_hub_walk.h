@@ -1,5 +1,7 @@
 // The USB hub walk: every non-hub device on every port of every hub below every host
 // controller, reached first by legacy name, then by device interface, as UsbPortRecords.
+// The walk trusts no hub's answers to form a tree: it goes no deeper than USB allows and walks a
+// hub met again (a hub that names itself, or an ancestor, as its child) only once.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,11 @@ struct UsbPortRecord {
   uint16_t pid;
   friend bool operator==(const UsbPortRecord&, const UsbPortRecord&) = default;
 };
+
+// USB allows at most five external hubs in a chain below the root hub: seven tiers in all, the
+// root hub, five hubs, and a device on the last hub's ports. A hub reported deeper than that can
+// only be a faulty answer (or a hub naming an ancestor): it is not walked, its ports not listed.
+constexpr int kMaxExternalHubTiers = 5;
 
 // Vendor and product, each a 16-bit value or kAnyId, compared as unsigned 32-bit numbers.
 struct WalkKey {
@@ -47,6 +54,9 @@ std::vector<UsbPortRecord> CollectUsbPorts(Platform& platform, WalkKey key);
 void ScanLegacyHostControllers(Platform& platform, WalkKey key, UsbPortList& list);
 void ScanHostControllerInterfaces(Platform& platform, WalkKey key, UsbPortList& list);
 std::u16string GetRootHubName(Platform& platform, Handle hostController);
+// Walks the tree below a root hub: its devices, then those of the external hubs on its ports,
+// depth first, at most kMaxExternalHubTiers hubs deep, each hub (by name, A-Z and a-z alike) once.
+// False when the root hub does not open.
 bool WalkHub(Platform& platform, WalkKey key, std::u16string_view hubName, UsbPortList& list);
 std::u16string GetExternalHubName(Platform& platform, Handle hub, uint32_t connectionIndex);
 

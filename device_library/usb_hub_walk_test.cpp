@@ -214,6 +214,109 @@ INSTANTIATE_TEST_SUITE_P(
         WalkFailureCase{"NoControllerOpens", [](FakeWorld& w) { w.FailAlways(Call::CreateFileW); }, {}}),
     [](const auto& info) { return info.param.name; });
 
+// ---- hubs whose answers do not form a tree, and chains deeper than USB allows
+
+// Times the walk opened the hub of that name (in any case).
+size_t HubOpens(const FakeWorld& world, const std::u16string& hubName) {
+  size_t opens = 0;
+  for (const CallRecord& call : world.CallsOf(Call::CreateFileW))
+    if (AsciiUpper(call.text) == AsciiUpper(u"\\\\.\\" + hubName)) ++opens;
+  return opens;
+}
+
+const std::u16string kRootX = u"USB#ROOT_HUB30#4&xxxx&0&0#{f18a0e88-c30c-11d0-8815-00a0c906bed8}";
+const std::u16string kLoopHub = u"USB#VID_05E3&PID_0610#5&loop&0&1#{f18a0e88-c30c-11d0-8815-00a0c906bed8}";
+const std::u16string kLoopPartner = u"USB#VID_05E3&PID_0610#6&partner&0&1#{f18a0e88-c30c-11d0-8815-00a0c906bed8}";
+
+struct CycleCase {
+  const char* name;
+  std::function<void(FakeWorld&)> shape;  // below root X:1 hub L with a mouse on L:2
+  std::vector<UsbPortRecord> expected;
+};
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+
+class HubCycleTest : public FakeWorldTest, public testing::WithParamInterface<CycleCase> {};
+
+TEST_P(HubCycleTest, EveryHubIsWalkedOnceAndTheWalkEnds) {
+  world.AddHostController(kRootX, 0, u"", 2);
+  world.AttachHub(kRootX, 1, kLoopHub, 3);
+  world.AttachDevice(kLoopHub, 2, 0x09DA, 0x1111);
+  world.AttachDevice(kRootX, 2, 0x09DA, 0x2222);
+  GetParam().shape(world);
+  EXPECT_EQ(CollectUsbPorts(world, WalkKey{}), GetParam().expected);
+  EXPECT_EQ(HubOpens(world, kRootX), 1u);
+  EXPECT_EQ(HubOpens(world, kLoopHub), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, HubCycleTest,
+    testing::Values(
+        CycleCase{"HubNamesItselfAsItsChild", [](FakeWorld& w) { w.AttachHub(kLoopHub, 1, kLoopHub, 3); },
+                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+        CycleCase{"HubNamesItselfInAnotherCase",
+                  [](FakeWorld& w) {
+                    w.AttachHub(kLoopHub, 1, kLoopHub, 3);
+                    w.PortAt(kLoopHub, 1).attachedHub = AsciiUpper(kLoopHub);
+                  },
+                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+        CycleCase{"HubNamesTheRootHubAsItsChild", [](FakeWorld& w) { w.AttachHub(kLoopHub, 3, kRootX, 2); },
+                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+        CycleCase{"TwoHubsNameEachOther",
+                  [](FakeWorld& w) {
+                    w.AttachHub(kLoopHub, 1, kLoopPartner, 2);
+                    w.AttachDevice(kLoopPartner, 2, 0x046D, 0xC077);
+                    w.AttachHub(kLoopPartner, 1, kLoopHub, 3);
+                  },
+                  {{kLoopPartner, 2, 0x046D, 0xC077}, {kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}}),
+    [](const auto& info) { return info.param.name; });
+
+// A chain of external hubs below root X: hub n has a device of product n on port 1, the next hub
+// on port 2 and a device of product 0x100 + n on port 3. Root X:1 holds a device of product 0.
+std::u16string ChainHubName(int n) {
+  std::u16string name = u"USB#VID_05E3&PID_0610#7&chain&0&";
+  for (char c : std::to_string(n)) name += static_cast<char16_t>(c);
+  return name;
+}
+
+void BuildHubChain(FakeWorld& world, int hubs) {
+  world.AddHostController(kRootX, 0, u"", 2);
+  world.AttachDevice(kRootX, 1, 0x09DA, 0);
+  std::u16string parent = kRootX;
+  for (int n = 1; n <= hubs; ++n) {
+    world.AttachHub(parent, 2, ChainHubName(n), 3);
+    world.AttachDevice(ChainHubName(n), 1, 0x09DA, static_cast<uint16_t>(n));
+    world.AttachDevice(ChainHubName(n), 3, 0x09DA, static_cast<uint16_t>(0x100 + n));
+    parent = ChainHubName(n);
+  }
+}
+
+struct ChainCase {
+  int hubs;    // external hubs in the chain
+  int walked;  // those whose ports are walked
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.hubs << " hubs"; }
+
+class HubChainTest : public FakeWorldTest, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(HubChainTest, WalksNoDeeperThanFiveExternalHubs) {
+  BuildHubChain(world, GetParam().hubs);
+  // Depth first: each hub's port 1, the hubs below it, then its port 3.
+  std::vector<UsbPortRecord> ordered{{kRootX, 1, 0x09DA, 0}};
+  for (int n = 1; n <= GetParam().walked; ++n) ordered.push_back({ChainHubName(n), 1, 0x09DA, static_cast<uint16_t>(n)});
+  for (int n = GetParam().walked; n >= 1; --n)
+    ordered.push_back({ChainHubName(n), 3, 0x09DA, static_cast<uint16_t>(0x100 + n)});
+  EXPECT_EQ(CollectUsbPorts(world, WalkKey{}), ordered);
+  for (int n = 1; n <= GetParam().hubs; ++n)
+    EXPECT_EQ(HubOpens(world, ChainHubName(n)), n <= GetParam().walked ? 1u : 0u) << "hub " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, HubChainTest,
+                         testing::Values(ChainCase{1, 1}, ChainCase{kMaxExternalHubTiers, kMaxExternalHubTiers},
+                                         ChainCase{kMaxExternalHubTiers + 1, kMaxExternalHubTiers},
+                                         ChainCase{12, kMaxExternalHubTiers}),
+                         [](const auto& info) { return std::to_string(info.param.hubs) + "Hubs"; });
+
 TEST_F(HubWalkTest, NothingAttachedCountsZeroAndWritesNothing) {
   FakeWorld empty;
   ScopedFakeWorld installed(empty);

@@ -3,10 +3,13 @@
 
 #include <exception>
 
+#include "device_bridge/library_loader.h"
 #include "forms/forms.h"
 #include "shell/main_form.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything else loads a DLL: a hid.dll beside the exe must never stand in for the system's.
+  device_bridge::RestrictDllSearchToSystemFolder();
   forms::Application& application = forms::TheApplication();
   try {
     application.Initialize();
