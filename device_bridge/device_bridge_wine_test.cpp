@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "forms/message_pump.h"
+#include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
+#include "shell/language.h"
+#include "shell/system_language.h"
 #include "shell/main_form.h"
 
 namespace {
@@ -151,18 +154,79 @@ TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));  // so that leaving can send its report
 }
 
-TEST_F(DeviceBridgeTest, ExitSequenceLeavesNoFileButASystemCloseLeavesIt) {
-  Start();
-  form_->btn_CancelClick();
-  EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  MainForm = nullptr;
-  form_.reset();
+// Every way out of the tool, with a run on.
+struct ClosePath {
+  const char* name;
+  void (*close)(TMainForm& form);
+};
+const ClosePath kClosePaths[] = {
+    {"Escape", [](TMainForm& form) { SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"Close"), 0); }},
+    {"ExitButton", [](TMainForm& form) { form.btn_CancelClick(); }},
+    // Alt+F4, the taskbar's close, End task.
+    {"WindowClose", [](TMainForm& form) { SendMessageW(form.Handle(), WM_CLOSE, 0, 0); }},
+    // Logoff and shutdown: the process ends after WM_ENDSESSION, with no WM_CLOSE.
+    {"EndSession",
+     [](TMainForm& form) {
+       SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+       SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+     }},
+};
 
+class EveryClose : public DeviceBridgeTest, public testing::WithParamInterface<ClosePath> {};
+
+TEST_P(EveryClose, PutsTheMiceBackAndReleasesTheClip) {
   Start();
-  SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_NE(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(device_bridge::DeviceLibraryLoaded()) << "stays loaded until the process ends";
+  // The simulated world is read after the tool has unloaded the library: keep it loaded.
+  HMODULE kept = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(0, LibraryPath().c_str(), &kept));
+  FakeWorld world;
+  Hotkey(L"OpenMouseHook");
+  ASSERT_TRUE(form_->Hooked());
+  GetParam().close(*form_);
+  EXPECT_FALSE(form_->Hooked());
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the clip is released";
+  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
+  if (form_->Handle()) form_->ExitSequence();  // a second way out changes nothing
+  ASSERT_EQ(world.ReportCount(), 2) << "test mode on, then normal mode once";
+  EXPECT_EQ(world.Report(1).second, ExpectedReport(8));
+  FreeLibrary(kept);
+}
+
+TEST_P(EveryClose, RemovesTheLibraryFile) {
+  Start();
+  GetParam().close(*form_);
+  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
+  EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EveryClose, testing::ValuesIn(kClosePaths),
+                         [](const testing::TestParamInfo<ClosePath>& info) { return std::string(info.param.name); });
+
+// With no folder to deploy the library to, the tool still measures: the hotkeys work, F1 pins
+// the cursor, and the window says the mice were not switched.
+TEST_F(DeviceBridgeTest, WithDocumentsAFileTheToolRunsAndSaysTheMiceWereNotSwitched) {
+  wchar_t temporary[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring notAFolder = std::wstring(temporary) + L"documents is a file";
+  { std::ofstream(std::filesystem::path(notAFolder)) << "not a folder"; }
+  {
+    device_bridge::DocumentsFolderRedirect redirect(notAFolder.c_str());
+    Start();
+  }
+  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
+  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
+  Hotkey(L"OpenMouseHook");
+  EXPECT_TRUE(form_->Hooked()) << "the hotkeys were registered";
+  POINT cursor;
+  GetCursorPos(&cursor);
+  const POINT origin = form_->ClientOrigin();
+  EXPECT_EQ(cursor.x, origin.x + 100);
+  EXPECT_EQ(cursor.y, origin.y + 300);
+  Hotkey(L"StopTest");
+  form_->ExitSequence();
+  DeleteFileW(notAFolder.c_str());
 }
 
 TEST_F(DeviceBridgeTest, SecondStartLoadsAnIdenticalFileWithoutWritingIt) {

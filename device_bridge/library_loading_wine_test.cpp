@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/stand_in_hid.h"
 #include "win32/unique_handle.h"
@@ -250,36 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkAtTheLibraryPath,
 
 // ---- a documents folder that cannot be found
 
-// Points the user's documents folder elsewhere while it lives, then puts it back.
-class DocumentsFolderRedirect {
- public:
-  explicit DocumentsFolderRedirect(const wchar_t* value) {
-    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
-    DWORD size = sizeof saved_;
-    hadValue_ = RegQueryValueExW(key_, L"Personal", nullptr, &savedType_, reinterpret_cast<BYTE*>(saved_), &size) == ERROR_SUCCESS;
-    savedSize_ = size;
-    RegSetValueExW(key_, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value),
-                   static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  }
-  ~DocumentsFolderRedirect() {
-    if (hadValue_) {
-      RegSetValueExW(key_, L"Personal", 0, savedType_, reinterpret_cast<const BYTE*>(saved_), savedSize_);
-    } else {
-      RegDeleteValueW(key_, L"Personal");
-    }
-    RegCloseKey(key_);
-  }
-  DocumentsFolderRedirect(const DocumentsFolderRedirect&) = delete;
-  DocumentsFolderRedirect& operator=(const DocumentsFolderRedirect&) = delete;
-
- private:
-  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  HKEY key_ = nullptr;
-  wchar_t saved_[MAX_PATH] = L"";
-  DWORD savedType_ = REG_EXPAND_SZ, savedSize_ = 0;
-  bool hadValue_ = false;
-};
-
 TEST_F(LibraryLoadingTest, NoDocumentsFolderFailsClearlyAndWritesNothingAtTheDriveRoot) {
   const std::wstring documents = DocumentsFolder();
   wchar_t current[MAX_PATH] = L"";
@@ -289,7 +260,7 @@ TEST_F(LibraryLoadingTest, NoDocumentsFolderFailsClearlyAndWritesNothingAtTheDri
   ASSERT_FALSE(Exists(atRoot));
   std::string message;
   {
-    DocumentsFolderRedirect redirect(L"C:\\no such folder\\Documents");
+    device_bridge::DocumentsFolderRedirect redirect(L"C:\\no such folder\\Documents");
     wchar_t answer[MAX_PATH] = L"";
     const HRESULT query = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, answer);
     RecordProperty("documents_query_result", std::to_string(static_cast<unsigned long>(query)));

@@ -1,6 +1,7 @@
-// The main window when its creation stops early: this exe carries no device library, so
-// deployment throws before any hotkey is registered. The window still opens, and closing it must
-// leave alone every atom it did not add (an atom named "Close" may be another program's).
+// The main window without its device library: this exe carries none, so deployment fails. The
+// window opens all the same, with its hotkeys, says that the mice are not switched to their test
+// mode, and closing it leaves alone every atom it did not add (an atom named "Close" may be
+// another program's).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "forms/message_pump.h"
+#include "shell/language.h"
 #include "shell/main_form.h"
+#include "shell/system_language.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ class ExceptionBoxCloser {
   std::thread thread_;
 };
 
-TEST(CreationFailure, ClosingLeavesAtomsItDidNotAdd) {
+TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotAdd) {
   const wchar_t* names[] = {L"OpenMouseHook", L"StopTest", L"Close"};
   ATOM foreign[3];
   for (int i = 0; i < 3; ++i) ASSERT_NE(foreign[i] = GlobalAddAtomW(names[i]), 0);  // another program's
@@ -58,9 +61,13 @@ TEST(CreationFailure, ClosingLeavesAtomsItDidNotAdd) {
     ExceptionBoxCloser closer;
     TMainForm form;
     MainForm = &form;
-    EXPECT_NE(closer.Text().find(L"device library"), std::wstring::npos) << "the exception box was shown";
     form.Show();
     forms::Pump(20ms);
+    EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
+    EXPECT_EQ(form.lb_Missed->Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
+    SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);
+    EXPECT_TRUE(form.Hooked()) << "F1 starts a run";
+    SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);
     form.Close();
     MainForm = nullptr;
   }

@@ -97,10 +97,21 @@ std::wstring DroppedEventsLine(std::uint64_t count, bool isChinese) {
   return std::to_wstring(count) + (count == 1 ? L" input event lost" : L" input events lost") + L": the window fell behind";
 }
 
+std::wstring RunStoppedLine(bool isChinese) {
+  return isChinese ? L"視窗或螢幕已變動，測試已停止" : L"Test stopped: the window or the display changed";
+}
+
+std::wstring MiceNotSwitchedLine(bool isChinese) {
+  return isChinese ? L"滑鼠未切換到測試模式" : L"Mice not switched to test mode";
+}
+
 std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese) {
   std::wstring text;
   if (failure == RunFailure::NoStampingThread) {
     text = isChinese ? L"無法啟動計時執行緒，測試未開始。" : L"The timing thread could not be started: no test was started.";
+  } else if (failure == RunFailure::PinOffScreen) {
+    text = isChinese ? L"視窗的打點位置不在螢幕上，請將視窗移回螢幕內再開始測試。"
+                     : L"The window's strike point is off the screen: move the window onto the screen and start again.";
   } else {
     text = isChinese ? L"無法安裝滑鼠攔截，測試未開始。" : L"The mouse hook could not be installed: no test was started.";
   }

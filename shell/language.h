@@ -46,8 +46,12 @@ std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, bool isCh
 // Presses, strokes or raw button-downs lost because the window fell behind the stamping thread.
 std::wstring DroppedEventsLine(std::uint64_t count, bool isChinese);
 // F1 could not start a run; `reason` is the system's text, if any.
-enum class RunFailure { NoStampingThread, NoHook };
+enum class RunFailure { NoStampingThread, NoHook, PinOffScreen };
 std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese);
+// The window moved, was minimised or the display changed during a run: the run was stopped.
+std::wstring RunStoppedLine(bool isChinese);
+// The device library could not be deployed or loaded: runs leave the mice in their normal mode.
+std::wstring MiceNotSwitchedLine(bool isChinese);
 
 // The live gauge's texts for a reading of the session. Until the session has the strokes an
 // interval needs it waits, and says how many it has.

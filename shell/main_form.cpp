@@ -39,6 +39,8 @@ constexpr std::uint32_t kStrokesPerArrangement = 20;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
 
+bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
 // The colour of one pixel of a picture; black when it cannot be read.
 COLORREF PixelOf(HBITMAP picture, int x, int y) {
   const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
@@ -116,8 +118,15 @@ void TMainForm::CreateComponents() {
 }
 
 void TMainForm::FormCreate() {
-  DllPath = device_bridge::DeployDeviceLibrary();
-  device_bridge::OpenDeviceLibrary(Handle(), DllPath);
+  // Without the library (no writable documents folder, a foreign file in the way) the tool still
+  // measures: the mice stay in their normal mode, and the window says so.
+  try {
+    DllPath = device_bridge::DeployDeviceLibrary();
+    device_bridge::OpenDeviceLibrary(Handle(), DllPath);
+  } catch (const std::exception&) {
+    DllPath.clear();
+  }
+  miceSwitched_ = device_bridge::DeviceLibraryLoaded();
   PreviousWindowProc = WindowProc;
   WindowProc = [this](forms::Message& message) { HotkeyWindowProc(message); };
   SetCaption(shell::TextsFor(true).Caption);
@@ -141,6 +150,7 @@ void TMainForm::FormCreate() {
   WebButtonSkin->SetPicture(std::move(webStrip));
 
   UpdateGauge();  // waiting for strokes
+  ShowWarnings();
 
   for (const Hotkey& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
@@ -152,21 +162,26 @@ void TMainForm::FormCreate() {
 
 void TMainForm::StartRun() {
   const bool chinese = shell::IsChineseUi();
-  if (!Run->Alive()) {
-    MessageBoxW(Handle(), shell::RunNotStartedText(shell::RunFailure::NoStampingThread, L"", chinese).c_str(),
-                Caption().c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
+  const auto refuse = [&](shell::RunFailure failure, const std::wstring& reason) {
+    MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+  };
+  if (!Run->Alive()) return refuse(shell::RunFailure::NoStampingThread, L"");
+  // F1 works from anywhere: the window may be minimised, covered or pushed off the screen. The pin
+  // must fall on this window where the user sees it.
+  if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+  SetForegroundWindow(Handle());
+  BringWindowToTop(Handle());
   const POINT origin = ClientOrigin();
-  const click_race::StartResult started = Run->Start({origin.x + skin::kPinX, origin.y + skin::kPinY}, padColor_);
+  const POINT pin{origin.x + skin::kPinX, origin.y + skin::kPinY};
+  if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
+  if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
+  const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
     device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
-    MessageBoxW(Handle(),
-                shell::RunNotStartedText(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error), chinese).c_str(),
-                Caption().c_str(), MB_OK | MB_ICONERROR);
-    return;
+    return refuse(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error));
   }
+  running_ = true;
+  runOrigin_ = origin;
   rawInput_ = started.rawInput;
   // Everything stamped before the run started, then the run's own start.
   TakeStamped();
@@ -191,10 +206,11 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   validSinceSwap_ = 0;
   lastValidSwapped_ = false;
   UpdateGauge();
-  ShowInputLosses();
+  ShowWarnings();
 }
 
 void TMainForm::StopRun() {
+  running_ = false;
   Run->Stop();
   TakeStamped();
   Attribution->Stop();
@@ -220,7 +236,7 @@ void TMainForm::TakeStamped() {
         },
         event);
   });
-  if (Run->Dropped() != droppedShown_) ShowInputLosses();
+  if (Run->Dropped() != droppedShown_) ShowWarnings();
 }
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
@@ -362,15 +378,17 @@ void TMainForm::PressMissed() {
     lastHookReinstall_ = now;
     hookRestored_ = Run->ReinstallHook();
   }
-  ShowInputLosses();
+  ShowWarnings();
 }
 
-// Presses the hook missed and events lost to a full hand-over: never lost without a word.
-void TMainForm::ShowInputLosses() {
+// Mice the tool cannot switch, presses the hook missed and events lost to a full hand-over: none
+// of them passes without a word.
+void TMainForm::ShowWarnings() {
   const bool chinese = shell::IsChineseUi();
   droppedShown_ = Run->Dropped();
   std::wstring line;
-  if (Attribution->MissedPresses() > 0) line = shell::MissedPressesLine(Attribution->MissedPresses(), hookRestored_, chinese);
+  if (!miceSwitched_) line = shell::MiceNotSwitchedLine(chinese);
+  if (Attribution->MissedPresses() > 0) line += (line.empty() ? L"" : L"  ") + line = shell::MissedPressesLine(Attribution->MissedPresses(), hookRestored_, chinese);
   if (droppedShown_ > 0) line += (line.empty() ? L"" : L"  ") + shell::DroppedEventsLine(droppedShown_, chinese);
   if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);
 }
@@ -392,6 +410,17 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
   if (message.Msg == kStampedMessage) TakeStamped();
+  // The pin is a point of this window on this display: when either changes under a run, the run ends.
+  if ((message.Msg == WM_WINDOWPOSCHANGED && running_ && (IsIconic(Handle()) || !SamePoint(ClientOrigin(), runOrigin_))) ||
+      (message.Msg == WM_DISPLAYCHANGE && running_)) {
+    StopRun();
+    lb_Session->SetCaption(shell::RunStoppedLine(shell::IsChineseUi()));
+  }
+  // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.
+  if (message.Msg == WM_ENDSESSION && message.WParam) {
+    endingSession_ = true;
+    Shutdown();
+  }
   if (message.Msg == WM_HOTKEY) {
     // Looked up, not added: a lookup must not raise the atom's reference count.
     const ATOM id = static_cast<ATOM>(message.HotkeyId());
@@ -404,11 +433,26 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
   PreviousWindowProc(message);
 }
 
-void TMainForm::ExitSequence() {
-  StopRun();
+void TMainForm::ExitSequence() { Close(); }
+
+// Every way out ends here, once: ESC, the exit button, Alt+F4, the taskbar's close, End task
+// (WM_CLOSE), logoff and shutdown (WM_ENDSESSION). The stamping thread takes the hook, the pad
+// and the clip with it; then the mice go back to their normal mode and the library goes.
+void TMainForm::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  running_ = false;
+  Run->Shutdown();
+  TakeStamped();
+  Attribution->Stop();
+  // No box while the system ends the session: nobody would answer it.
+  if (endingSession_) {
+    device_bridge::SwitchTestMode(device_bridge::TestMode::ModeRunStop);
+  } else {
+    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+  }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
-  Close();
 }
 
 void TMainForm::btn_CancelClick() { ExitSequence(); }
@@ -426,9 +470,7 @@ void TMainForm::FormClose() {
   hotkeyAtoms_.clear();
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
-  // The thread ends here: the hook, the pad and the clip go with it.
-  Run->Shutdown();
-  Attribution->Stop();
+  Shutdown();
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {

@@ -77,7 +77,9 @@ class TMainForm : public forms::Form {
   std::string SessionText() const;
 
   void HotkeyWindowProc(forms::Message& message);
+  // Closes the window; every close ends in Shutdown.
   void ExitSequence();
+  void Shutdown();
 
   std::unique_ptr<skin::classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
   forms::WindowMethod PreviousWindowProc;
@@ -88,7 +90,7 @@ class TMainForm : public forms::Form {
   void RunStarted(std::int64_t frequency);
   void StrokesAttributed(const std::vector<std::int32_t>& strokes);
   void PressMissed();
-  void ShowInputLosses();
+  void ShowWarnings();
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
   // A device as "vendor:product"; empty when unknown.
@@ -113,6 +115,11 @@ class TMainForm : public forms::Form {
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;            // events lost to a full hand-over, as last shown
   COLORREF padColor_ = 0;                     // the picture's colour under the pin
+  bool miceSwitched_ = false;                 // the device library is loaded: runs switch the mice
+  bool running_ = false;
+  POINT runOrigin_{};                         // the client origin the run's pin was set from
+  bool shutDown_ = false;
+  bool endingSession_ = false;                // the system is ending the session
 };
 
 // The one main window, program-wide.

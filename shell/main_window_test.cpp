@@ -247,6 +247,37 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
 }
 
+// F1 works from anywhere: a minimised window comes back before the cursor is pinned on it, and a
+// run ends when the window it is pinned to moves or the display changes.
+TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) {
+  ShowWindow(form_->Handle(), SW_MINIMIZE);
+  Pump(50ms);
+  ASSERT_TRUE(IsIconic(form_->Handle()));
+  Inject(Press(VK_F1));
+  EXPECT_FALSE(IsIconic(form_->Handle()));
+  ASSERT_TRUE(form_->Hooked());
+  const POINT origin = form_->ClientOrigin();
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, origin.x + 100);
+  EXPECT_EQ(cursor.y, origin.y + 300);
+
+  RECT bounds;
+  GetWindowRect(form_->Handle(), &bounds);
+  SetWindowPos(form_->Handle(), nullptr, bounds.left + 40, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump(20ms);
+  EXPECT_FALSE(form_->Hooked()) << "the pin no longer lies on the window";
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(form_->lb_Session->Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
+
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Hooked());
+  SendMessageW(form_->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+  EXPECT_FALSE(form_->Hooked()) << "the display changed";
+}
+
 TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Inject(Press(VK_F1));
   Stroke(true, 5ms);
@@ -348,7 +379,8 @@ TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
   std::vector<UINT> passed;
   const forms::WindowMethod original = form_->PreviousWindowProc;
   form_->PreviousWindowProc = [&](forms::Message& message) {
-    passed.push_back(message.Msg);
+    // What the test sends; F1 also brings the window forward, which has messages of its own.
+    if (message.Msg == WM_HOTKEY || message.Msg == WM_USER + 7) passed.push_back(message.Msg);
     original(message);
   };
   SendMessageW(form_->Handle(), WM_HOTKEY, 0xBEEF, 0);
