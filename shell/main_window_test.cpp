@@ -339,6 +339,31 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   EXPECT_GE(withinNoise, kStrokes - 2) << "margins (ms): " << margins;
 }
 
+// Strokes come faster than a stuck window takes them: what does not fit into the hand-over is
+// counted and shown, what fits arrives in order, and nothing crashes.
+TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
+  Inject(Press(VK_F1));
+  constexpr int kStrokes = 5000;  // 15,000 events: presses and strokes
+  std::thread feeder([&] {
+    for (int i = 0; i < kStrokes; ++i) {
+      const std::int64_t stamp = 1'000'000'000LL + i * 100'000LL;
+      form_->Run->FeedButtonDown(click_race::Side::Left, stamp, false);
+      form_->Run->FeedButtonDown(click_race::Side::Right, stamp + 20'000, false);
+    }
+  });
+  feeder.join();  // this thread looks at no message meanwhile
+  Pump(100ms);
+  const std::uint64_t dropped = form_->Run->Dropped();
+  EXPECT_GT(dropped, 0u);
+  EXPECT_LT(dropped, 3u * kStrokes);
+  EXPECT_NE(form_->lb_Missed->Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())), std::wstring::npos)
+      << "the loss is shown";
+  const auto& entries = form_->Attribution->Ledger().Entries();
+  ASSERT_FALSE(entries.empty());
+  for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
+  EXPECT_EQ(RowOf(0)[2], click_race::FormatDifference(2.0, shell::DecimalSeparator()) + L" ms") << "the strokes that arrived keep their margins";
+}
+
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   Inject(Press(VK_F1));
   Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
