@@ -225,6 +225,10 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
   SetWindowPos(pad_, HWND_TOPMOST, pin.x - kPadSize / 2, pin.y - kPadSize / 2, kPadSize, kPadSize,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(pad_, nullptr, TRUE);
+  // Under Wine the clip is a pointer grab, made by the thread of the process's foreground window:
+  // held by the window's thread, every click would wait for that thread. The pad is foreground
+  // while the clip is set, so this thread holds the grab; the window takes the focus back after.
+  SetForegroundWindow(pad_);
   SetCursorPos(pin.x, pin.y);
   const RECT pixel{pin.x, pin.y, pin.x + 1, pin.y + 1};
   state.clipSet = state.clipSet || ClipCursor(&pixel);

@@ -14,7 +14,7 @@ export LANG=en_US.UTF-8
 work=$(mktemp -d)
 "$WINE" "$exe" &
 pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1 || true); [ -n "$window" ] && break; sleep 0.1; done
 sleep 0.5
 xdotool key F1

@@ -180,6 +180,7 @@ void TMainForm::StartRun() {
     device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
     return refuse(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error));
   }
+  SetForegroundWindow(Handle());  // the keyboard's shortcuts stay with the window
   running_ = true;
   runOrigin_ = origin;
   rawInput_ = started.rawInput;
