@@ -37,7 +37,7 @@ UsbDeviceAt GetUsbDeviceAt(DeviceLibraryApi& library, std::uint16_t vid, std::ui
 std::int32_t CollectHidPaths(DeviceLibraryApi& library, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
                              PathList& list) {
   const std::int32_t count = library.GetHidDeviceFromCustomHidList(kMakerVendorId, pid, usagePage, usage, -1, nullptr);
-  for (std::int32_t j = 0; j < count; ++j) {
+  for (std::int32_t j = 0; j < std::min(count, kMaxHidPathsPerDevice); ++j) {
     std::wstring path;
     library.GetHidDeviceFromCustomHidList(kMakerVendorId, pid, usagePage, usage, j, &path);
     list.Add(path);
@@ -66,7 +66,7 @@ TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode) {
   TestModeResult result;
   const TestModeReport report = BuildTestModeReport(mode);
   std::vector<SentTo> switched;
-  const std::int32_t count = GetUsbDeviceAt(library, 0, 0, 0).count;
+  const std::int32_t count = std::min(GetUsbDeviceAt(library, 0, 0, 0).count, kMaxUsbDevices);
   // A failed identity query leaves the ids as they were: the previous device's, or 0 (any).
   std::uint16_t vid = 0, pid = 0;
   for (std::int32_t i = 0; i < count; ++i) {

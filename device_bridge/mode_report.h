@@ -56,6 +56,12 @@ struct UsbDeviceAt {
 };
 UsbDeviceAt GetUsbDeviceAt(DeviceLibraryApi& library, std::uint16_t vid, std::uint16_t pid, std::int32_t index);
 
+// A library that reports absurd counts (a fault, a foreign file) must not keep the window busy for
+// hours: no machine has more USB devices than this (127 on each of a few host controllers), nor a
+// mouse more test collections.
+inline constexpr std::int32_t kMaxUsbDevices = 512;
+inline constexpr std::int32_t kMaxHidPathsPerDevice = 16;
+
 // Adds the maker's HID paths for the filters to the list; returns the count the library reported.
 std::int32_t CollectHidPaths(DeviceLibraryApi& library, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
                              PathList& list);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ class ScriptedLibrary : public DeviceLibraryApi {
   std::vector<UsbDevice> usb;
   std::vector<HidCollection> hid;
   bool loaded = true;
+  std::optional<std::int32_t> usbCountSaid, hidCountSaid;  // counts the library claims, whatever it has
   std::map<std::pair<std::wstring, TestMode>, std::uint32_t> refusals;
   std::vector<Sent> sent;
   int usbCalls = 0;
@@ -47,7 +49,7 @@ class ScriptedLibrary : public DeviceLibraryApi {
       hubName = usb[index].hub;
       connectionIndex = usb[index].connection;
     }
-    return static_cast<std::int32_t>(usb.size());
+    return usbCountSaid.value_or(static_cast<std::int32_t>(usb.size()));
   }
   bool GetUsbDeviceVIDPIDFromHub(const std::wstring& hubName, std::int32_t connectionIndex, std::uint16_t& vid,
                                  std::uint16_t& pid) override {
@@ -68,7 +70,7 @@ class ScriptedLibrary : public DeviceLibraryApi {
       if ((!vid || c.vid == vid) && (!pid || c.pid == pid) && (!usagePage || c.usagePage == usagePage)) found.push_back(c.path);
     }
     if (index >= 0 && index < static_cast<std::int32_t>(found.size()) && path) *path = found[index];
-    return static_cast<std::int32_t>(found.size());
+    return hidCountSaid.value_or(static_cast<std::int32_t>(found.size()));
   }
   bool HidSetFeatureReport(const std::wstring& path, const std::uint8_t* report, std::int32_t length) override {
     if (!loaded) return false;
@@ -247,6 +249,17 @@ TEST(TestModeLoop, NoLibrarySendsNothingAndSucceeds) {
   EXPECT_EQ(result.tried, 0);
   EXPECT_TRUE(library.sent.empty());
   EXPECT_EQ(library.usbCalls, 1);
+}
+
+TEST(TestModeLoop, AbsurdCountsFromTheLibraryAreCapped) {
+  ScriptedLibrary library;
+  library.usb = {kMouseA};
+  library.hid = {kPathA};
+  library.usbCountSaid = INT32_MAX;
+  library.hidCountSaid = INT32_MAX;
+  const TestModeResult result = RunTestModeCommand(library, TestMode::ModeRunStart);
+  EXPECT_EQ(library.usbCalls, 1 + kMaxUsbDevices) << "one count, then each device up to the cap";
+  EXPECT_EQ(result.tried, kMaxUsbDevices);
 }
 
 TEST(TestModeLoop, StopModeSendsTheStopReport) {
