@@ -1,7 +1,6 @@
 #include "click_race/session_journal.h"
 
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace click_race {
@@ -49,7 +48,7 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
 bool RemovePlainFile(const std::wstring& path) {
   win32::UniqueFile file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return false;
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.get(), &information)) return false;
@@ -57,6 +56,23 @@ bool RemovePlainFile(const std::wstring& path) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
   return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// The run's file, created new under the first free name of its start: "Run <start>.csv",
+// "Run <start> (2).csv", ... CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT
+// a link at the name (even one pointing nowhere) counts as taken instead of having its target
+// created. Readers may open the file while the run writes it.
+DWORD CreateRunFile(const std::wstring& folder, const RunStartTime& start, win32::UniqueFile& file, std::wstring& name) {
+  DWORD error = ERROR_FILE_EXISTS;
+  for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+    name = JournalFileName({start, copy});
+    file.reset(CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file) return ERROR_SUCCESS;
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return error;
 }
 
 }  // namespace
@@ -88,28 +104,11 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
   const RunStartTime start{runStart.wYear, runStart.wMonth, runStart.wDay, runStart.wHour, runStart.wMinute,
                            runStart.wSecond};
   std::wstring name;
-  for (unsigned copy = 1; copy <= kMaxCopies && !journal.file_; ++copy) {
-    name = JournalFileName({start, copy});
-    const std::wstring path = folder + L"\\" + name;
-    // CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT a link at the name
-    // (even one pointing nowhere) counts as taken instead of having its target created. Readers
-    // may open the file while the run writes it.
-    journal.file_.reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (journal.file_) {
-      journal.path_ = path;
-      break;
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      journal.Stop(error);
-      return journal;
-    }
-    if (copy == kMaxCopies) {
-      journal.Stop(error);
-      return journal;
-    }
+  if (const DWORD error = CreateRunFile(folder, start, journal.file_, name); error != ERROR_SUCCESS) {
+    journal.Stop(error);
+    return journal;
   }
+  journal.path_ = folder + L"\\" + name;
   // The handle has no DELETE access (a reader that does not share deletion could not open the
   // file otherwise), so a header that fails leaves its short file; it goes with the oldest.
   if (const DWORD error = WriteAndFlush(journal.file_.get(), SessionCsvHeader()); error != ERROR_SUCCESS) {

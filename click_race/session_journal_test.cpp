@@ -206,6 +206,13 @@ TEST_F(SessionJournalTest, BeginningRemovesOnlyOurOldestFiles) {
   for (const std::wstring& name : others) EXPECT_EQ(Content(journalFolder_ + L"\\" + name), "theirs");
   EXPECT_TRUE(fs::is_directory(fs::path(folderAlike)));
   EXPECT_EQ(ReadWhileOpen(journal.Path()), std::optional(kHeader));
+
+  // Once no longer in use, the file left over goes at the next pruning; then nothing is beyond the bound.
+  const std::wstring current = fs::path(journal.Path()).filename().wstring();
+  EXPECT_EQ(RemoveOldJournalFiles(journalFolder_, 3, current), 1u);
+  EXPECT_FALSE(Exists(inUse));
+  EXPECT_EQ(RemoveOldJournalFiles(journalFolder_, 3, current), 0u);
+  EXPECT_TRUE(Exists(journal.Path()));
 }
 
 TEST_F(SessionJournalTest, TheDefaultBoundKeepsFiftyFilesTheNewRunsIncluded) {
