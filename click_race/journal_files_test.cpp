@@ -1,3 +1,4 @@
+// The run journal's file names read back exactly, look-alikes refused, and the choice of the files to prune.
 #include "click_race/journal_files.h"
 
 #include <gtest/gtest.h>

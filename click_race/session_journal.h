@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "click_race/journal_files.h"
 #include "click_race/session_csv.h"
@@ -17,6 +18,9 @@
 
 namespace click_race {
 
+// The window's thread: `journal = SessionJournal::Begin(DocumentsFolder(), runStart)` when a run
+// starts, `journal.Append(row)` for each stroke as it is made, and after either
+// `if (auto error = journal.TakeFailureToShow())` to say once that the run is not being kept.
 class SessionJournal {
  public:
   // No journal: writes nothing, has no failure to report.
