@@ -105,15 +105,24 @@ CsvSummary SummaryOf(const SessionStatistics& statistics) {
   return {statistics.Whole(), statistics.Unswapped(), statistics.Swapped(), statistics.HalvesDifferenceMs()};
 }
 
-std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary) {
+std::string SessionCsvHeader() {
   std::string out = "\xEF\xBB\xBF";
   AppendRow(out, {"stroke", "verdict", "margin shown", "left stamp (ticks)", "right stamp (ticks)",
                   "counter frequency (ticks/s)", "left device", "right device", "flags", "sides"});
-  for (const CsvStrokeRow& s : strokes) {
-    AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
-                    Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice),
-                    Utf8(s.flags), Utf8(s.sides)});
-  }
+  return out;
+}
+
+std::string SessionCsvRow(const CsvStrokeRow& s) {
+  std::string out;
+  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
+                  Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
+                  Utf8(s.sides)});
+  return out;
+}
+
+std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary) {
+  std::string out = SessionCsvHeader();
+  for (const CsvStrokeRow& s : strokes) out += SessionCsvRow(s);
   // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
   AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)",
                   "95% interval low (ms)", "95% interval high (ms)", "interval coverage", "sign test p"});

@@ -30,10 +30,17 @@ struct CsvSummary {
 
 CsvSummary SummaryOf(const SessionStatistics& statistics);
 
-// The whole file: a UTF-8 byte order mark (without it Excel on Windows reads the file in the
-// system's ANSI code page and garbles Chinese), a header, the stroke rows, a second header and
-// the summary rows, every row ten fields, quoted per RFC 4180 where needed, CRLF line ends.
+// The whole file: SessionCsvHeader, one SessionCsvRow per stroke, a second header and the summary
+// rows, every row ten fields, quoted per RFC 4180 where needed, CRLF line ends.
 std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary);
+
+// How a session file starts: a UTF-8 byte order mark (without it Excel on Windows reads the file
+// in the system's ANSI code page and garbles Chinese) and the stroke columns' names, CRLF.
+std::string SessionCsvHeader();
+
+// One stroke's line of a session file, CRLF included: the saved session and the run journal
+// write their strokes through this one function, so both files read alike.
+std::string SessionCsvRow(const CsvStrokeRow& stroke);
 
 // UTF-16 (wchar_t of 2 bytes) or UTF-32 text as UTF-8; an unpaired surrogate or a value beyond
 // U+10FFFF becomes U+FFFD.

@@ -68,6 +68,46 @@ TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
   EXPECT_EQ(csv.substr(csv.size() - summaryRows.size()), summaryRows);
 }
 
+TEST(SessionCsvTest, HeaderIsTheByteOrderMarkAndTheStrokeColumns) {
+  EXPECT_EQ(SessionCsvHeader(),
+            "\xEF\xBB\xBF"
+            "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
+            "left device,right device,flags,sides\r\n");
+}
+
+// Each stroke's line on its own, and the whole file as the header, those very lines, then the summary.
+TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
+  struct Case {
+    const char* name;
+    CsvStrokeRow stroke;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"plain valid stroke",
+       {7, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
+       "7,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left\r\n"},
+      {"failed stroke, Chinese verdict, no margin, no sides",
+       {12, kFailed, L"", 5, 4'000'005, 10'000'000, L"", L"", L"", L""},
+       "12,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,5,4000005,10000000,,,,\r\n"},
+      {"comma, quote and line break quoted",
+       {4'294'967'295u, L"B", L"0,0 ms", -1, 0, 1, L"a\"b", L"x\ny", L"same device, injected", L"A=right"},
+       "4294967295,B,\"0,0 ms\",-1,0,1,\"a\"\"b\",\"x\ny\",\"same device, injected\",A=right\r\n"},
+      {"carriage return alone quoted", {1, L"A", L"", 0, 0, 0, L"\r", L"", L"", L""}, "1,A,,0,0,0,\"\r\",,,\r\n"},
+  };
+  std::vector<CsvStrokeRow> strokes;
+  std::string lines;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SessionCsvRow(c.stroke), c.line) << c.name;
+    strokes.push_back(c.stroke);
+    lines += c.line;
+  }
+  const std::string csv = SessionCsv(strokes, CsvSummary{});
+  const std::string start = SessionCsvHeader() + lines;
+  ASSERT_GT(csv.size(), start.size());
+  EXPECT_EQ(csv.substr(0, start.size()), start);
+  EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
+}
+
 TEST(SessionCsvTest, EncodesUtf8FromWideText) {
   struct Case {
     std::wstring text;

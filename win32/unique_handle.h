@@ -62,6 +62,8 @@ using UniqueModule = UniqueHandle<HandleTraits<HMODULE, FreeLibrary>>;
 using UniqueKernelObject = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;  // threads, events
 // CreateFileW fails with INVALID_HANDLE_VALUE, not null.
 using UniqueFile = UniqueHandle<HandleTraits<HANDLE, CloseHandle, -1>>;
+// FindFirstFileExW's search, closed with FindClose; fails with INVALID_HANDLE_VALUE.
+using UniqueFindHandle = UniqueHandle<HandleTraits<HANDLE, FindClose, -1>>;
 
 // Gives the region to the window (SetWindowRgn). Once set it belongs to the system; when setting
 // fails it is deleted here. False when it was not set.

@@ -1,0 +1,142 @@
+#include "click_race/session_journal.h"
+
+#include <string_view>
+#include <vector>
+
+namespace click_race {
+namespace {
+
+constexpr unsigned kMaxCopies = 100;
+
+// One WriteFile of the whole text, then FlushFileBuffers: on disk when this returns success.
+DWORD WriteAndFlush(HANDLE file, std::string_view text) {
+  DWORD written = 0;
+  if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return GetLastError();
+  if (written != text.size()) return ERROR_DISK_FULL;
+  if (!FlushFileBuffers(file)) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+// The folder, created when missing; a file or anything else in its place is an error.
+DWORD EnsureFolder(const std::wstring& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return error;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? ERROR_SUCCESS : ERROR_DIRECTORY;
+}
+
+std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
+  std::vector<FolderEntry> entries;
+  WIN32_FIND_DATAW found;
+  const win32::UniqueFindHandle search(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                                        FindExSearchNameMatch, nullptr, 0));
+  if (!search) return entries;
+  do {
+    const FolderEntryKind kind = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? FolderEntryKind::Link
+                                 : found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY   ? FolderEntryKind::Folder
+                                                                                       : FolderEntryKind::File;
+    entries.push_back({found.cFileName, kind});
+  } while (FindNextFileW(search.get(), &found));
+  return entries;
+}
+
+// Opens the entry itself (a link is not followed), checks through that handle that it is a plain
+// file, and marks it for deletion through the same handle: whatever took its name meanwhile, only
+// a plain file is removed.
+bool RemovePlainFile(const std::wstring& path) {
+  win32::UniqueFile file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file.get(), &information)) return false;
+  if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// The run's file, created new under the first free name of its start: "Run <start>.csv",
+// "Run <start> (2).csv", ... CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT
+// a link at the name (even one pointing nowhere) counts as taken instead of having its target
+// created. Readers may open the file while the run writes it.
+DWORD CreateRunFile(const std::wstring& folder, const RunStartTime& start, win32::UniqueFile& file, std::wstring& name) {
+  DWORD error = ERROR_FILE_EXISTS;
+  for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+    name = JournalFileName({start, copy});
+    file.reset(CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file) return ERROR_SUCCESS;
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return error;
+}
+
+}  // namespace
+
+std::wstring JournalFolder(const std::wstring& documentsFolder) {
+  return documentsFolder + L"\\" + std::wstring(kJournalFolderName);
+}
+
+std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current) {
+  std::size_t removed = 0;
+  for (const std::wstring& name : JournalFilesToRemove(ListFolder(folder), filesKept, current)) {
+    if (RemovePlainFile(folder + L"\\" + name)) ++removed;
+  }
+  return removed;
+}
+
+SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
+                                     std::size_t filesKept) {
+  SessionJournal journal;
+  if (documentsFolder.empty()) {
+    journal.Stop(ERROR_PATH_NOT_FOUND);
+    return journal;
+  }
+  const std::wstring folder = JournalFolder(documentsFolder);
+  if (const DWORD error = EnsureFolder(folder); error != ERROR_SUCCESS) {
+    journal.Stop(error);
+    return journal;
+  }
+  const RunStartTime start{runStart.wYear, runStart.wMonth, runStart.wDay, runStart.wHour, runStart.wMinute,
+                           runStart.wSecond};
+  std::wstring name;
+  if (const DWORD error = CreateRunFile(folder, start, journal.file_, name); error != ERROR_SUCCESS) {
+    journal.Stop(error);
+    return journal;
+  }
+  journal.path_ = folder + L"\\" + name;
+  // The handle has no DELETE access (a reader that does not share deletion could not open the
+  // file otherwise), so a header that fails leaves its short file; it goes with the oldest.
+  if (const DWORD error = WriteAndFlush(journal.file_.get(), SessionCsvHeader()); error != ERROR_SUCCESS) {
+    journal.Stop(error);
+    return journal;
+  }
+  RemoveOldJournalFiles(folder, filesKept, name);
+  return journal;
+}
+
+bool SessionJournal::Append(const CsvStrokeRow& stroke) {
+  if (!file_) return false;
+  if (const DWORD error = WriteAndFlush(file_.get(), SessionCsvRow(stroke)); error != ERROR_SUCCESS) {
+    Stop(error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<DWORD> SessionJournal::TakeFailureToShow() {
+  if (error_ == 0 || failureShown_) return std::nullopt;
+  failureShown_ = true;
+  return error_;
+}
+
+void SessionJournal::Stop(DWORD error) {
+  file_.reset();
+  error_ = error;
+}
+
+}  // namespace click_race

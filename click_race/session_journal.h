@@ -1,0 +1,67 @@
+// The run journal: every stroke of a run goes to a file of its own as it is made, so that a new
+// run, a close, a crash or a power cut loses at most the stroke being written. One file per run in
+// <documents>\Click race sessions\, named by the run's start ("Run 2026-12-12 15-04-05.csv"), the
+// header and stroke rows of a saved session, each row written and flushed to disk at once. The
+// window's thread owns the journal; nothing here can hold up a stamp.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "click_race/journal_files.h"
+#include "click_race/session_csv.h"
+#include "win32/unique_handle.h"
+
+namespace click_race {
+
+// The window's thread: `journal = SessionJournal::Begin(DocumentsFolder(), runStart)` when a run
+// starts, `journal.Append(row)` for each stroke as it is made, and after either
+// `if (auto error = journal.TakeFailureToShow())` to say once that the run is not being kept.
+class SessionJournal {
+ public:
+  // No journal: writes nothing, has no failure to report.
+  SessionJournal() = default;
+  SessionJournal(SessionJournal&&) noexcept = default;
+  SessionJournal& operator=(SessionJournal&&) noexcept = default;
+
+  // Creates the journal's folder when missing, creates the run's file new (the first free
+  // "Run <start>.csv", "Run <start> (2).csv", ...; never over another file, never through a link),
+  // writes the header to disk, then removes the oldest journal files beyond `filesKept`. A failure
+  // gives a journal that does not write and says why (Error); the run goes on without it.
+  static SessionJournal Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
+                              std::size_t filesKept = kJournalFilesKept);
+
+  // Writes the stroke's row and flushes it to disk. False when it is not on disk: the journal
+  // then stops writing (its file closed) and keeps the error.
+  bool Append(const CsvStrokeRow& stroke);
+
+  bool Writing() const { return static_cast<bool>(file_); }
+  // The system's error code of the step that stopped the journal; 0 while it writes.
+  DWORD Error() const { return error_; }
+  // The journal's file; empty when none was created.
+  std::wstring Path() const { return path_; }
+  // The error that stopped the journal, once: the window says so a single time per run.
+  std::optional<DWORD> TakeFailureToShow();
+
+ private:
+  void Stop(DWORD error);
+
+  win32::UniqueFile file_;
+  std::wstring path_;
+  DWORD error_ = 0;
+  bool failureShown_ = false;
+};
+
+// <documents>\Click race sessions
+std::wstring JournalFolder(const std::wstring& documentsFolder);
+
+// Removes from `folder` the journal files that JournalFilesToRemove chooses, each through a handle
+// opened on that very entry, and only when it is still a plain file; a file in use stays. The
+// number removed.
+std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current);
+
+}  // namespace click_race
