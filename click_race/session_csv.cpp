@@ -132,6 +132,7 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
   Row bias{"side bias: unswapped - swapped median (ms)"};
   bias[5] = Number(summary.halvesDifferenceMs);
   AppendRow(out, bias);
+  if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;
 }
 

@@ -26,6 +26,7 @@ struct CsvStrokeRow {
 struct CsvSummary {
   GroupSummary whole, unswapped, swapped;
   std::optional<double> halvesDifferenceMs;
+  std::wstring note;  // how the session was made, when it was not as usual; a last "note" row
 };
 
 CsvSummary SummaryOf(const SessionStatistics& statistics);

@@ -52,6 +52,16 @@ TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
   EXPECT_EQ(SessionCsv(strokes, summary), expected);
 }
 
+TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
+  CsvSummary summary;
+  summary.note = L"mice not switched, \u6E2C\u8A66";
+  const std::string csv = SessionCsv({}, summary);
+  const std::string last = "note,\"mice not switched, \xE6\xB8\xAC\xE8\xA9\xA6\",,,,,,,,\r\n";
+  ASSERT_GE(csv.size(), last.size());
+  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("note"), std::string::npos) << "no note, no row";
+}
+
 TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
   // Two unswapped strokes (+3.2 ms, −1.5 ms) and one swapped (−0.47 ms) at 10 MHz.
   SessionStatistics statistics(10'000'000);

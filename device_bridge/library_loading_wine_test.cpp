@@ -64,7 +64,6 @@ std::wstring ModulePath(HMODULE module) {
   return path;
 }
 
-using UniqueEvent = win32::UniqueHandle<win32::HandleTraits<HANDLE, CloseHandle>>;
 
 class LibraryLoadingTest : public testing::Test {
  protected:
@@ -83,7 +82,7 @@ class LibraryLoadingTest : public testing::Test {
   }
   bool StandInLoaded() const { return WaitForSingleObject(loaded_.get(), 0) == WAIT_OBJECT_0; }
 
-  UniqueEvent loaded_;
+  win32::UniqueKernelObject loaded_;
 };
 
 // ---- which hid.dll comes with the library
@@ -122,7 +121,7 @@ TEST_F(LibraryLoadingTest, WithoutTheRestrictionTheStandInWouldBeLoaded) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
-  UniqueEvent process(child.hProcess), thread(child.hThread);
+  win32::UniqueKernelObject process(child.hProcess), thread(child.hThread);
   ASSERT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.get(), &exitCode);

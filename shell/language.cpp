@@ -105,6 +105,10 @@ std::wstring MiceNotSwitchedLine(bool isChinese) {
   return isChinese ? L"滑鼠未切換到測試模式" : L"Mice not switched to test mode";
 }
 
+std::wstring RunNotKeptLine(bool isChinese) {
+  return isChinese ? L"測試記錄無法自動存檔" : L"Strokes not kept in a file";
+}
+
 std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese) {
   std::wstring text;
   if (failure == RunFailure::NoStampingThread) {

@@ -52,6 +52,8 @@ std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, boo
 std::wstring RunStoppedLine(bool isChinese);
 // The device library could not be deployed or loaded: runs leave the mice in their normal mode.
 std::wstring MiceNotSwitchedLine(bool isChinese);
+// The run's strokes cannot be kept in the tool's own session file (Ctrl+S may still work).
+std::wstring RunNotKeptLine(bool isChinese);
 
 // The live gauge's texts for a reading of the session. Until the session has the strokes an
 // interval needs it waits, and says how many it has.

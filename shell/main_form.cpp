@@ -193,6 +193,11 @@ void TMainForm::StartRun() {
 // The stamping thread started a run: what follows in its hand-over belongs to it.
 void TMainForm::RunStarted(std::int64_t frequency) {
   Attribution->Start(frequency, rawInput_);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  Journal = click_race::SessionJournal::Begin(click_race::DocumentsFolder(), now);
+  journaled_ = 0;
+  started_ = true;
   ClearTable();
   strokeCount_ = 0;
   hookRestored_ = true;
@@ -251,6 +256,7 @@ void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
 void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
   Results->NotesChanged(strokes);
   FeedStatistics();
+  KeepInJournal();
   const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
   if (!naming.Named()) return;
   const auto idsOf = [this](click_race::DeviceIndex device) {
@@ -322,28 +328,39 @@ void TMainForm::SwapSides() {
   lb_Session->SetCaption(L"");
 }
 
-std::string TMainForm::SessionText() const {
+click_race::CsvStrokeRow TMainForm::CsvRowOf(const click_race::LedgerEntry& entry) const {
   const bool chinese = shell::IsChineseUi();
+  const click_race::Stroke& stroke = entry.stroke;
+  click_race::CsvStrokeRow row{};
+  row.number = static_cast<std::uint32_t>(stroke.number);
+  row.verdict = shell::VerdictWord(stroke.judgement.verdict, chinese);
+  if (stroke.collided) row.marginShown = click_race::FormatDifference(stroke.judgement.difference, shell::DecimalSeparator()) + L" ms";
+  row.leftStamp = stroke.leftCounter;
+  row.rightStamp = stroke.rightCounter;
+  row.frequency = stroke.frequency;
+  row.leftDevice = DeviceText(entry.origins.left.device);
+  row.rightDevice = DeviceText(entry.origins.right.device);
+  row.flags = shell::FlagWords(entry.flags, chinese);
+  if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
+  return row;
+}
+
+std::string TMainForm::SessionText() const {
   std::vector<click_race::CsvStrokeRow> rows;
   const auto& entries = Attribution->Ledger().Entries();
   rows.reserve(entries.size());
-  for (const click_race::LedgerEntry& entry : entries) {
-    const click_race::Stroke& stroke = entry.stroke;
-    click_race::CsvStrokeRow row{};
-    row.number = static_cast<std::uint32_t>(stroke.number);
-    row.verdict = shell::VerdictWord(stroke.judgement.verdict, chinese);
-    if (stroke.collided) row.marginShown = click_race::FormatDifference(stroke.judgement.difference, shell::DecimalSeparator()) + L" ms";
-    row.leftStamp = stroke.leftCounter;
-    row.rightStamp = stroke.rightCounter;
-    row.frequency = stroke.frequency;
-    row.leftDevice = DeviceText(entry.origins.left.device);
-    row.rightDevice = DeviceText(entry.origins.right.device);
-    row.flags = shell::FlagWords(entry.flags, chinese);
-    if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
-    rows.push_back(std::move(row));
-  }
+  for (const click_race::LedgerEntry& entry : entries) rows.push_back(CsvRowOf(entry));
   const click_race::SessionStatistics empty(Run->Frequency());
-  return click_race::SessionCsv(rows, click_race::SummaryOf(Statistics ? *Statistics : empty));
+  click_race::CsvSummary summary = click_race::SummaryOf(Statistics ? *Statistics : empty);
+  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(false);
+  return click_race::SessionCsv(rows, summary);
+}
+
+// Each stroke goes to the run's journal once its devices are known, in order.
+void TMainForm::KeepInJournal() {
+  const auto& entries = Attribution->Ledger().Entries();
+  for (; journaled_ < entries.size() && entries[journaled_].complete; ++journaled_) Journal.Append(CsvRowOf(entries[journaled_]));
+  if (Journal.TakeFailureToShow()) ShowWarnings();
 }
 
 bool TMainForm::SaveSession() {
@@ -389,6 +406,7 @@ void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   std::wstring line;
   if (!miceSwitched_) line = shell::MiceNotSwitchedLine(chinese);
+  if (started_ && !Journal.Writing()) line += (line.empty() ? L"" : L"  ") + shell::RunNotKeptLine(chinese);
   if (Attribution->MissedPresses() > 0) line += (line.empty() ? L"" : L"  ") + line = shell::MissedPressesLine(Attribution->MissedPresses(), hookRestored_, chinese);
   if (droppedShown_ > 0) line += (line.empty() ? L"" : L"  ") + shell::DroppedEventsLine(droppedShown_, chinese);
   if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);

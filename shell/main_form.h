@@ -11,7 +11,9 @@
 
 #include "click_race/device_attribution.h"
 #include "click_race/stamping_thread.h"
+#include "click_race/session_csv.h"
 #include "click_race/session_gauge.h"
+#include "click_race/session_journal.h"
 #include "click_race/session_statistics.h"
 #include "click_race/results_table.h"
 #include "forms/forms.h"
@@ -43,6 +45,8 @@ class TMainForm : public forms::Form {
   std::unique_ptr<click_race::SessionGauge> Gauge;
   std::unique_ptr<click_race::SessionStatistics> Statistics;
   std::unique_ptr<forms::Label> lb_Session;
+  // Every run's strokes, kept as they are made in a file of the tool's own.
+  click_race::SessionJournal Journal;
 
   // Event handlers.
   void FormCreate();
@@ -91,6 +95,8 @@ class TMainForm : public forms::Form {
   void StrokesAttributed(const std::vector<std::int32_t>& strokes);
   void PressMissed();
   void ShowWarnings();
+  click_race::CsvStrokeRow CsvRowOf(const click_race::LedgerEntry& entry) const;
+  void KeepInJournal();
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
   // A device as "vendor:product"; empty when unknown.
@@ -120,6 +126,8 @@ class TMainForm : public forms::Form {
   POINT runOrigin_{};                         // the client origin the run's pin was set from
   bool shutDown_ = false;
   bool endingSession_ = false;                // the system is ending the session
+  bool started_ = false;                      // a run was started since the window opened
+  std::size_t journaled_ = 0;                 // ledger entries written to the journal
 };
 
 // The one main window, program-wide.

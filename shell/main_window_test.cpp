@@ -26,6 +26,8 @@
 #include "click_race/difference_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
+#include "click_race/session_file.h"
+#include "click_race/session_journal.h"
 #include "shell/language.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
@@ -566,6 +568,52 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
   EXPECT_EQ(Narrow(form_->Gauge->View().figure), figure) << "the gauge shows the file's median";
+}
+
+// A stray F1 starts a new run and ESC leaves, with no Ctrl+S in between: both runs' strokes are
+// in the tool's own files all the same, each margin recomputable from its stamps.
+TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
+  const std::filesystem::path folder(click_race::JournalFolder(click_race::DocumentsFolder()));
+  const auto files = [&] {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::filesystem::path> before = files();
+  Inject(Press(VK_F1));
+  HardwareStroke(true, 2ms);
+  HardwareStroke(false, 3500us);
+  Inject(Press(VK_F1));
+  HardwareStroke(true, 1200us);
+  Inject(Press(VK_ESCAPE), 50ms);
+  ASSERT_EQ(form_->Handle(), nullptr);
+
+  std::vector<std::filesystem::path> made;
+  for (const auto& path : files()) {
+    if (std::find(before.begin(), before.end(), path) == before.end()) made.push_back(path);
+  }
+  ASSERT_EQ(made.size(), 2u) << "one file a run";
+  std::vector<std::size_t> rowsPerRun;
+  for (const auto& path : made) {
+    const auto lines = CsvLines(path.wstring());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0][0], "stroke") << "the saved file's own header";
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::vector<std::string>& row = lines[i];
+      ASSERT_EQ(row.size(), 10u);
+      EXPECT_EQ(row[0], std::to_string(i));
+      const double frequency = std::stod(row[5]);
+      const click_race::StrokeJudgement judgement = click_race::JudgeStroke(
+          click_race::CounterToMilliseconds(std::stoll(row[3]), frequency), click_race::CounterToMilliseconds(std::stoll(row[4]), frequency), true);
+      EXPECT_EQ(row[2], Narrow(click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms"));
+    }
+    rowsPerRun.push_back(lines.size() - 1);
+    std::filesystem::remove(path);
+  }
+  std::sort(rowsPerRun.begin(), rowsPerRun.end());
+  EXPECT_EQ(rowsPerRun, (std::vector<std::size_t>{1, 2}));
 }
 
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
