@@ -160,6 +160,13 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
       break;  // the system cleans up after the message
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      // The keyboard's shortcuts are the window's.
+      PostMessageW(self->wakeWindow_, message, wParam, lParam);
+      return 0;
     case WM_ERASEBKGND: {
       // One colour, the picture's own under the pin: the pad is not seen.
       RECT area;
@@ -226,8 +233,8 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(pad_, nullptr, TRUE);
   // Under Wine the clip is a pointer grab, made by the thread of the process's foreground window:
-  // held by the window's thread, every click would wait for that thread. The pad is foreground
-  // while the clip is set, so this thread holds the grab; the window takes the focus back after.
+  // held by the window's thread, every click would wait for that thread. So the pad is the
+  // foreground window for the length of the run, and hands the keys it gets to the window.
   SetForegroundWindow(pad_);
   SetCursorPos(pin.x, pin.y);
   const RECT pixel{pin.x, pin.y, pin.x + 1, pin.y + 1};
@@ -258,6 +265,7 @@ void StampingThread::StopOnThread() {
     ClipCursor(nullptr);
     state.clipSet = false;
   }
+  if (GetForegroundWindow() == pad_) SetForegroundWindow(wakeWindow_);
   ShowWindow(pad_, SW_HIDE);
 }
 

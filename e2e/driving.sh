@@ -26,6 +26,8 @@ start_tool() {
 # five times.
 copy_table() {
   table=""
+  # The clipboard outlives a run: an earlier test's table must not pass for this one's.
+  printf '' | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
   for _ in 1 2 3 4 5; do
     xdotool mousemove $((X + 400)) $((Y + 200)) click 1
     for _ in $(seq 50); do

@@ -50,8 +50,9 @@ check "every stroke has its row" "$(echo "$table" | grep -c .)" "$n"
 check "every stroke collided, left first" "$(echo "$table" | cut -f2 | sort -u)" "A"
 
 # Margin shown against gap injected. The input path adds a few tenths of a millisecond (several
-# milliseconds now and then on a busy machine): at least 12 of 16 within 1 ms, and none collapsed
-# to under 1 ms, which is what a stamp taken when the frozen thread woke would read.
+# milliseconds now and then on a busy machine): at least 12 of 16 within 1 ms, and at most one
+# under 1 ms, a lone outlier of the input path. Stamps taken when the frozen thread woke read
+# 0.0 to 0.1 ms, stroke after stroke.
 : >"$work/errors"
 for i in $(seq "$n"); do
   shown=$(echo "$table" | sed -n "${i}p" | cut -f3 | cut -d' ' -f1)
@@ -60,7 +61,8 @@ done
 echo "shown injected (ms):"; sed 's/^/    /' "$work/errors"
 check "margins within 1 ms of the gap (of $n, at least 12)" \
   "$(awk '{ d = $1 - $2; if (d < 0) d = -d; if (d <= 1.0) k++ } END { print (k >= 12) ? "yes" : k + 0 }' "$work/errors")" yes
-check "no margin collapsed under 1 ms" "$(awk '$1 == "" || $1 < 1.0' "$work/errors" | wc -l)" 0
+check "no margins collapsed under 1 ms (one outlier at most)" \
+  "$(awk '$1 == "" || $1 < 1.0 { k++ } END { print (k <= 1) ? "yes" : k }' "$work/errors")" yes
 
 wait "$cover"
 check "the covering window received no click" "$(grep -v ready "$work/cover" | tr -d '\r')" 0

@@ -180,7 +180,6 @@ void TMainForm::StartRun() {
     device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
     return refuse(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error));
   }
-  SetForegroundWindow(Handle());  // the keyboard's shortcuts stay with the window
   running_ = true;
   runOrigin_ = origin;
   rawInput_ = started.rawInput;
@@ -493,7 +492,9 @@ void TMainForm::FormClose() {
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {
-  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  // During a run the keys reach the window through the stamping thread's pad, whose thread holds
+  // the keyboard's state: ask the keyboard itself.
+  if (message.message != WM_KEYDOWN || GetAsyncKeyState(VK_CONTROL) >= 0 || GetAsyncKeyState(VK_MENU) < 0) return false;
   if (message.wParam == 'C') {
     CopyTableToClipboard();
     return true;

@@ -239,11 +239,12 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_NE(GetWindowThreadProcessId(pad, nullptr), GetCurrentThreadId());
   EXPECT_TRUE(GetWindowLongPtrW(pad, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(GetWindowLongPtrW(pad, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
-  EXPECT_NE(GetForegroundWindow(), pad);
+  EXPECT_EQ(GetForegroundWindow(), pad) << "the pad's thread holds the clip";
 
   Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Hooked());
   EXPECT_FALSE(IsWindowVisible(pad));
+  EXPECT_EQ(GetForegroundWindow(), form_->Handle()) << "the window has the keyboard again";
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
