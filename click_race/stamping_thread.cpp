@@ -14,10 +14,11 @@ namespace {
 
 constexpr UINT kCoincidenceWindowMs = 50;
 constexpr UINT_PTR kLeftWindowTimer = 1, kRightWindowTimer = 2;
-// Another program's topmost window may come over the pad during a run: the pad checks this often
-// that it is still the window under the pin, and comes back on top when not.
-constexpr UINT_PTR kPadGuardTimer = 3;
-constexpr UINT kPadGuardMs = 250;
+// Another program's topmost window may come over the pad during a run, and the system may let go
+// of the clip (under Wine when another process takes the foreground): this often the thread
+// checks that the pad is the window under the pin and the cursor is clipped to it.
+constexpr UINT_PTR kPinGuardTimer = 3;
+constexpr UINT kPinGuardMs = 100;
 constexpr int kPadSize = 9;  // pixels, the pin at its centre
 // Raw input read in one go before the thread looks at its other messages again.
 constexpr int kMaxRawBatchesPerMessage = 64;
@@ -87,8 +88,8 @@ struct StampingThread::ThreadState {
   alignas(8) std::byte rawBatch[16384];
 };
 
-StampingThread::StampingThread(HWND wakeWindow, UINT wakeMessage)
-    : wakeWindow_(wakeWindow), wakeMessage_(wakeMessage), frequency_(CounterFrequency()) {
+StampingThread::StampingThread(HWND wakeWindow, UINT wakeMessage, UINT keyMessage)
+    : wakeWindow_(wakeWindow), wakeMessage_(wakeMessage), keyMessage_(keyMessage), frequency_(CounterFrequency()) {
   std::promise<bool> ready;
   std::future<bool> started = ready.get_future();
   try {
@@ -153,7 +154,7 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
     case WM_TIMER:
       if (wParam == kLeftWindowTimer) self->Expire(Side::Left);
       if (wParam == kRightWindowTimer) self->Expire(Side::Right);
-      if (wParam == kPadGuardTimer) self->RaisePad();
+      if (wParam == kPinGuardTimer) self->GuardPin();
       return 0;
     case WM_INPUT:
       self->ReadRawInput(reinterpret_cast<HRAWINPUT>(lParam));
@@ -161,12 +162,11 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      // The keyboard's shortcuts are the window's.
-      PostMessageW(self->wakeWindow_, message, wParam, lParam);
+    case WM_SYSKEYDOWN: {
+      // The keyboard's shortcuts are the window's; the modifiers as this thread saw them.
+      PostMessageW(self->wakeWindow_, self->keyMessage_, wParam, PadKey::Modifiers(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0));
       return 0;
+    }
     case WM_ERASEBKGND: {
       // One colour, the picture's own under the pin: the pad is not seen.
       RECT area;
@@ -232,14 +232,8 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
   SetWindowPos(pad_, HWND_TOPMOST, pin.x - kPadSize / 2, pin.y - kPadSize / 2, kPadSize, kPadSize,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(pad_, nullptr, TRUE);
-  // Under Wine the clip is a pointer grab, made by the thread of the process's foreground window:
-  // held by the window's thread, every click would wait for that thread. So the pad is the
-  // foreground window for the length of the run, and hands the keys it gets to the window.
-  SetForegroundWindow(pad_);
-  SetCursorPos(pin.x, pin.y);
-  const RECT pixel{pin.x, pin.y, pin.x + 1, pin.y + 1};
-  state.clipSet = state.clipSet || ClipCursor(&pixel);
-  SetTimer(pad_, kPadGuardTimer, kPadGuardMs, nullptr);
+  Pin();
+  SetTimer(pad_, kPinGuardTimer, kPinGuardMs, nullptr);
 
   // After the hook: a press between the two would otherwise look like one the hook missed.
   // Usage page 1 (generic desktop), usage 2 (mouse); a sink also while another window is active.
@@ -250,7 +244,7 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
 
 void StampingThread::StopOnThread() {
   ThreadState& state = *state_;
-  KillTimer(pad_, kPadGuardTimer);
+  KillTimer(pad_, kPinGuardTimer);
   if (state.rawRegistered) {
     const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&mice, 1, sizeof mice);
@@ -269,10 +263,25 @@ void StampingThread::StopOnThread() {
   ShowWindow(pad_, SW_HIDE);
 }
 
-void StampingThread::RaisePad() {
+// Under Wine the clip is a pointer grab, made by the thread of the process's foreground window:
+// held by the window's thread, every click would wait for that thread. So the pad is the
+// foreground window for the length of the run, and hands the keys it gets to the window.
+void StampingThread::Pin() {
   const POINT pin = state_->pin;
-  if (WindowFromPoint(pin) == pad_) return;
-  SetWindowPos(pad_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetForegroundWindow(pad_);
+  SetCursorPos(pin.x, pin.y);
+  const RECT pixel{pin.x, pin.y, pin.x + 1, pin.y + 1};
+  if (ClipCursor(&pixel)) state_->clipSet = true;
+}
+
+void StampingThread::GuardPin() {
+  const POINT pin = state_->pin;
+  if (WindowFromPoint(pin) != pad_) {
+    SetWindowPos(pad_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  RECT clip;
+  if (GetClipCursor(&clip) && clip.left == pin.x && clip.top == pin.y && clip.right == pin.x + 1 && clip.bottom == pin.y + 1) return;
+  Pin();
 }
 
 // Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.

@@ -23,6 +23,15 @@ namespace click_race {
 
 enum class StartFailure { None, NoThread, NoHook };
 
+// A key pressed while the pad has the keyboard, with the state of the modifiers as the pad's thread
+// saw them when the key went down.
+struct PadKey {
+  UINT key;
+  bool control, alt;
+  static LPARAM Modifiers(bool control, bool alt) { return (control ? 1 : 0) | (alt ? 2 : 0); }
+  static PadKey FromMessage(WPARAM wParam, LPARAM lParam) { return {static_cast<UINT>(wParam), (lParam & 1) != 0, (lParam & 2) != 0}; }
+};
+
 struct StartResult {
   StartFailure failure = StartFailure::None;
   DWORD error = 0;        // the system's error code of the failure
@@ -32,8 +41,9 @@ struct StartResult {
 class StampingThread {
  public:
   // Starts the thread at time-critical priority. Whenever events wait in the ring, `wakeMessage`
-  // is posted to `wakeWindow` (once until the next Drain). See Alive for whether it started.
-  StampingThread(HWND wakeWindow, UINT wakeMessage);
+  // is posted to `wakeWindow` (once until the next Drain); each key pressed while the pad has the
+  // keyboard is posted to it as `keyMessage` (see PadKey). See Alive for whether it started.
+  StampingThread(HWND wakeWindow, UINT wakeMessage, UINT keyMessage);
   StampingThread(const StampingThread&) = delete;
   StampingThread& operator=(const StampingThread&) = delete;
   // Shutdown.
@@ -88,10 +98,12 @@ class StampingThread {
   void Wake();
   StartResult StartOnThread(POINT pin, COLORREF padColor);
   void StopOnThread();
-  void RaisePad();
+  void Pin();
+  void GuardPin();
 
   const HWND wakeWindow_;
   const UINT wakeMessage_;
+  const UINT keyMessage_;
   const std::int64_t frequency_;
   StampingCore core_;
   std::thread thread_;

@@ -22,13 +22,16 @@ TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
     fired.push_back(Clock::now());
     timer.SetEnabled(false);
   };
-  const auto start = Clock::now();
   timer.SetEnabled(true);
   Pump(30ms);
+  if (!fired.empty()) GTEST_SKIP() << "this thread was held up past the timer's interval";
+  const auto again = Clock::now();
   timer.SetEnabled(true);  // already enabled: the 50 ms keep running from the start
-  Pump(60ms);
+  Pump(90ms);
   ASSERT_EQ(fired.size(), 1u);
-  EXPECT_LT(fired[0] - start, 75ms);
+  // Restarted, it could not fire sooner than 50 ms after `again`; running on, it fires about 20 ms
+  // after it, later only as much as a busy machine delays a timer.
+  EXPECT_LT(fired[0] - again, 50ms);
 }
 
 TEST(Timer, DisabledTimerNeverFiresAndReenablingStartsAfresh) {

@@ -34,6 +34,8 @@ constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHot
 constexpr ULONGLONG kHookReinstallSpacingMs = 250;
 // Posted by the stamping thread when stamped events wait for this window.
 constexpr UINT kStampedMessage = WM_APP + 1;
+// Posted by the stamping thread for a key pressed while its pad has the keyboard (during a run).
+constexpr UINT kPadKeyMessage = WM_APP + 2;
 // After this many valid strokes in one arrangement the window suggests the other one.
 constexpr std::uint32_t kStrokesPerArrangement = 20;
 
@@ -114,7 +116,7 @@ void TMainForm::CreateComponents() {
   Attribution = std::make_unique<click_race::DeviceAttribution>(click_race::DeviceAttribution::Events{
       [this](const std::vector<std::int32_t>& strokes) { StrokesAttributed(strokes); }, [this] { PressMissed(); }});
   Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
-  Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage);
+  Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
 }
 
 void TMainForm::FormCreate() {
@@ -428,6 +430,10 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
 
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
   if (message.Msg == kStampedMessage) TakeStamped();
+  if (message.Msg == kPadKeyMessage) {
+    const click_race::PadKey key = click_race::PadKey::FromMessage(message.WParam, message.LParam);
+    ShortcutKey(key.key, key.control, key.alt);
+  }
   // The pin is a point of this window on this display: when either changes under a run, the run ends.
   if ((message.Msg == WM_WINDOWPOSCHANGED && running_ && (IsIconic(Handle()) || !SamePoint(ClientOrigin(), runOrigin_))) ||
       (message.Msg == WM_DISPLAYCHANGE && running_)) {
@@ -471,6 +477,7 @@ void TMainForm::Shutdown() {
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
+  Journal = {};  // every stroke is in; the file is the user's now
 }
 
 void TMainForm::btn_CancelClick() { ExitSequence(); }
@@ -492,14 +499,17 @@ void TMainForm::FormClose() {
 }
 
 bool TMainForm::HandleShortcut(const MSG& message) {
-  // During a run the keys reach the window through the stamping thread's pad, whose thread holds
-  // the keyboard's state: ask the keyboard itself.
-  if (message.message != WM_KEYDOWN || GetAsyncKeyState(VK_CONTROL) >= 0 || GetAsyncKeyState(VK_MENU) < 0) return false;
-  if (message.wParam == 'C') {
+  if (message.message != WM_KEYDOWN) return false;
+  return ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+}
+
+bool TMainForm::ShortcutKey(UINT key, bool control, bool alt) {
+  if (!control || alt) return false;
+  if (key == 'C') {
     CopyTableToClipboard();
     return true;
   }
-  if (message.wParam == 'S') {
+  if (key == 'S') {
     SaveSession();
     return true;
   }

@@ -102,6 +102,8 @@ class TMainForm : public forms::Form {
   // A device as "vendor:product"; empty when unknown.
   std::wstring DeviceText(click_race::DeviceIndex device) const;
   bool HandleShortcut(const MSG& message);
+  // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
+  bool ShortcutKey(UINT key, bool control, bool alt);
 
   void FeedStatistics();
   void UpdateGauge();

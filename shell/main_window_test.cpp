@@ -170,6 +170,15 @@ class MainWindowTest : public testing::Test {
     Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
   }
 
+  // The cursor sits on the pin: the client origin + (100, 300).
+  void ExpectCursorOnThePin() const {
+    const POINT origin = form_->ClientOrigin();
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 100);
+    EXPECT_EQ(cursor.y, origin.y + 300);
+  }
+
   std::unique_ptr<TMainForm> form_;
 };
 
@@ -219,11 +228,10 @@ TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
 TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
+  ExpectCursorOnThePin();
   const POINT origin = form_->ClientOrigin();
   POINT cursor;
   GetCursorPos(&cursor);
-  EXPECT_EQ(cursor.x, origin.x + 100);
-  EXPECT_EQ(cursor.y, origin.y + 300);
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_EQ(clip.left, origin.x + 100);
@@ -259,11 +267,7 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   Inject(Press(VK_F1));
   EXPECT_FALSE(IsIconic(form_->Handle()));
   ASSERT_TRUE(form_->Hooked());
-  const POINT origin = form_->ClientOrigin();
-  POINT cursor;
-  GetCursorPos(&cursor);
-  EXPECT_EQ(cursor.x, origin.x + 100);
-  EXPECT_EQ(cursor.y, origin.y + 300);
+  ExpectCursorOnThePin();
 
   RECT bounds;
   GetWindowRect(form_->Handle(), &bounds);
@@ -302,24 +306,32 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
 
 // A window's thread held up (a slow save, a device search, a message box) must not move a stamp:
 // the hook and the coincidence windows live on the stamping thread. Strokes struck while this
-// thread looks at no message keep their gaps. The input path adds its own noise (a few tenths of
-// a millisecond, several now and then on a loaded machine): most margins must be within 1 ms of
-// the gap, none collapsed towards 0 as stamps taken late in a burst would be.
+// thread looks at no message keep their gaps: each margin is compared with the time between the
+// two SendInput calls that made it (a loaded machine delays the injecting thread too). The input
+// path adds its own noise (a few tenths of a millisecond, several now and then): most margins
+// must be within 1 ms of their gap, none collapsed towards 0 as stamps taken late in a burst would be.
 TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   Inject(Press(VK_F1));
   constexpr int kStrokes = 12;
   constexpr auto kGap = 3ms;
   std::atomic<bool> done{false};
+  std::vector<double> injectedGapMs(kStrokes);
   std::thread injector([&] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
     for (int stroke = 0; stroke < kStrokes; ++stroke) {
+      LARGE_INTEGER sent[2];
+      int downs = 0;
       for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
                                     Mouse(MOUSEEVENTF_RIGHTUP)}) {
         INPUT input = ToInput(step);
+        if (downs < 2) QueryPerformanceCounter(&sent[downs++]);
         SendInput(1, &input, sizeof input);
         const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
         while (std::chrono::steady_clock::now() < until) {
         }
       }
+      injectedGapMs[stroke] = (sent[1].QuadPart - sent[0].QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
       std::this_thread::sleep_for(35ms);
     }
     done = true;
@@ -335,9 +347,10 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   std::string margins;
   for (const click_race::LedgerEntry& entry : form_->Attribution->Ledger().Entries()) {
     const double margin = (entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency;
+    const double gap = injectedGapMs[entry.stroke.number - 1];
     EXPECT_GT(margin, 1.5) << "stroke " << entry.stroke.number << " collapsed";
-    if (std::fabs(margin - 3.0) <= 1.0) ++withinNoise;
-    margins += std::to_string(margin) + " ";
+    if (std::fabs(margin - gap) <= 1.0) ++withinNoise;
+    margins += std::to_string(margin) + " for " + std::to_string(gap) + ", ";
   }
   EXPECT_GE(withinNoise, kStrokes - 2) << "margins (ms): " << margins;
 }
