@@ -122,14 +122,16 @@ class ShippedExe : public testing::Test {
   const std::string manifest_ = ManifestOf(path_);
 };
 
+// The numbers Windows compares and the texts it shows are one version. (Which version is anchored
+// by the window's label below: the build keeps it in one place, and so does this test.)
 TEST_F(ShippedExe, NumericAndTextVersionsAreOne) {
   const VS_FIXEDFILEINFO& fixed = *version_.Fixed();
   EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(VersionText(fixed.dwFileVersionMS, fixed.dwFileVersionLS), "1.3.0.0");
-  EXPECT_EQ(VersionText(fixed.dwProductVersionMS, fixed.dwProductVersionLS), "1.3.0.0");
-  EXPECT_EQ(version_.String(L"FileVersion"), "1.3.0.0");
-  EXPECT_EQ(version_.String(L"ProductVersion"), "1.3.0.0");
   EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
+  const std::string product = VersionText(fixed.dwProductVersionMS, fixed.dwProductVersionLS);
+  EXPECT_EQ(VersionText(fixed.dwFileVersionMS, fixed.dwFileVersionLS), product);
+  EXPECT_EQ(version_.String(L"FileVersion"), product);
+  EXPECT_EQ(version_.String(L"ProductVersion"), product);
 }
 
 TEST_F(ShippedExe, VersionResourceAgreesWithTheManifest) {
