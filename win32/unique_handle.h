@@ -60,6 +60,8 @@ using UniquePen = UniqueHandle<HandleTraits<HPEN, DeleteGdiObject>>;
 using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueModule = UniqueHandle<HandleTraits<HMODULE, FreeLibrary>>;
 using UniqueKernelObject = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;  // threads, events
+// CreateMutexW fails with null. A named mutex's name stays taken until its last handle is closed.
+using UniqueMutex = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;
 // CreateFileW fails with INVALID_HANDLE_VALUE, not null.
 using UniqueFile = UniqueHandle<HandleTraits<HANDLE, CloseHandle, -1>>;
 // FindFirstFileExW's search, closed with FindClose; fails with INVALID_HANDLE_VALUE.
