@@ -279,8 +279,15 @@ void StampingThread::GuardPin() {
   if (WindowFromPoint(pin) != pad_) {
     SetWindowPos(pad_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
+  POINT cursor;
   RECT clip;
-  if (GetClipCursor(&clip) && clip.left == pin.x && clip.top == pin.y && clip.right == pin.x + 1 && clip.bottom == pin.y + 1) return;
+  if (GetCursorPos(&cursor) && cursor.x == pin.x && cursor.y == pin.y && GetClipCursor(&clip) && clip.left == pin.x &&
+      clip.top == pin.y && clip.right == pin.x + 1 && clip.bottom == pin.y + 1) {
+    return;
+  }
+  // The pin was let go of. Under Wine the clip's pointer grab goes when another process's window
+  // takes the foreground, while the clip itself still reads as set: set it anew.
+  ClipCursor(nullptr);
   Pin();
 }
 

@@ -31,11 +31,11 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "the pinned cursor does not move" "$MOUSE_X,$MOUSE_Y" "$((X + 100)),$((Y + 300))"
 
 # Strokes: left first by 3.27 ms, right first by 10 ms, then a lone press that fails 50 ms later.
-"$inject" 1:0 3:3270 >"$session/e2e-stroke1.txt"; sleep 0.15
-"$inject" 3:0 1:10000 >"$session/e2e-stroke2.txt"; sleep 0.15
-"$inject" 1:0 >/dev/null; sleep 0.3
+ahead "$inject" 1:0 3:3270 >"$session/e2e-stroke1.txt"; sleep 0.15
+ahead "$inject" 3:0 1:10000 >"$session/e2e-stroke2.txt"; sleep 0.15
+ahead "$inject" 1:0 >/dev/null; sleep 0.3
 # Nine more strokes scroll the table.
-for _ in $(seq 9); do "$inject" 1:0 3:2000 >/dev/null; sleep 0.12; done
+for _ in $(seq 9); do ahead "$inject" 1:0 3:2000 >/dev/null; sleep 0.12; done
 xdotool key F2
 sleep 0.3
 xdotool mousemove 5 5; sleep 0.2

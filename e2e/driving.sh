@@ -6,10 +6,15 @@ check() {  # check "what" actual expected
   if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
 }
 
+# Injected strokes and the tool run ahead of other work where priorities may be raised (see
+# cmake/wine-session): timing through X and Wine is what these runs measure, not the scheduler.
+# Where they cannot, `nice` says so and runs the command as it is.
+ahead() { nice -n -10 "$@"; }
+
 # start_tool EXE: starts the tool and waits for its window; sets pid, window and the client
 # origin X, Y (the window is borderless).
 start_tool() {
-  "$WINE" "$1" &
+  ahead "$WINE" "$1" &
   pid=$!
   window=""
   for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done

@@ -29,7 +29,7 @@ sleep 0.8  # the tool notices the cover within a quarter of a second
 strike() {  # strike N: N strokes, left first by 3.27 ms, each injector's output kept
   for _ in $(seq "$1"); do
     n=$((n + 1))
-    "$inject" 1:0 3:3270 >"$work/stroke$n"
+    ahead "$inject" 1:0 3:3270 >"$work/stroke$n"
     sleep 0.06
   done
 }
