@@ -239,6 +239,7 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
   // Usage page 1 (generic desktop), usage 2 (mouse); a sink also while another window is active.
   const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_INPUTSINK, pad_};
   state.rawRegistered = state.rawRegistered || RegisterRawInputDevices(&mice, 1, sizeof mice);
+  if (state.rawRegistered) LearnRawInputDevices();
   return {StartFailure::None, 0, state.rawRegistered};
 }
 
@@ -289,6 +290,24 @@ void StampingThread::GuardPin() {
   // takes the foreground, while the clip itself still reads as set: set it anew.
   ClipCursor(nullptr);
   Pin();
+}
+
+// Wine builds its list of raw-input devices the first time a message names a device it does not
+// know, on the thread that reads the message: a search of the system's devices, milliseconds
+// long, that would delay the stamp of the press after it. Asking for the list now builds it
+// before the first stroke.
+void StampingThread::LearnRawInputDevices() {
+  UINT count = 0;
+  if (GetRawInputDeviceList(nullptr, &count, sizeof(RAWINPUTDEVICELIST)) != 0 || count == 0) return;
+  RAWINPUTDEVICELIST devices[16];
+  count = std::min<UINT>(count, 16);
+  const UINT listed = GetRawInputDeviceList(devices, &count, sizeof(RAWINPUTDEVICELIST));
+  for (UINT i = 0; i < listed && listed != static_cast<UINT>(-1); ++i) {
+    RID_DEVICE_INFO info{};
+    info.cbSize = sizeof info;
+    UINT size = sizeof info;
+    GetRawInputDeviceInfoW(devices[i].hDevice, RIDI_DEVICEINFO, &info, &size);
+  }
 }
 
 // Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.

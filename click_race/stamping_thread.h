@@ -100,6 +100,7 @@ class StampingThread {
   void StopOnThread();
   void Pin();
   void GuardPin();
+  void LearnRawInputDevices();
 
   const HWND wakeWindow_;
   const UINT wakeMessage_;
