@@ -325,8 +325,9 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
 void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   PressOutcome outcome;
   core_.Press({side, injected, stamp}, outcome);
-  if (outcome.closedOtherWindow) KillTimer(pad_, TimerOf(Other(side)));
-  // SetTimer on a running id starts its interval afresh; a repeat press never gets here.
+  // A closed window's timer is left to fire into nothing (the engine has no window open there):
+  // that keeps a server call out of the hook. SetTimer on a running id starts its interval
+  // afresh, so a window that opens again on that side still gets its whole 50 ms.
   if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
   Wake();
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
