@@ -18,15 +18,15 @@ struct RecordSpec {
 
 std::vector<std::byte> Batch(const std::vector<RecordSpec>& records) {
   std::vector<std::byte> batch;
-  for (const RecordSpec& spec : records) {
+  for (const RecordSpec& layout : records) {
     const std::size_t start = batch.size();
-    const std::uint32_t size = static_cast<std::uint32_t>(spec.headerSize + spec.dataSize);
+    const std::uint32_t size = static_cast<std::uint32_t>(layout.headerSize + layout.dataSize);
     batch.resize(start + ((size + 7) & ~std::size_t{7}), std::byte{0xEE});
-    std::memcpy(&batch[start], &spec.type, 4);
+    std::memcpy(&batch[start], &layout.type, 4);
     std::memcpy(&batch[start + 4], &size, 4);
-    std::memcpy(&batch[start + 8], &spec.device, spec.headerSize == kRawHeaderSize64 ? 8 : 4);
-    std::memset(&batch[start + spec.headerSize], 0, spec.dataSize);
-    if (spec.dataSize >= 6) std::memcpy(&batch[start + spec.headerSize + 4], &spec.buttonFlags, 2);
+    std::memcpy(&batch[start + 8], &layout.device, layout.headerSize == kRawHeaderSize64 ? 8 : 4);
+    std::memset(&batch[start + layout.headerSize], 0, layout.dataSize);
+    if (layout.dataSize >= 6) std::memcpy(&batch[start + layout.headerSize + 4], &layout.buttonFlags, 2);
   }
   return batch;
 }
