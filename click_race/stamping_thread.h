@@ -3,8 +3,9 @@
 // the pinned cursor, so that every stroke's click lands on a window of this thread: under Wine the
 // input reaches a process through the thread that owns the window under the cursor) and the
 // reading of raw input. It hands presses, strokes and raw button-downs to the window's thread
-// through the ring of a StampingCore and one posted message; it never waits on that thread,
-// allocates or draws while a run is on. Nothing the window's thread does can move a stamp.
+// through the ring of a StampingCore and one posted message; it never waits on that thread and
+// never allocates while a run is on (its only drawing is the pad's one colour as it is shown).
+// Nothing the window's thread does can move a stamp.
 #pragma once
 
 #include <windows.h>
