@@ -16,15 +16,13 @@ export LANG=en_US.UTF-8
 . "$(dirname "$0")/driving.sh"
 
 start_tool "$exe"
-trap 'kill $pid 2>/dev/null' EXIT
+trap 'stop_all $pid' EXIT
 
 # Another program takes the focus; the hotkey still reaches the tool.
 "$WINE" notepad &
 notepad=$!
 sleep 2
-xdotool key F1
-sleep 0.5
-eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
+press_f1
 check "F1 pins the cursor at the client origin + (100, 300)" "$MOUSE_X,$MOUSE_Y" "$((X + 100)),$((Y + 300))"
 xdotool mousemove 5 5; sleep 0.2
 eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"

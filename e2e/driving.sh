@@ -23,6 +23,34 @@ start_tool() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
+# press_f1: F1, then until the cursor sits on the pin (client origin + (100, 300)), at most 10 s:
+# a busy machine, or the 32-bit build, may take a while to switch the mice and set the pin. Sets
+# MOUSE_X, MOUSE_Y to where the cursor ended up.
+press_f1() {
+  xdotool key F1
+  for _ in $(seq 100); do
+    sleep 0.1
+    eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
+    [ "$MOUSE_X,$MOUSE_Y" = "$((X + 100)),$((Y + 300))" ] && break
+  done
+  sleep 0.2
+}
+
+# stop_all PID...: ends what a run left behind, hard if it does not end when asked: a process
+# still holding the test's output would keep ctest waiting.
+stop_all() {
+  local p alive
+  kill "$@" 2>/dev/null
+  for _ in $(seq 20); do
+    alive=""
+    for p in "$@"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ -n "$alive" ] || return 0
+    sleep 0.1
+  done
+  kill -9 "$@" 2>/dev/null
+  return 0
+}
+
 # copy_table: the table through Ctrl+C and the X clipboard, into $table (tabs, one row a line).
 # Focuses the tool with a click on its background. With no window manager the X keyboard focus
 # can stay elsewhere, so give it to the tool's window too and wait (bounded) until it is there;

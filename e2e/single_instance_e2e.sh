@@ -32,7 +32,7 @@ prompt_ms=2500
 
 start_tool "$exe"
 pids="$pid"
-trap 'for p in $pids; do kill "$p" 2>/dev/null; done' EXIT
+trap 'stop_all $pids' EXIT
 library=$(library_file)
 check "the first start wrote its library file" "$([ -n "$library" ] && echo yes || echo no)" yes
 
@@ -78,15 +78,13 @@ check "the second start wrote no library file" "$written" none
 # The first instance still holds its hotkeys: F1 pins the cursor, F2 lets it go.
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool key F1
-sleep 0.5
-eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
+press_f1
 check "F1 still reaches the first instance (cursor pinned)" "$MOUSE_X,$MOUSE_Y" "$((X + 100)),$((Y + 300))"
 xdotool key F2
 sleep 0.3
 
-xdotool key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+xdotool key Escape  # the mice go back to their normal mode first: up to a few seconds when busy
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 check "ESC ends the first instance" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
 
 # Two starts at the same moment, the first instance gone: one runs, the other hands over and ends.
@@ -119,7 +117,7 @@ check "of two starts at once, one window of the tool" "$(field windows)" 1
 check "of two starts at once, the other keeps running" "$([ -n "$survivor" ] && kill -0 "$survivor" 2>/dev/null && echo running || echo ended)" running
 
 xdotool key Escape
-for _ in $(seq 50); do [ -n "$survivor" ] && kill -0 "$survivor" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do [ -n "$survivor" ] && kill -0 "$survivor" 2>/dev/null || break; sleep 0.1; done
 check "ESC ends it" "$([ -n "$survivor" ] && kill -0 "$survivor" 2>/dev/null && echo running || echo ended)" ended
 
 echo "$failures passed-check failures"

@@ -16,10 +16,9 @@ export LANG=en_US.UTF-8
 . "$(dirname "$0")/driving.sh"
 work=$(mktemp -d)
 start_tool "$exe"
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_all $pid; rm -rf "$work"' EXIT
 
-xdotool key F1
-sleep 0.5
+press_f1
 pinX=$((X + 100)) pinY=$((Y + 300))
 "$WINE" "$interference" cover "$pinX" "$pinY" 20 >"$work/cover" 2>/dev/null &
 cover=$!
