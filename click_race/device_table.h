@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "click_race/device_identity.h"
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 
 namespace click_race {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <span>
 
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 
 namespace click_race {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "click_race/stroke_attribution.h"  // Mouse
+#include "click_race/stroke_devices.h"  // Mouse
 
 namespace click_race {
 

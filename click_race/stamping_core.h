@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "click_race/handover_ring.h"
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 #include "click_race/race_engine.h"
 
 namespace click_race {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "click_race/race_engine.h"
-#include "click_race/stroke_attribution.h"
+#include "click_race/stroke_devices.h"
 
 namespace click_race {
 

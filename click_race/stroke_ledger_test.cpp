@@ -38,7 +38,7 @@ TEST(StrokeLedger, AStrokeCompletesWhenBothPressesHaveSettled) {
   ASSERT_TRUE(entry.complete);
   EXPECT_EQ(entry.origins.left.device, 0);
   EXPECT_EQ(entry.origins.right.device, 1);
-  EXPECT_TRUE(entry.mice.valid);
+  EXPECT_TRUE(entry.mice.paired);
   EXPECT_EQ(entry.mice.winner, Mouse::A);
   EXPECT_EQ(ledger.TakeChanged(), Numbers{1});
 }
@@ -52,7 +52,7 @@ TEST(StrokeLedger, AFailedStrokeFindsItsPressSettledBeforeIt) {
   ASSERT_TRUE(entry.complete);
   EXPECT_EQ(entry.origins.right.device, 1);
   EXPECT_EQ(entry.origins.left.device, kUnknownDevice);
-  EXPECT_FALSE(entry.mice.valid);
+  EXPECT_FALSE(entry.mice.paired);
 }
 
 TEST(StrokeLedger, StrokesCompleteInStrokeOrder) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 
 namespace click_race {
 

@@ -101,7 +101,7 @@ class DeviceBridgeTest : public testing::Test {
 
 TEST_F(DeviceBridgeTest, FirstStartWritesTheLibraryByteForByteAndLoadsIt) {
   Start();
-  EXPECT_EQ(form_->DllPath, LibraryPath());
+  EXPECT_EQ(form_->LibraryPath(), LibraryPath());
   EXPECT_EQ(FileBytes(LibraryPath()), EmbeddedBytes());
   EXPECT_TRUE(device_bridge::DeviceLibraryLoaded());
   EXPECT_NE(GetModuleHandleW(LibraryPath().c_str()), nullptr);
@@ -150,7 +150,7 @@ TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
   EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
   EXPECT_EQ(boxText.back() == L'.', false);
   EXPECT_FALSE(form_->Hooked()) << "the run does not start";
-  EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 64767u);
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));  // so that leaving can send its report
 }
 
@@ -216,7 +216,7 @@ TEST_F(DeviceBridgeTest, WithDocumentsAFileTheToolRunsAndSaysTheMiceWereNotSwitc
     Start();
   }
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
   Hotkey(L"OpenMouseHook");
   EXPECT_TRUE(form_->Hooked()) << "the hotkeys were registered";
   POINT cursor;

@@ -64,7 +64,7 @@ TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotA
     form.Show();
     forms::Pump(20ms);
     EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
-    EXPECT_EQ(form.lb_Missed->Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
+    EXPECT_EQ(form.LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);
     EXPECT_TRUE(form.Hooked()) << "F1 starts a run";
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);

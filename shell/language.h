@@ -7,7 +7,7 @@
 #include <string>
 
 #include "click_race/session_statistics.h"
-#include "click_race/stroke_attribution.h"
+#include "click_race/stroke_devices.h"
 #include "click_race/stroke_judge.h"
 
 namespace shell {

@@ -7,6 +7,7 @@
 
 #include "device_bridge/library_loader.h"
 #include "click_race/difference_text.h"
+#include "click_race/raw_input_device.h"
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
@@ -20,24 +21,14 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-struct Hotkey {
-  const wchar_t* atomName;
-  UINT virtualKey;
-};
-constexpr Hotkey kStartHotkey{L"OpenMouseHook", VK_F1};
-constexpr Hotkey kStopHotkey{L"StopTest", VK_F2};
-constexpr Hotkey kCloseHotkey{L"Close", VK_ESCAPE};
-constexpr Hotkey kSwapHotkey{L"SwapSides", VK_F3};
-constexpr Hotkey kHotkeys[] = {kStartHotkey, kStopHotkey, kCloseHotkey, kSwapHotkey};
-
 // A lost hook is put back at most this often.
 constexpr ULONGLONG kHookReinstallSpacingMs = 250;
 // Posted by the stamping thread when stamped events wait for this window.
 constexpr UINT kStampedMessage = WM_APP + 1;
 // Posted by the stamping thread for a key pressed while its pad has the keyboard (during a run).
 constexpr UINT kPadKeyMessage = WM_APP + 2;
-// After this many valid strokes in one arrangement the window suggests the other one.
-constexpr std::uint32_t kStrokesPerArrangement = 20;
+// Presses whose raw input never comes are given up this often.
+constexpr UINT kStaleCheckMs = 100;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
 
@@ -54,7 +45,9 @@ COLORREF PixelOf(HBITMAP picture, int x, int y) {
 
 }  // namespace
 
-TMainForm::TMainForm() {
+
+TMainForm::TMainForm()
+    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()), staleTimer_(kStaleCheckMs) {
   CreateComponents();
   // An exception in the creation steps ends them there; the window still opens.
   try {
@@ -78,7 +71,10 @@ void TMainForm::CreateComponents() {
   // The stored outline, the same in every language; the system owns the region from here on.
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
   OnClose = [this] { FormClose(); };
-  OnShortcut = [this](const MSG& message) { return HandleShortcut(message); };
+  OnShortcut = [this](const MSG& message) {
+    return message.message == WM_KEYDOWN &&
+           ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+  };
 
   AdvShaper1 = std::make_unique<forms::Shaper>(*this);
   AdvShaper1->Width = kMainWindowWidth, AdvShaper1->Height = kMainWindowHeight;
@@ -103,19 +99,25 @@ void TMainForm::CreateComponents() {
   lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this);
 
+  const bool chinese = chinese_;
+  const wchar_t separator = separator_;
   Results = std::make_unique<click_race::ResultsTable>(
       *this, click_race::ResultsTable::Language{
-                 [](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, shell::IsChineseUi()); },
-                 [] { return shell::DecimalSeparator(); }});
+                 [chinese](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, chinese); },
+                 [separator] { return separator; }});
 
   btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width, kExitButton.height, L"離開");
   btn_Cancel->OnClick = [this] { btn_CancelClick(); };
   btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height, L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
-  Attribution = std::make_unique<click_race::DeviceAttribution>(click_race::DeviceAttribution::Events{
-      [this](const std::vector<std::int32_t>& strokes) { StrokesAttributed(strokes); }, [this] { PressMissed(); }});
   Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
+  staleTimer_.OnTimer = [this] {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    session_.GiveUpStale(now.QuadPart);
+    SessionChanged();
+  };
   Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
 }
 
@@ -133,9 +135,8 @@ void TMainForm::FormCreate() {
   WindowProc = [this](forms::Message& message) { HotkeyWindowProc(message); };
   SetCaption(shell::TextsFor(true).Caption);
 
-  const bool chinese = shell::IsChineseUi();
-  const shell::UiTexts& texts = shell::TextsFor(chinese);
-  if (!chinese) {
+  const shell::UiTexts& texts = shell::TextsFor(chinese_);
+  if (!chinese_) {
     SetCaption(texts.Caption);
     lb_F1->SetCaption(texts.F1Hint);
     lb_F2->SetCaption(texts.F2Hint);
@@ -154,18 +155,45 @@ void TMainForm::FormCreate() {
   UpdateGauge();  // waiting for strokes
   ShowWarnings();
 
+  // Each hotkey's atom is kept with what it does, so a press needs no lookup by name.
+  struct Hotkey {
+    const wchar_t* atomName;
+    UINT virtualKey;
+    Action action;
+  };
+  static constexpr Hotkey kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
+                                        {L"StopTest", VK_F2, Action::StopRun},
+                                        {L"Close", VK_ESCAPE, Action::Exit},
+                                        {L"SwapSides", VK_F3, Action::SwapSides}};
   for (const Hotkey& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
-    hotkeyAtoms_.push_back(atom);
+    hotkeys_.emplace_back(atom, hotkey.action);
     RegisterHotKey(Handle(), atom, 0, hotkey.virtualKey);
   }
 }
 
+const forms::Label& TMainForm::LabelOf(Line line) const {
+  switch (line) {
+    case Line::F1Hint: return *lb_F1;
+    case Line::F2Hint: return *lb_F2;
+    case Line::EscHint: return *lb_ESC;
+    case Line::Version: return *le_Version;
+    case Line::Mice: return *lb_Mice;
+    case Line::Warnings: return *lb_Missed;
+    case Line::Session: break;
+  }
+  return *lb_Session;
+}
+
+std::vector<std::wstring> TMainForm::RowCells(int row) const {
+  const forms::StringGrid& grid = *Results->asg_SpeedAnalysis;
+  return {grid.Cell(0, row), grid.Cell(1, row), grid.Cell(2, row)};
+}
+
 void TMainForm::StartRun() {
-  const bool chinese = shell::IsChineseUi();
   const auto refuse = [&](shell::RunFailure failure, const std::wstring& reason) {
-    MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
   };
   if (!Run->Alive()) return refuse(shell::RunFailure::NoStampingThread, L"");
   // F1 works from anywhere: the window may be minimised, covered or pushed off the screen. The pin
@@ -193,25 +221,23 @@ void TMainForm::StartRun() {
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
 void TMainForm::RunStarted(std::int64_t frequency) {
-  Attribution->Start(frequency, rawInput_);
+  // F1 during a run starts another: the run before settles into its own file first.
+  session_.Stop();
+  SessionChanged();
+  session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
+  staleTimer_.SetEnabled(rawInput_);
+  missedShown_ = 0;
   SYSTEMTIME now;
   GetLocalTime(&now);
-  Journal = click_race::SessionJournal::Begin(click_race::DocumentsFolder(), now);
+  journal_ = click_race::SessionJournal::Begin(click_race::DocumentsFolder(), now);
   journaled_ = 0;
   started_ = true;
-  ClearTable();
+  Results->Clear();
   strokeCount_ = 0;
   hookRestored_ = true;
   lb_Mice->SetCaption(L"");
   lb_Missed->SetCaption(L"");
   lb_Session->SetCaption(L"");
-  Statistics = std::make_unique<click_race::SessionStatistics>(frequency);
-  statisticsFed_ = 0;
-  statisticsByDevice_ = false;
-  sidesSwapped_ = false;
-  swappedByKey_.clear();
-  validSinceSwap_ = 0;
-  lastValidSwapped_ = false;
   UpdateGauge();
   ShowWarnings();
 }
@@ -220,97 +246,66 @@ void TMainForm::StopRun() {
   running_ = false;
   Run->Stop();
   TakeStamped();
-  Attribution->Stop();
+  staleTimer_.SetEnabled(false);
+  session_.Stop();
+  SessionChanged();
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
   device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
 }
 
-void TMainForm::HandleButtonDown(UINT message, std::int64_t counter) {
-  if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return;
-  Run->FeedButtonDown(message == WM_LBUTTONDOWN ? click_race::Side::Left : click_race::Side::Right, counter, false);
-}
+void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) { Run->FeedButtonDown(side, counter, false); }
 
 void TMainForm::TakeStamped() {
-  Run->Drain([this](const click_race::StampedEvent& event) {
+  const std::size_t taken = Run->Drain([this](const click_race::StampedEvent& event) {
     std::visit(
         [this](const auto& item) {
           using Item = std::decay_t<decltype(item)>;
           if constexpr (std::is_same_v<Item, click_race::RunStarted>) RunStarted(item.frequency);
-          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>) Attribution->Press(item.side, item.stamp, item.injected);
+          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>) session_.Press(item.side, item.stamp, item.injected);
           else if constexpr (std::is_same_v<Item, click_race::Stroke>) RecordStroke(item);
-          else Attribution->RawDown(item);
+          else session_.RawDown(item);
         },
         event);
   });
+  if (taken > 0) SessionChanged();
   if (Run->Dropped() != droppedShown_) ShowWarnings();
 }
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
   strokeCount_ = stroke.number;
   Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
-  if (static_cast<std::size_t>(stroke.number) > swappedByKey_.size()) swappedByKey_.resize(stroke.number);
-  swappedByKey_[stroke.number - 1] = sidesSwapped_;
-  Attribution->StrokeRecorded(stroke);
+  session_.AddStroke(stroke);
 }
 
-void TMainForm::StrokesAttributed(const std::vector<std::int32_t>& strokes) {
-  Results->NotesChanged(strokes);
-  FeedStatistics();
-  KeepInJournal();
-  const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
-  if (!naming.Named()) return;
-  const auto idsOf = [this](click_race::DeviceIndex device) {
-    const std::wstring text = DeviceText(device);
-    return text.empty() ? std::wstring(L"?") : text;
-  };
-  const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), shell::IsChineseUi());
-  if (line != lb_Mice->Caption()) lb_Mice->SetCaption(line);
-}
-
-bool TMainForm::StrokeSwapped(const click_race::LedgerEntry& entry) const {
-  if (statisticsByDevice_) return entry.mice.swapped;
-  const std::size_t index = static_cast<std::size_t>(entry.stroke.number) - 1;
-  return index < swappedByKey_.size() && swappedByKey_[index];
-}
-
-// Counts for the statistics: collided and unflagged; once two mice are known, a stroke of mouse A
-// against mouse B (either way round).
-bool TMainForm::StrokeValid(const click_race::LedgerEntry& entry) const {
-  if (!entry.stroke.collided || entry.flags.sameDevice || entry.flags.injected) return false;
-  return !statisticsByDevice_ || entry.mice.valid;
-}
-
-void TMainForm::FeedStatistics() {
-  if (!Statistics) return;
-  const click_race::StrokeLedger& ledger = Attribution->Ledger();
-  const auto& entries = ledger.Entries();
-  // Once two mice are known, A and B are devices, not sides: count the run again that way.
-  if (!statisticsByDevice_ && click_race::AttributionInForce(ledger.DevicesSeen())) {
-    statisticsByDevice_ = true;
-    Statistics = std::make_unique<click_race::SessionStatistics>(Run->Frequency());
-    statisticsFed_ = 0;
-    validSinceSwap_ = 0;
+void TMainForm::SessionChanged() {
+  const std::vector<std::int32_t> rows = session_.TakeChangedRows();
+  if (!rows.empty()) {
+    Results->NotesChanged(rows);
+    KeepInJournal();
+    UpdateGauge();
+    const click_race::MouseNaming& naming = session_.Ledger().Naming();
+    if (naming.Named()) {
+      const auto idsOf = [this](click_race::DeviceIndex device) {
+        const std::wstring text = session_.DeviceText(device);
+        return text.empty() ? std::wstring(L"?") : text;
+      };
+      const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), chinese_);
+      if (line != lb_Mice->Caption()) lb_Mice->SetCaption(line);
+    }
   }
-  for (; statisticsFed_ < entries.size() && entries[statisticsFed_].complete; ++statisticsFed_) {
-    const click_race::LedgerEntry& entry = entries[statisticsFed_];
-    if (!StrokeValid(entry)) continue;
-    const bool swapped = StrokeSwapped(entry);
-    Statistics->AddStamps(entry.stroke.leftCounter, entry.stroke.rightCounter, swapped);
-    if (swapped != lastValidSwapped_) validSinceSwap_ = 0;
-    lastValidSwapped_ = swapped;
-    ++validSinceSwap_;
+  if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
+    lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, chinese_));
   }
-  const bool chinese = shell::IsChineseUi();
-  const bool suggest = validSinceSwap_ >= kStrokesPerArrangement && validSinceSwap_ % kStrokesPerArrangement == 0;
-  if (suggest) lb_Session->SetCaption(shell::SwapSuggestion(lastValidSwapped_, !statisticsByDevice_, chinese));
-  UpdateGauge();
+  if (session_.MissedPresses() != missedShown_) {
+    missedShown_ = session_.MissedPresses();
+    HookMissedPresses();
+  }
 }
 
 void TMainForm::UpdateGauge() {
-  const click_race::GaugeReading reading =
-      Statistics ? Statistics->Gauge() : click_race::GaugeReading{};
-  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, shell::IsChineseUi());
+  const click_race::GaugeReading reading = session_.Statistics().Gauge();
+  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, chinese_);
   click_race::GaugeView view;
   view.waiting = texts.waiting;
   if (!texts.waiting) {
@@ -325,49 +320,40 @@ void TMainForm::UpdateGauge() {
 }
 
 void TMainForm::SwapSides() {
-  sidesSwapped_ = !sidesSwapped_;
+  session_.SwapHands();
   lb_Session->SetCaption(L"");
 }
 
-click_race::CsvStrokeRow TMainForm::CsvRowOf(const click_race::LedgerEntry& entry) const {
-  const bool chinese = shell::IsChineseUi();
-  const click_race::Stroke& stroke = entry.stroke;
-  click_race::CsvStrokeRow row{};
-  row.number = static_cast<std::uint32_t>(stroke.number);
-  row.verdict = shell::VerdictWord(stroke.judgement.verdict, chinese);
-  if (stroke.collided) row.marginShown = click_race::FormatDifference(stroke.judgement.difference, shell::DecimalSeparator()) + L" ms";
-  row.leftStamp = stroke.leftCounter;
-  row.rightStamp = stroke.rightCounter;
-  row.frequency = stroke.frequency;
-  row.leftDevice = DeviceText(entry.origins.left.device);
-  row.rightDevice = DeviceText(entry.origins.right.device);
-  row.flags = shell::FlagWords(entry.flags, chinese);
-  if (!statisticsByDevice_ || entry.mice.valid) row.sides = StrokeSwapped(entry) ? L"A=right" : L"A=left";
-  return row;
+click_race::RowWords TMainForm::Words() const {
+  const bool chinese = chinese_;
+  return {[chinese](click_race::StrokeVerdict verdict) { return std::wstring(shell::VerdictWord(verdict, chinese)); },
+          [chinese](click_race::StrokeFlags flags) { return shell::FlagWords(flags, chinese); }, separator_};
 }
 
 std::string TMainForm::SessionText() const {
+  const click_race::RowWords words = Words();
   std::vector<click_race::CsvStrokeRow> rows;
-  const auto& entries = Attribution->Ledger().Entries();
+  const auto& entries = session_.Ledger().Entries();
   rows.reserve(entries.size());
-  for (const click_race::LedgerEntry& entry : entries) rows.push_back(CsvRowOf(entry));
-  const click_race::SessionStatistics empty(Run->Frequency());
-  click_race::CsvSummary summary = click_race::SummaryOf(Statistics ? *Statistics : empty);
+  for (const click_race::LedgerEntry& entry : entries) rows.push_back(session_.SavedRow(entry, words));
+  click_race::CsvSummary summary = session_.Summary();
   if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(false);
   return click_race::SessionCsv(rows, summary);
 }
 
 // Each stroke goes to the run's journal once its devices are known, in order.
 void TMainForm::KeepInJournal() {
-  const auto& entries = Attribution->Ledger().Entries();
-  for (; journaled_ < entries.size() && entries[journaled_].complete; ++journaled_) Journal.Append(CsvRowOf(entries[journaled_]));
-  if (Journal.TakeFailureToShow()) ShowWarnings();
+  const auto& entries = session_.Ledger().Entries();
+  const click_race::RowWords words = Words();
+  for (; journaled_ < entries.size() && entries[journaled_].complete; ++journaled_) {
+    journal_.Append(session_.SavedRow(entries[journaled_], words));
+  }
+  if (journal_.TakeFailureToShow()) ShowWarnings();
 }
 
 bool TMainForm::SaveSession() {
-  const bool chinese = shell::IsChineseUi();
-  if (Attribution->Ledger().Entries().empty()) {
-    lb_Session->SetCaption(shell::NothingToSaveLine(chinese));
+  if (session_.Ledger().Entries().empty()) {
+    lb_Session->SetCaption(shell::NothingToSaveLine(chinese_));
     return false;
   }
   SYSTEMTIME now;
@@ -377,21 +363,16 @@ bool TMainForm::SaveSession() {
       folder.empty() ? click_race::SaveOutcome{false, {}, ERROR_PATH_NOT_FOUND}
                      : click_race::SaveWholeFile(folder, click_race::SessionFileName(now), SessionText());
   if (outcome.saved) {
-    lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
+    lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese_));
     return true;
   }
-  MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese).c_str(),
+  MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese_).c_str(),
               Caption().c_str(), MB_OK | MB_ICONERROR);
   return false;
 }
 
-std::wstring TMainForm::DeviceText(click_race::DeviceIndex device) const {
-  return device == click_race::kUnknownDevice ? std::wstring()
-                                              : click_race::DeviceIdsText(Attribution->Devices().Device(device).ids);
-}
-
-void TMainForm::PressMissed() {
-  // A flood of raw button-downs the hook did not see puts the hook back once, not per message.
+// Raw button-downs the hook did not see: a flood of them puts the hook back once, not per message.
+void TMainForm::HookMissedPresses() {
   const ULONGLONG now = GetTickCount64();
   if (now - lastHookReinstall_ >= kHookReinstallSpacingMs) {
     lastHookReinstall_ = now;
@@ -403,58 +384,81 @@ void TMainForm::PressMissed() {
 // Mice the tool cannot switch, presses the hook missed and events lost to a full hand-over: none
 // of them passes without a word.
 void TMainForm::ShowWarnings() {
-  const bool chinese = shell::IsChineseUi();
   droppedShown_ = Run->Dropped();
+  std::vector<std::wstring> warnings;
+  if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
+  if (started_ && !journal_.Writing()) warnings.push_back(shell::RunNotKeptLine(chinese_));
+  if (session_.MissedPresses() > 0) warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
+  if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
   std::wstring line;
-  if (!miceSwitched_) line = shell::MiceNotSwitchedLine(chinese);
-  if (started_ && !Journal.Writing()) line += (line.empty() ? L"" : L"  ") + shell::RunNotKeptLine(chinese);
-  if (Attribution->MissedPresses() > 0) line += (line.empty() ? L"" : L"  ") + line = shell::MissedPressesLine(Attribution->MissedPresses(), hookRestored_, chinese);
-  if (droppedShown_ > 0) line += (line.empty() ? L"" : L"  ") + shell::DroppedEventsLine(droppedShown_, chinese);
+  for (const std::wstring& warning : warnings) line += (line.empty() ? L"" : L"  ") + warning;
   if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);
 }
 
 std::wstring TMainForm::RowMark(int strokeNumber) const {
-  const auto& entries = Attribution->Ledger().Entries();
+  const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return {};
-  return std::wstring(shell::FlagMark(entries[strokeNumber - 1].flags, shell::IsChineseUi()));
+  return std::wstring(shell::FlagMark(entries[strokeNumber - 1].flags, chinese_));
 }
 
 // The devices (vendor:product) of the stroke's two presses and its flags.
 std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
-  const auto& entries = Attribution->Ledger().Entries();
+  const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t";
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  return L"\t" + DeviceText(entry.origins.left.device) + L"\t" + DeviceText(entry.origins.right.device) + L"\t" +
-         shell::FlagWords(entry.flags, shell::IsChineseUi());
+  return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" + session_.DeviceText(entry.origins.right.device) +
+         L"\t" + shell::FlagWords(entry.flags, chinese_);
 }
 
+// Every message of the window comes here once; each one it acts on goes to its handler, and every
+// message, acted on or not, goes on to the procedure beneath.
 void TMainForm::HotkeyWindowProc(forms::Message& message) {
-  if (message.Msg == kStampedMessage) TakeStamped();
-  if (message.Msg == kPadKeyMessage) {
-    const click_race::PadKey key = click_race::PadKey::FromMessage(message.WParam, message.LParam);
-    ShortcutKey(key.key, key.control, key.alt);
+  switch (message.Msg) {
+    case kStampedMessage:
+      TakeStamped();
+      break;
+    case kPadKeyMessage: {
+      const click_race::PadKey key = click_race::PadKey::FromMessage(message.WParam, message.LParam);
+      ShortcutKey(key.key, key.control, key.alt);
+      break;
+    }
+    case WM_HOTKEY:
+      for (const auto& [atom, action] : hotkeys_) {
+        if (atom == static_cast<ATOM>(message.HotkeyId())) HotkeyPressed(action);
+      }
+      break;
+    case WM_WINDOWPOSCHANGED:
+      if (running_ && (IsIconic(Handle()) || !SamePoint(ClientOrigin(), runOrigin_))) PinMoved();
+      break;
+    case WM_DISPLAYCHANGE:
+      if (running_) PinMoved();
+      break;
+    case WM_ENDSESSION:
+      // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.
+      if (message.WParam) {
+        endingSession_ = true;
+        Shutdown();
+      }
+      break;
+    default:
+      break;
   }
-  // The pin is a point of this window on this display: when either changes under a run, the run ends.
-  if ((message.Msg == WM_WINDOWPOSCHANGED && running_ && (IsIconic(Handle()) || !SamePoint(ClientOrigin(), runOrigin_))) ||
-      (message.Msg == WM_DISPLAYCHANGE && running_)) {
-    StopRun();
-    lb_Session->SetCaption(shell::RunStoppedLine(shell::IsChineseUi()));
-  }
-  // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.
-  if (message.Msg == WM_ENDSESSION && message.WParam) {
-    endingSession_ = true;
-    Shutdown();
-  }
-  if (message.Msg == WM_HOTKEY) {
-    // Looked up, not added: a lookup must not raise the atom's reference count.
-    const ATOM id = static_cast<ATOM>(message.HotkeyId());
-    if (id == GlobalFindAtomW(kStartHotkey.atomName)) StartRun();
-    else if (id == GlobalFindAtomW(kStopHotkey.atomName)) StopRun();
-    else if (id == GlobalFindAtomW(kCloseHotkey.atomName)) ExitSequence();
-    else if (id == GlobalFindAtomW(kSwapHotkey.atomName)) SwapSides();
-  }
-
   PreviousWindowProc(message);
+}
+
+void TMainForm::HotkeyPressed(Action action) {
+  switch (action) {
+    case Action::StartRun: return StartRun();
+    case Action::StopRun: return StopRun();
+    case Action::SwapSides: return SwapSides();
+    case Action::Exit: return ExitSequence();
+  }
+}
+
+// The pin is a point of this window on this display: when either changes under a run, the run ends.
+void TMainForm::PinMoved() {
+  StopRun();
+  lb_Session->SetCaption(shell::RunStoppedLine(chinese_));
 }
 
 void TMainForm::ExitSequence() { Close(); }
@@ -468,7 +472,9 @@ void TMainForm::Shutdown() {
   running_ = false;
   Run->Shutdown();
   TakeStamped();
-  Attribution->Stop();
+  staleTimer_.SetEnabled(false);
+  session_.Stop();
+  SessionChanged();
   // No box while the system ends the session: nobody would answer it.
   if (endingSession_) {
     device_bridge::SwitchTestMode(device_bridge::TestMode::ModeRunStop);
@@ -477,30 +483,25 @@ void TMainForm::Shutdown() {
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
-  Journal = {};  // every stroke is in; the file is the user's now
+  journal_ = {};  // every stroke is in; the file is the user's now
 }
 
 void TMainForm::btn_CancelClick() { ExitSequence(); }
 
 void TMainForm::btn_WebClick() {
-  ShellExecuteW(nullptr, nullptr, shell::TextsFor(shell::IsChineseUi()).WebPage, nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, nullptr, shell::TextsFor(chinese_).WebPage, nullptr, nullptr, SW_SHOW);
 }
 
 void TMainForm::FormClose() {
   // Only what this window added: an atom of the same name may be another program's.
-  for (const ATOM atom : hotkeyAtoms_) {
+  for (const auto& [atom, action] : hotkeys_) {
     UnregisterHotKey(Handle(), atom);
     GlobalDeleteAtom(atom);
   }
-  hotkeyAtoms_.clear();
+  hotkeys_.clear();
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
   Shutdown();
-}
-
-bool TMainForm::HandleShortcut(const MSG& message) {
-  if (message.message != WM_KEYDOWN) return false;
-  return ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
 }
 
 bool TMainForm::ShortcutKey(UINT key, bool control, bool alt) {

@@ -1,5 +1,6 @@
 // The one main window: a borderless, skinned form with the results table, the key hints and two
-// skinned buttons, driven by three global hotkeys (F1 start, F2 stop, ESC exit).
+// skinned buttons, driven by global hotkeys (F1 start, F2 stop, F3 swap, ESC exit). It only wires:
+// the stamping thread stamps, the race session decides, the window shows what the session says.
 #pragma once
 
 #include <windows.h>
@@ -7,15 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "click_race/device_attribution.h"
-#include "click_race/stamping_thread.h"
-#include "click_race/session_csv.h"
+#include "click_race/race_session.h"
+#include "click_race/results_table.h"
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
-#include "click_race/session_statistics.h"
-#include "click_race/results_table.h"
+#include "click_race/stamping_thread.h"
 #include "forms/forms.h"
 #include "skin/button_skin.h"
 
@@ -24,6 +24,49 @@ class TMainForm : public forms::Form {
   TMainForm();
   ~TMainForm() override;
 
+  // What the hotkeys and buttons do.
+  void StartRun();
+  void StopRun();
+  // F3: the hands were swapped (A's right against B's left), where devices cannot tell it.
+  void SwapSides();
+  // Ctrl+S: the session as a CSV file in the documents folder; false when it was not written.
+  bool SaveSession();
+  void CopyTableToClipboard() const { Results->CopyToClipboard(Handle()); }
+  // Closes the window; every close ends in Shutdown.
+  void ExitSequence();
+  void btn_CancelClick();
+  void btn_WebClick();
+  // A button-down as the hook would hand it over (not injected), stamped `counter`; from any thread.
+  void HandleButtonDown(click_race::Side side, std::int64_t counter);
+
+  // What the window shows, for tests and benchmarks.
+  enum class Line { F1Hint, F2Hint, EscHint, Version, Mice, Warnings, Session };
+  const forms::Label& LabelOf(Line line) const;
+  HWND ExitButton() const { return btn_Cancel->Handle(); }
+  HWND WebButton() const { return btn_Web->Handle(); }
+  const skin::classTSyntaxModelsbar* ExitButtonSkin() const { return CancelButtonSkin.get(); }
+  // Where the device library was deployed; empty when it was not.
+  const std::wstring& LibraryPath() const { return DllPath; }
+  bool Hooked() const { return Run->Hooked(); }
+  const click_race::StampingThread& Stamping() const { return *Run; }
+  // Strokes of the current run handed over so far.
+  std::int32_t StrokeCount() const { return strokeCount_; }
+  // A row of the table as shown: verdict, stroke number, margin.
+  std::vector<std::wstring> RowCells(int row) const;
+  const click_race::ResultsTable& Table() const { return *Results; }
+  std::wstring TableText() const { return Results->Text(); }
+  const click_race::GaugeView& GaugeShown() const { return Gauge->View(); }
+  const click_race::RaceSession& Session() const { return session_; }
+  // The text of the file Ctrl+S writes.
+  std::string SessionText() const;
+  // Hands over whatever the stamping thread has stamped since the last time.
+  void TakeStamped();
+
+  // The window's message procedure as it was before HotkeyWindowProc took its place: every
+  // message goes on to it.
+  forms::WindowMethod PreviousWindowProc;
+
+ private:
   // Components, as the window description declares them. The results grid and its scroll bar
   // belong to Results; the hook and the two coincidence-window timers to Run, the stamping thread.
   std::unique_ptr<forms::Shaper> AdvShaper1;
@@ -36,87 +79,52 @@ class TMainForm : public forms::Form {
   std::unique_ptr<forms::Shape> Shape1;
   std::unique_ptr<forms::Button> btn_Web;
   std::unique_ptr<click_race::StampingThread> Run;
-  // Which mouse made each press, and the labels that say so under the strike picture.
-  std::unique_ptr<click_race::DeviceAttribution> Attribution;
+  // Under the strike picture: mouse A and mouse B, and what went wrong.
   std::unique_ptr<forms::Label> lb_Mice;
   std::unique_ptr<forms::Label> lb_Missed;
-  // The session's answer: the live gauge, the statistics behind it, and the line beneath the
-  // instructions that suggests swapping hands or tells where the session was saved.
+  // The live gauge, and the line beneath the instructions that suggests swapping hands or tells
+  // where the session was saved.
   std::unique_ptr<click_race::SessionGauge> Gauge;
-  std::unique_ptr<click_race::SessionStatistics> Statistics;
   std::unique_ptr<forms::Label> lb_Session;
-  // Every run's strokes, kept as they are made in a file of the tool's own.
-  click_race::SessionJournal Journal;
-
-  // Event handlers.
-  void FormCreate();
-  void FormClose();
-  void btn_CancelClick();
-  void btn_WebClick();
-
-  // The run.
-  void StartRun();
-  void StopRun();
-  // A button-down as the hook would hand it over (not injected), stamped `counter`.
-  void HandleButtonDown(UINT message, std::int64_t counter);
-  void tm_LeftDownTimer() { Run->ExpireWindow(click_race::Side::Left); }
-  void tm_RightDownTimer() { Run->ExpireWindow(click_race::Side::Right); }
-  void RecordStroke(const click_race::Stroke& stroke);
-  bool Hooked() const { return Run->Hooked(); }
-  // Strokes of the current run handed over so far.
-  std::int32_t StrokeCount() const { return strokeCount_; }
-  // Hands over whatever the stamping thread has stamped since the last time.
-  void TakeStamped();
-
-  // The results table.
-  void ClearTable() { Results->Clear(); }
-  std::wstring TableText() const { return Results->Text(); }
-  void CopyTableToClipboard() const { Results->CopyToClipboard(Handle()); }
-
-  // F3: the hands were swapped (A's right against B's left), where devices cannot tell it.
-  void SwapSides();
-  // Ctrl+S: the session as a CSV file in the documents folder; false when it was not written.
-  bool SaveSession();
-  // The text of that file.
-  std::string SessionText() const;
-
-  void HotkeyWindowProc(forms::Message& message);
-  // Closes the window; every close ends in Shutdown.
-  void ExitSequence();
-  void Shutdown();
-
   std::unique_ptr<skin::classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
-  forms::WindowMethod PreviousWindowProc;
   std::wstring DllPath;
 
- private:
   void CreateComponents();
-  void RunStarted(std::int64_t frequency);
-  void StrokesAttributed(const std::vector<std::int32_t>& strokes);
-  void PressMissed();
-  void ShowWarnings();
-  click_race::CsvStrokeRow CsvRowOf(const click_race::LedgerEntry& entry) const;
-  void KeepInJournal();
-  std::wstring RowMark(int strokeNumber) const;
-  std::wstring RowCopyColumns(int strokeNumber) const;
-  // A device as "vendor:product"; empty when unknown.
-  std::wstring DeviceText(click_race::DeviceIndex device) const;
-  bool HandleShortcut(const MSG& message);
+  void FormCreate();
+  void FormClose();
+  void Shutdown();
+
+  // The one message procedure: each message the window acts on goes to its handler by name.
+  void HotkeyWindowProc(forms::Message& message);
+  enum class Action { StartRun, StopRun, SwapSides, Exit };
+  void HotkeyPressed(Action action);
+  void PinMoved();
   // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);
 
-  void FeedStatistics();
+  // The run's events as the stamping thread handed them over.
+  void RunStarted(std::int64_t frequency);
+  void RecordStroke(const click_race::Stroke& stroke);
+  // Shows what the session says after it was fed.
+  void SessionChanged();
+  void HookMissedPresses();
+  void ShowWarnings();
   void UpdateGauge();
-  bool StrokeSwapped(const click_race::LedgerEntry& entry) const;
-  bool StrokeValid(const click_race::LedgerEntry& entry) const;
+  void KeepInJournal();
+  click_race::RowWords Words() const;
+  std::wstring RowMark(int strokeNumber) const;
+  std::wstring RowCopyColumns(int strokeNumber) const;
 
-  std::vector<ATOM> hotkeyAtoms_;  // the atoms this window added, each one reference
-  bool sidesSwapped_ = false;      // by F3, for strokes from now on
-  std::vector<bool> swappedByKey_;  // per stroke: the F3 arrangement it was struck in
-  std::size_t statisticsFed_ = 0;  // ledger entries the statistics have seen
-  bool statisticsByDevice_ = false;  // fed by device (two mice known) rather than by side
-  std::uint32_t validSinceSwap_ = 0;
-  bool lastValidSwapped_ = false;
+  // The language and decimal separator, decided once when the window opens.
+  const bool chinese_;
+  const wchar_t separator_;
+  std::vector<std::pair<ATOM, Action>> hotkeys_;  // the atoms this window added, each one reference
+  click_race::RaceSession session_;
+  // Every run's strokes, kept as they are made in a file of the tool's own.
+  click_race::SessionJournal journal_;
+  std::size_t journaled_ = 0;                 // session rows written to the journal
+  forms::Timer staleTimer_;                   // settles presses whose raw input never comes
+  std::uint64_t missedShown_ = 0;             // the session's missed presses, as last acted on
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
   bool hookRestored_ = true;                  // the last reinstall succeeded
   bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
@@ -129,7 +137,6 @@ class TMainForm : public forms::Form {
   bool shutDown_ = false;
   bool endingSession_ = false;                // the system is ending the session
   bool started_ = false;                      // a run was started since the window opened
-  std::size_t journaled_ = 0;                 // ledger entries written to the journal
 };
 
 // The one main window, program-wide.

@@ -145,7 +145,7 @@ class MainWindowTest : public testing::Test {
   }
 
   std::vector<std::wstring> RowOf(int row) const {
-    return {form_->Results->asg_SpeedAnalysis->Cell(0, row), form_->Results->asg_SpeedAnalysis->Cell(1, row), form_->Results->asg_SpeedAnalysis->Cell(2, row)};
+    return {form_->Table().asg_SpeedAnalysis->Cell(0, row), form_->Table().asg_SpeedAnalysis->Cell(1, row), form_->Table().asg_SpeedAnalysis->Cell(2, row)};
   }
 
   // A stroke as a mouse would strike it (the system does not mark it as injected): two
@@ -155,8 +155,8 @@ class MainWindowTest : public testing::Test {
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
     const std::int64_t later = now.QuadPart + gap.count() * frequency.QuadPart / 1'000'000;
-    form_->HandleButtonDown(leftFirst ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, now.QuadPart);
-    form_->HandleButtonDown(leftFirst ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, later);
+    form_->HandleButtonDown(leftFirst ? click_race::Side::Left : click_race::Side::Right, now.QuadPart);
+    form_->HandleButtonDown(leftFirst ? click_race::Side::Right : click_race::Side::Left, later);
     Pump(5ms);
   }
   // Until presses without raw input have given up waiting for it and settled as of an unknown
@@ -186,13 +186,13 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
   const bool chinese = shell::IsChineseUi();
   const shell::UiTexts& texts = shell::TextsFor(chinese);
   EXPECT_EQ(form_->Caption(), texts.Caption);
-  EXPECT_EQ(form_->lb_F1->Caption(), texts.F1Hint);
-  EXPECT_EQ(form_->lb_F2->Caption(), texts.F2Hint);
-  EXPECT_EQ(form_->lb_ESC->Caption(), texts.EscHint);
-  EXPECT_EQ(form_->le_Version->Caption(), texts.Version);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Caption(), texts.F1Hint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Caption(), texts.F2Hint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::EscHint).Caption(), texts.EscHint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Version).Caption(), texts.Version);
   EXPECT_FALSE(form_->Hooked());
-  EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
-  EXPECT_EQ(form_->lb_F2->Font().FontColor, 255u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 64767u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Font().FontColor, 255u);
   RECT client;
   GetClientRect(form_->Handle(), &client);
   EXPECT_EQ(client.right, 813);
@@ -217,8 +217,8 @@ TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
   EXPECT_EQ(actual, std::vector<skin::PixelRect>(outline.begin(), outline.end()));
 
   RECT cancel, web;
-  GetWindowRect(form_->btn_Cancel->Handle(), &cancel);
-  GetWindowRect(form_->btn_Web->Handle(), &web);
+  GetWindowRect(form_->ExitButton(), &cancel);
+  GetWindowRect(form_->WebButton(), &web);
   EXPECT_EQ(cancel.right - cancel.left, 103);
   EXPECT_EQ(cancel.bottom - cancel.top, 34);
   EXPECT_EQ(web.right - web.left, 234);
@@ -238,10 +238,10 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_EQ(clip.top, origin.y + 300);
   EXPECT_EQ(clip.right, origin.x + 101);
   EXPECT_EQ(clip.bottom, origin.y + 301);
-  EXPECT_EQ(form_->lb_F1->Font().FontColor, 255u);
-  EXPECT_EQ(form_->lb_F2->Font().FontColor, 64767u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 255u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Font().FontColor, 64767u);
   // Under the pin lies the stamping thread's pad: every click of a run lands on it.
-  const HWND pad = form_->Run->Pad();
+  const HWND pad = form_->Stamping().Pad();
   EXPECT_EQ(WindowFromPoint(cursor), pad);
   EXPECT_TRUE(IsWindowVisible(pad));
   EXPECT_NE(GetWindowThreadProcessId(pad, nullptr), GetCurrentThreadId());
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_EQ(GetForegroundWindow(), form_->Handle()) << "the window has the keyboard again";
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(form_->lb_F1->Font().FontColor, 64767u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 64767u);
 }
 
 // F1 works from anywhere: a minimised window comes back before the cursor is pinned on it, and a
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(form_->lb_Session->Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
 
   Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
@@ -289,9 +289,9 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Inject(Press(VK_F1));
   Stroke(true, 5ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
-  ASSERT_EQ(form_->Attribution->Ledger().Entries().size(), 1u);
-  const click_race::Stroke& stroke = form_->Attribution->Ledger().Entries()[0].stroke;
-  const double frequency = static_cast<double>(form_->Run->Frequency());
+  ASSERT_EQ(form_->Session().Ledger().Entries().size(), 1u);
+  const click_race::Stroke& stroke = form_->Session().Ledger().Entries()[0].stroke;
+  const double frequency = static_cast<double>(form_->Stamping().Frequency());
   const double gap = click_race::CounterToMilliseconds(stroke.rightCounter, frequency) -
                      click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
+  EXPECT_EQ(form_->Table().asg_SpeedAnalysis->RowCount(), 2);
 }
 
 // A window's thread held up (a slow save, a device search, a message box) must not move a stamp:
@@ -342,10 +342,10 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
   Pump(150ms);
   EXPECT_TRUE(allStruckWhileBusy) << "the strokes did not wait for this thread";
   ASSERT_EQ(form_->StrokeCount(), kStrokes);
-  const double frequency = static_cast<double>(form_->Run->Frequency());
+  const double frequency = static_cast<double>(form_->Stamping().Frequency());
   int withinNoise = 0;
   std::string margins;
-  for (const click_race::LedgerEntry& entry : form_->Attribution->Ledger().Entries()) {
+  for (const click_race::LedgerEntry& entry : form_->Session().Ledger().Entries()) {
     const double margin = (entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency;
     const double gap = injectedGapMs[entry.stroke.number - 1];
     EXPECT_GT(margin, 1.5) << "stroke " << entry.stroke.number << " collapsed";
@@ -363,18 +363,18 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   std::thread feeder([&] {
     for (int i = 0; i < kStrokes; ++i) {
       const std::int64_t stamp = 1'000'000'000LL + i * 100'000LL;
-      form_->Run->FeedButtonDown(click_race::Side::Left, stamp, false);
-      form_->Run->FeedButtonDown(click_race::Side::Right, stamp + 20'000, false);
+      form_->HandleButtonDown(click_race::Side::Left, stamp);
+      form_->HandleButtonDown(click_race::Side::Right, stamp + 20'000);
     }
   });
   feeder.join();  // this thread looks at no message meanwhile
   Pump(100ms);
-  const std::uint64_t dropped = form_->Run->Dropped();
+  const std::uint64_t dropped = form_->Stamping().Dropped();
   EXPECT_GT(dropped, 0u);
   EXPECT_LT(dropped, 3u * kStrokes);
-  EXPECT_NE(form_->lb_Missed->Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())), std::wstring::npos)
+  EXPECT_NE(form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())), std::wstring::npos)
       << "the loss is shown";
-  const auto& entries = form_->Attribution->Ledger().Entries();
+  const auto& entries = form_->Session().Ledger().Entries();
   ASSERT_FALSE(entries.empty());
   for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
   EXPECT_EQ(RowOf(0)[2], click_race::FormatDifference(2.0, shell::DecimalSeparator()) + L" ms") << "the strokes that arrived keep their margins";
@@ -398,22 +398,22 @@ TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
     Stroke(stroke % 2 == 1, 1ms);
     ASSERT_EQ(form_->StrokeCount(), stroke);
     if (stroke <= 7) {
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), 0);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), 0);
+      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), 7);
+      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Position(), 0);
+      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->TopRow(), 0);
     } else {
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), stroke - 1);
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), stroke - 1);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->Row(), stroke - 1);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), stroke - 7);
+      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), stroke - 1);
+      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Position(), stroke - 1);
+      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->Row(), stroke - 1);
+      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->TopRow(), stroke - 7);
     }
   }
   // F1 during a run starts the table over.
   Inject(Press(VK_F1));
   EXPECT_EQ(form_->StrokeCount(), 0);
-  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 1);
+  EXPECT_EQ(form_->Table().asg_SpeedAnalysis->RowCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
-  EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
+  EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), 7);
 }
 
 TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
@@ -452,7 +452,7 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   // every click carries) and the flags: these presses were injected. The failed stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
+                        form_->Table().asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
                         std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
                         L"\t\t845E:0001\t\t" + injected + L"\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
@@ -460,11 +460,11 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
 
 TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount) {
   Inject(Press(VK_F1));
-  ASSERT_TRUE(form_->Attribution->Listening());
+  ASSERT_TRUE(form_->Session().Listening());
   Stroke(true, 3ms);
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
-  const click_race::StrokeLedger& ledger = form_->Attribution->Ledger();
+  const click_race::StrokeLedger& ledger = form_->Session().Ledger();
   ASSERT_EQ(ledger.Entries().size(), 2u);
   for (const click_race::LedgerEntry& entry : ledger.Entries()) {
     SCOPED_TRACE(entry.stroke.number);
@@ -476,35 +476,35 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
     EXPECT_TRUE(entry.origins.left.injected);
     EXPECT_TRUE(entry.origins.right.injected);
     EXPECT_EQ(entry.flags, (click_race::StrokeFlags{false, true})) << "one device, but injected all the same";
-    EXPECT_FALSE(entry.mice.valid);
+    EXPECT_FALSE(entry.mice.paired);
   }
   EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())) << "the row keeps its verdict";
   EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->Statistics->Unswapped().strokes + form_->Statistics->Swapped().strokes, 0u) << "no injected stroke is counted";
-  EXPECT_TRUE(form_->Gauge->View().waiting);
-  ASSERT_EQ(form_->Attribution->Devices().Count(), 1u);
-  const click_race::DeviceIds ids = form_->Attribution->Devices().Device(0).ids;
+  EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes + form_->Session().Statistics().Swapped().strokes, 0u) << "no injected stroke is counted";
+  EXPECT_TRUE(form_->GaugeShown().waiting);
+  ASSERT_EQ(form_->Session().Devices().Count(), 1u);
+  const click_race::DeviceIds ids = form_->Session().Devices().Device(0).ids;
   EXPECT_EQ(click_race::DeviceIdsText(ids), L"845E:0001");
-  EXPECT_EQ(form_->Attribution->MissedPresses(), 0u);
-  EXPECT_EQ(form_->lb_Mice->Caption(), L"");
-  EXPECT_EQ(form_->lb_Missed->Caption(), L"");
+  EXPECT_EQ(form_->Session().MissedPresses(), 0u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Caption(), L"");
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), L"");
   Inject(Press(VK_F2));
-  EXPECT_FALSE(form_->Attribution->Listening());
+  EXPECT_FALSE(form_->Session().Listening());
 }
 
 TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   Inject(Press(VK_F1));
   // What the system does to a hook that overran its timeout: it is gone, silently.
-  ASSERT_TRUE(UnhookWindowsHookEx(form_->Run->HookHandle()));
+  ASSERT_TRUE(UnhookWindowsHookEx(form_->Stamping().HookHandle()));
   // Noticed once no hook call came within the grace that raw input may run ahead of its hook call.
   Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
-  EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
-  EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
+  EXPECT_EQ(form_->Session().MissedPresses(), 1u);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
+  EXPECT_EQ(form_->Session().MissedPresses(), 1u);
 }
 
 // The saved file's lines, without the byte order mark, split at commas (none of these fields is quoted).
@@ -533,14 +533,14 @@ std::string Narrow(const std::wstring& text) {
 
 TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMargin) {
   Inject(Press(VK_F1));
-  EXPECT_TRUE(form_->Gauge->View().waiting);
+  EXPECT_TRUE(form_->GaugeShown().waiting);
   const std::vector<std::chrono::microseconds> gaps{2ms, 3500us, 1200us, 5ms, 800us, 2500us, 4ms, 1500us};
   for (std::size_t i = 0; i < gaps.size(); ++i) {
     HardwareStroke(i % 3 != 2, gaps[i]);
     ASSERT_EQ(form_->StrokeCount(), static_cast<int>(i + 1));
     if (i + 2 == click_race::kMinimumStrokesForInterval || i + 1 == click_race::kMinimumStrokesForInterval) {
       SettleWithoutRawInput();
-      EXPECT_EQ(form_->Gauge->View().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
+      EXPECT_EQ(form_->GaugeShown().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
     }
   }
   SettleWithoutRawInput();  // else the next raw button-down would be taken for the last fed press's
@@ -552,7 +552,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE);
   SetFocus(form_->Handle());
   Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
-  const std::wstring saved = form_->lb_Session->Caption();
+  const std::wstring saved = form_->LabelOf(TMainForm::Line::Session).Caption();
   ASSERT_NE(saved.find(L"Click race "), std::wstring::npos) << "the window tells where it went";
   const std::wstring name = saved.substr(saved.find(L"Click race "));
   const std::wstring path = std::wstring(documents) + L"\\" + name;
@@ -581,7 +581,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   EXPECT_EQ((*session)[1], std::to_string(gaps.size())) << "valid strokes";
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
-  EXPECT_EQ(Narrow(form_->Gauge->View().figure), figure) << "the gauge shows the file's median";
+  EXPECT_EQ(Narrow(form_->GaugeShown().figure), figure) << "the gauge shows the file's median";
 }
 
 // A stray F1 starts a new run and ESC leaves, with no Ctrl+S in between: both runs' strokes are
@@ -632,7 +632,7 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
 
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
   EXPECT_FALSE(form_->SaveSession());
-  EXPECT_EQ(form_->lb_Session->Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
 }
 
 TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
@@ -645,14 +645,14 @@ TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   const std::string text = form_->SessionText();
   EXPECT_NE(text.find(",A=left\r\n"), std::string::npos);
   EXPECT_NE(text.find(",A=right\r\n"), std::string::npos);
-  EXPECT_EQ(form_->Statistics->Unswapped().strokes, 1u);
-  EXPECT_EQ(form_->Statistics->Swapped().strokes, 1u);
-  EXPECT_EQ(form_->Statistics->Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";
+  EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes, 1u);
+  EXPECT_EQ(form_->Session().Statistics().Swapped().strokes, 1u);
+  EXPECT_EQ(form_->Session().Statistics().Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";
 }
 
 TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   Inject(Press(VK_F1));
-  const HWND pad = form_->Run->Pad();
+  const HWND pad = form_->Stamping().Pad();
   ASSERT_TRUE(IsWindowVisible(pad));
   Inject(Press(VK_ESCAPE), 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
@@ -676,7 +676,7 @@ struct ExitPress {
 class ExitButtonTest : public MainWindowTest, public testing::WithParamInterface<ExitPress> {};
 
 TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
-  const HWND button = form_->btn_Cancel->Handle();
+  const HWND button = form_->ExitButton();
   RECT bounds;
   GetWindowRect(button, &bounds);
   const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
@@ -693,14 +693,14 @@ TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
     SetFocus(button);
     ASSERT_EQ(GetFocus(), button);
   }
-  freed_block::Watch(form_->CancelButtonSkin.get(), sizeof(*form_->CancelButtonSkin));
+  freed_block::Watch(form_->ExitButtonSkin(), sizeof(*form_->ExitButtonSkin()));
   if (GetParam().mouse) {
     Inject({Mouse(MOUSEEVENTF_LEFTDOWN, 30ms), Mouse(MOUSEEVENTF_LEFTUP)});
   } else {
     Inject({Key(VK_SPACE), Key(VK_SPACE, true)});
   }
   EXPECT_EQ(form_->Handle(), nullptr) << "the exit sequence ran";
-  EXPECT_EQ(form_->CancelButtonSkin, nullptr);
+  EXPECT_EQ(form_->ExitButtonSkin(), nullptr);
   ASSERT_TRUE(freed_block::Freed()) << "the skin was deleted";
   EXPECT_TRUE(freed_block::Untouched()) << "the skin was not written to after it was deleted";
   freed_block::GiveBack();

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::printf("the run did not start\n");
     return 1;
   }
-  const double stampingBefore = ProcessorSeconds(form.Run->ThreadHandle());
+  const double stampingBefore = ProcessorSeconds(form.Stamping().ThreadHandle());
   const double windowBefore = ProcessorSeconds(GetCurrentThread());
 
   std::atomic<bool> stop{false};
@@ -91,14 +91,14 @@ int main(int argc, char** argv) {
   mover.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   forms::Pump(700ms);  // the last presses settle
-  const double stampingTime = ProcessorSeconds(form.Run->ThreadHandle()) - stampingBefore;
+  const double stampingTime = ProcessorSeconds(form.Stamping().ThreadHandle()) - stampingBefore;
   const double windowTime = ProcessorSeconds(GetCurrentThread()) - windowBefore;
   form.StopRun();
 
-  const auto& entries = form.Attribution->Ledger().Entries();
+  const auto& entries = form.Session().Ledger().Entries();
   int attributed = 0, collided = 0;
   std::vector<double> gaps;
-  const double frequency = static_cast<double>(form.Run->Frequency());
+  const double frequency = static_cast<double>(form.Stamping().Frequency());
   for (const click_race::LedgerEntry& entry : entries) {
     if (entry.stroke.collided) ++collided;
     if (entry.complete && entry.origins.left.device != click_race::kUnknownDevice &&
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   const auto at = [&](double p) { return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(p * (gaps.size() - 1))]; };
   std::printf("flood: %lld moves in %.1f s (%.0f a second)\n", moves.load(), elapsed, moves.load() / elapsed);
   std::printf("strokes: %d struck, %zu rows, %d collided, %d with both devices, %llu presses missed, %llu events dropped\n",
-              strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Attribution->MissedPresses()),
-              static_cast<unsigned long long>(form.Run->Dropped()));
+              strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Session().MissedPresses()),
+              static_cast<unsigned long long>(form.Stamping().Dropped()));
   std::printf("gap stamped for 3 ms: min %.3f, median %.3f, p90 %.3f, max %.3f ms\n", at(0), at(0.5), at(0.9), at(1));
   std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n", stampingTime,
               100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);

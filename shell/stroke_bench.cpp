@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/main_form.h"
+#include "skin/window_layout.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ std::vector<double> windowTake;
 // One stroke through the stamping thread's press path (the hook's own, fed a stamp taken now),
 // then the window's share: the row, attribution, the statistics and the gauge, timed apart.
 void Stroke() {
-  MainForm->HandleButtonDown(WM_LBUTTONDOWN, Counter());
-  MainForm->HandleButtonDown(WM_RBUTTONDOWN, Counter());
+  MainForm->HandleButtonDown(click_race::Side::Left, Counter());
+  MainForm->HandleButtonDown(click_race::Side::Right, Counter());
   const auto before = Clock::now();
   MainForm->TakeStamped();
   windowTake.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
@@ -57,19 +58,21 @@ std::vector<double> HookTimes(std::size_t presses) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::vector<double> times;
-  for (std::int32_t ticks : MainForm->Run->RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
+  for (std::int32_t ticks : MainForm->Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
   return times;
 }
 
 double PaintTable() {
-  InvalidateRect(MainForm->Results->asg_SpeedAnalysis->Handle(), nullptr, FALSE);
+  InvalidateRect(MainForm->Table().asg_SpeedAnalysis->Handle(), nullptr, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(MainForm->Results->asg_SpeedAnalysis->Handle());
+  UpdateWindow(MainForm->Table().asg_SpeedAnalysis->Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 double PaintGauge() {
-  MainForm->Gauge->Invalidate();
+  const RECT gauge{skin::kGaugeBox.left, skin::kGaugeBox.top, skin::kGaugeBox.left + skin::kGaugeBox.width,
+                   skin::kGaugeBox.top + skin::kGaugeBox.height};
+  InvalidateRect(MainForm->Handle(), &gauge, FALSE);
   const auto start = Clock::now();
   UpdateWindow(MainForm->Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
   Report(label, lastHook, windowTake, paint, gauge);
   std::printf("memory: %.1f bytes per row (private bytes over %d rows)\n",
               static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
-  std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Run->Dropped()));
+  std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Stamping().Dropped()));
   form.Close();
   MainForm = nullptr;
   return 0;

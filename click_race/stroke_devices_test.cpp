@@ -1,4 +1,4 @@
-#include "click_race/stroke_attribution.h"
+#include "click_race/stroke_devices.h"
 
 #include <optional>
 #include <vector>
@@ -55,7 +55,7 @@ struct NamingStep {
   PressOrigin left, right;
   StrokeVerdict verdict;
   DeviceIndex a, b;
-  bool swapped, valid;
+  bool swapped, paired;
   std::optional<Mouse> winner;
 };
 
@@ -68,19 +68,19 @@ void ExpectRun(const std::vector<NamingStep>& steps) {
     EXPECT_EQ(mice.a, s.a);
     EXPECT_EQ(mice.b, s.b);
     EXPECT_EQ(mice.swapped, s.swapped);
-    EXPECT_EQ(mice.valid, s.valid);
+    EXPECT_EQ(mice.paired, s.paired);
     EXPECT_EQ(mice.winner, s.winner);
   }
 }
 
 TEST(MouseNamingTest, FirstValidStrokeNamesTheMiceAndTheNamesSurviveASwapOfHands) {
   ExpectRun({
-      // Nothing valid yet: not collided, same device, injected, unknown.
+      // Nothing paired yet: not collided, same device, injected, unknown.
       {{3, false}, {5, false}, V::CollisionFailed, kUnknown, kUnknown, false, false, std::nullopt},
       {{3, false}, {3, false}, V::LeftFaster, kUnknown, kUnknown, false, false, std::nullopt},
       {{5, false}, {3, true}, V::LeftFaster, kUnknown, kUnknown, false, false, std::nullopt},
       {{5, false}, {kUnknown, false}, V::RightFaster, kUnknown, kUnknown, false, false, std::nullopt},
-      // Device 5 pressed left first in a valid stroke: 5 is A.
+      // Device 5 pressed left first in a fair stroke: 5 is A.
       {{5, false}, {3, false}, V::RightFaster, 5, 3, false, true, Mouse::B},
       {{5, false}, {3, false}, V::LeftFaster, 5, 3, false, true, Mouse::A},
       // Hands swapped: A (5) on right, B (3) on left.

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "click_race/device_identity.h"
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 
 namespace {
 std::atomic<std::size_t> allocations{0};

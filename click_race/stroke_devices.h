@@ -39,14 +39,14 @@ StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen);
 enum class Mouse { A, B };
 
 struct StrokeMice {
-  DeviceIndex a = kUnknownDevice;  // kUnknownDevice until a valid stroke has named the mice
+  DeviceIndex a = kUnknownDevice;  // kUnknownDevice until a fair stroke has named the mice
   DeviceIndex b = kUnknownDevice;
   bool swapped = false;  // A pressed right and B pressed left
-  bool valid = false;    // counts for statistics: collided, A against B, nothing injected
-  std::optional<Mouse> winner;  // which mouse pressed first; only for a valid stroke
+  bool paired = false;   // collided, mouse A against mouse B (either way round), nothing injected
+  std::optional<Mouse> winner;  // which mouse pressed first; only for a paired stroke
 };
 
-// Names mouse A and mouse B by the run's first valid stroke (collided, two different known devices,
+// Names mouse A and mouse B by the run's first fair stroke (collided, two different known devices,
 // neither press injected): A is the device that pressed left. The names hold for the rest of the
 // run, so a later stroke with hands swapped still says which mouse won. Feed strokes in order.
 class MouseNaming {

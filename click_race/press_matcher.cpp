@@ -1,4 +1,4 @@
-#include "click_race/press_attribution.h"
+#include "click_race/press_matcher.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "click_race/stroke_attribution.h"
+#include "click_race/stroke_devices.h"
 
 namespace click_race {
 
@@ -32,7 +32,7 @@ StrokeMice MouseNaming::Classify(const StrokeOrigins& origins, StrokeVerdict ver
   } else {
     return mice;  // a third device took part
   }
-  mice.valid = true;
+  mice.paired = true;
   const bool leftWon = verdict == StrokeVerdict::LeftFaster;
   mice.winner = leftWon != mice.swapped ? Mouse::A : Mouse::B;
   return mice;

@@ -1,0 +1,126 @@
+// One run's strokes and what they come to. The stamping thread's hand-over is fed in here in
+// order: presses are matched to the devices that made them, strokes complete in stroke order once
+// both their presses are settled, and the session decides which strokes count and in which
+// arrangement of the hands they were struck, keeps the statistics, suggests when to swap hands and
+// builds the rows of the session file. Nothing here reads a clock or asks the system: device names
+// come from the caller, and "now" is handed in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "click_race/device_table.h"
+#include "click_race/press_matcher.h"
+#include "click_race/race_engine.h"
+#include "click_race/session_csv.h"
+#include "click_race/session_statistics.h"
+#include "click_race/stroke_ledger.h"
+#include "click_race/unmatched_raws.h"
+
+namespace click_race {
+
+// After this many counted strokes in one arrangement the session suggests the other one.
+inline constexpr std::uint32_t kStrokesPerArrangement = 20;
+
+// The device-interface path of a raw-input device; empty when it cannot be read.
+using DeviceNamer = std::function<std::wstring(DeviceKey)>;
+
+// The words a saved row is written in: the window's language and decimal separator.
+struct RowWords {
+  std::function<std::wstring(StrokeVerdict)> verdict;
+  std::function<std::wstring(StrokeFlags)> flags;
+  wchar_t decimalSeparator = L'.';
+};
+
+// The suggestion to strike the other way round, given once per kStrokesPerArrangement counted
+// strokes in one arrangement.
+struct SwapSuggestion {
+  bool nowSwapped;  // the arrangement the counted strokes were struck in
+  bool byKey;       // the devices cannot tell the arrangement: F3 must
+};
+
+class RaceSession {
+ public:
+  // No run yet: empty, and every query answers as for a run without strokes.
+  RaceSession() : RaceSession(1, false, {}) {}
+  // `rawInput` false: the stamping thread reads no raw input, so every press settles at once as
+  // of an unknown device.
+  RaceSession(std::int64_t frequency, bool rawInput, DeviceNamer deviceName);
+  RaceSession(const RaceSession&) = delete;
+  RaceSession& operator=(const RaceSession&) = delete;
+  RaceSession(RaceSession&&) = default;
+  RaceSession& operator=(RaceSession&&) = default;
+
+  // The hand-over, in order: a press before the stroke it closes.
+  void Press(Side side, std::int64_t stamp, bool injected);
+  void AddStroke(const Stroke& stroke);
+  void RawDown(const RawButtonDown& raw);
+  // No raw input came for a while: presses older than the matcher's bound settle as unknown, and
+  // raw button-downs whose press never came are counted missed.
+  void GiveUpStale(std::int64_t now);
+  // The run ended: everything pending settles; the session stays for reading and saving.
+  void Stop();
+  // F3: the strokes from now on are struck with the hands swapped (A's right against B's left).
+  // It decides the arrangement only while the devices cannot.
+  void SwapHands();
+
+  // Rows whose devices or marks changed since the last call, in stroke order.
+  std::vector<std::int32_t> TakeChangedRows();
+  std::optional<SwapSuggestion> TakeSuggestion();
+
+  // A stroke counts when it collided, nothing flags it, and, once two mice are known, it is a
+  // stroke of mouse A against mouse B. Only complete entries are judged.
+  bool Counts(const LedgerEntry& entry) const;
+  // Whether the stroke was struck with the hands swapped: by its devices once two mice are known,
+  // else by F3.
+  bool Swapped(const LedgerEntry& entry) const;
+  // Raw button-downs are being matched to presses (the run has raw input and has not ended).
+  bool Listening() const { return listening_; }
+  // A and B are devices (two mice seen): the statistics were counted again that way.
+  bool ByDevice() const { return byDevice_; }
+
+  const StrokeLedger& Ledger() const { return ledger_; }
+  const DeviceTable& Devices() const { return devices_; }
+  const SessionStatistics& Statistics() const { return statistics_; }
+  std::int64_t Frequency() const { return frequency_; }
+  // Raw button-downs the hook never saw, once it is certain that it did not.
+  std::uint64_t MissedPresses() const { return missedPresses_; }
+  // Strokes from the start whose devices are settled: rows that may be kept.
+  std::size_t SettledRows() const { return statisticsFed_; }
+  // A device as "vendor:product"; empty when unknown.
+  std::wstring DeviceText(DeviceIndex device) const;
+
+  CsvStrokeRow SavedRow(const LedgerEntry& entry, const RowWords& words) const;
+  CsvSummary Summary() const { return SummaryOf(statistics_); }
+
+ private:
+  void Settle(std::span<const PressAttribution> settled);
+  void CountMissed(std::uint32_t missed) { missedPresses_ += missed; }
+  void Feed();
+
+  std::int64_t frequency_;
+  bool listening_;
+  DeviceNamer deviceName_;
+  PressMatcher matcher_;
+  DeviceTable devices_;
+  StrokeLedger ledger_;
+  UnmatchedRaws unmatched_;
+  std::uint64_t missedPresses_ = 0;
+  PressId nextPress_ = 1;
+  PressId lastPress_[2] = {0, 0};  // the latest press of each side
+
+  bool handsSwapped_ = false;         // by F3, for strokes from now on
+  std::vector<bool> swappedByKey_;    // per stroke: the F3 arrangement it was struck in
+  SessionStatistics statistics_;
+  std::size_t statisticsFed_ = 0;     // ledger entries the statistics have seen
+  bool byDevice_ = false;
+  std::uint32_t countedSinceSwap_ = 0;
+  bool lastCountedSwapped_ = false;
+  std::optional<SwapSuggestion> suggestion_;
+};
+
+}  // namespace click_race

@@ -1,0 +1,243 @@
+#include "click_race/race_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace click_race {
+namespace {
+
+constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
+
+// A mouse as a raw-input device; kNoRaw: its presses bring no raw message at all.
+using Mouse = DeviceKey;
+constexpr Mouse kNoRaw = 0;
+constexpr Mouse kMouse1 = 0x101, kMouse2 = 0x102, kMouse3 = 0x103;
+
+std::wstring NameOf(DeviceKey key) {
+  const wchar_t* ids = key == kMouse1 ? L"VID_1111&PID_0001" : key == kMouse2 ? L"VID_2222&PID_0002" : L"VID_3333&PID_0003";
+  return std::wstring(L"\\\\?\\HID#") + ids + L"#7&1a2b&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
+}
+
+// One step of a scripted run, as the stamping thread would hand it over.
+struct Step {
+  enum Kind { Strike, Lone, Swap } kind;
+  Side first = Side::Left;
+  int gapUs = 0;                   // Strike: the second press this long after the first
+  Mouse left = kNoRaw, right = kNoRaw;  // the mice that pressed each button
+  bool injected = false;
+};
+Step Strike(Side first, int gapUs, Mouse left, Mouse right, bool injected = false) {
+  return {Step::Strike, first, gapUs, left, right, injected};
+}
+Step Lone(Side side, Mouse mouse) { return {Step::Lone, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw}; }
+Step SwapKey() { return {Step::Swap}; }
+
+// Drives a race engine and the session together: every press goes to the session before the
+// stroke it closes, and its raw button-down 300 µs after the press.
+class ScriptedRun {
+ public:
+  explicit ScriptedRun(bool rawInput = true) : session_(kFrequency, rawInput, NameOf) { engine_.StartRun(kFrequency); }
+
+  void Play(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      if (step.kind == Step::Swap) {
+        session_.SwapHands();
+        continue;
+      }
+      const Side second = step.first == Side::Left ? Side::Right : Side::Left;
+      Press(step.first, now_, step);
+      if (step.kind == Step::Strike) {
+        Press(second, now_ + step.gapUs, step);
+      } else if (const std::optional<Stroke> stroke = engine_.Expire(step.first)) {
+        session_.AddStroke(*stroke);
+      }
+      now_ += 200'000;
+    }
+    session_.Stop();
+  }
+
+  RaceSession& Session() { return session_; }
+
+ private:
+  void Press(Side side, std::int64_t stamp, const Step& step) {
+    const PressOutcome outcome = engine_.Press(side, stamp);
+    session_.Press(side, stamp, step.injected);
+    if (outcome.stroke) session_.AddStroke(*outcome.stroke);
+    const Mouse mouse = side == Side::Left ? step.left : step.right;
+    if (mouse != kNoRaw) session_.RawDown({side, mouse, stamp + 300});
+  }
+
+  RaceEngine engine_;
+  RaceSession session_;
+  std::int64_t now_ = 1'000'000;
+};
+
+std::vector<Step> Repeat(int times, const Step& step) { return std::vector<Step>(times, step); }
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct RunCase {
+  const char* name;
+  bool rawInput;
+  std::vector<Step> steps;
+  std::vector<bool> counts, swapped;  // per stroke
+  std::uint32_t unswapped, swappedStrokes, aWins, bWins;
+  bool byDevice;
+};
+
+class RaceSessionRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RaceSessionRuns, CountsEachStrokeInItsArrangement) {
+  const RunCase& c = GetParam();
+  ScriptedRun run(c.rawInput);
+  run.Play(c.steps);
+  const RaceSession& session = run.Session();
+  const auto& entries = session.Ledger().Entries();
+  ASSERT_EQ(entries.size(), c.counts.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
+    EXPECT_TRUE(entries[i].complete);
+    EXPECT_EQ(session.Counts(entries[i]), c.counts[i]);
+    EXPECT_EQ(session.Swapped(entries[i]), c.swapped[i]);
+  }
+  EXPECT_EQ(session.Statistics().Unswapped().strokes, c.unswapped);
+  EXPECT_EQ(session.Statistics().Swapped().strokes, c.swappedStrokes);
+  EXPECT_EQ(session.Statistics().Whole().aWins, c.aWins);
+  EXPECT_EQ(session.Statistics().Whole().bWins, c.bWins);
+  EXPECT_EQ(session.ByDevice(), c.byDevice);
+  EXPECT_EQ(session.SettledRows(), entries.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RaceSessionRuns,
+    testing::Values(
+        // Without raw input, A and B are the two buttons and F3 says when the hands swapped.
+        RunCase{"WithoutRawInputByKey", false,
+                {Strike(Side::Left, 2000, kNoRaw, kNoRaw), SwapKey(), Strike(Side::Left, 1000, kNoRaw, kNoRaw),
+                 Strike(Side::Right, 500, kNoRaw, kNoRaw)},
+                {true, true, true}, {false, true, true}, 1, 2, 2, 1, false},
+        // One mouse on both buttons (under Wine, every press comes from one virtual mouse): nothing
+        // is flagged for its device while it is the only one.
+        RunCase{"OneMouseCountsBySide", true,
+                {Strike(Side::Right, 3000, kMouse1, kMouse1), SwapKey(), Strike(Side::Left, 3000, kMouse1, kMouse1)},
+                {true, true}, {false, true}, 1, 1, 0, 2, false},
+        // Two mice: the first fair stroke names A (left) and B; the devices say when the hands
+        // swapped, and F3 no longer does.
+        RunCase{"TwoMiceByDevice", true,
+                {Strike(Side::Left, 2000, kMouse1, kMouse2), SwapKey(), Strike(Side::Left, 2000, kMouse2, kMouse1),
+                 Strike(Side::Right, 2000, kMouse1, kMouse2)},
+                {true, true, true}, {false, true, false}, 2, 1, 1, 2, true},
+        // Once a second mouse appears, the run is counted again by device: the earlier strokes of
+        // one mouse on both buttons are flagged and leave the statistics.
+        RunCase{"RestartsByDeviceOnceTwoMiceAreSeen", true,
+                {Strike(Side::Left, 1000, kMouse1, kMouse1), Strike(Side::Left, 1000, kMouse1, kMouse1),
+                 Strike(Side::Right, 1000, kMouse1, kMouse2)},
+                {false, false, true}, {false, false, false}, 1, 0, 0, 1, true},
+        // Injected presses, failed strokes, one mouse on both buttons and a third mouse never count.
+        RunCase{"InvalidStrokesOfEveryKind", true,
+                {Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2, true),
+                 Lone(Side::Left, kMouse1), Lone(Side::Right, kMouse2), Strike(Side::Left, 1000, kMouse2, kMouse2),
+                 Strike(Side::Left, 1000, kMouse3, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2)},
+                {true, false, false, false, false, false, true},
+                {false, false, false, false, false, false, false}, 2, 0, 2, 0, true},
+        // An injected stroke never counts, with one device or none.
+        RunCase{"InjectedNeverCounts", false,
+                {Strike(Side::Left, 1000, kNoRaw, kNoRaw, true), Strike(Side::Left, 1000, kNoRaw, kNoRaw)},
+                {false, true}, {false, false}, 1, 0, 1, 0, false}),
+    [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST(RaceSession, SuggestsTheOtherArrangementAfterEveryTwentyCountedStrokes) {
+  struct Case {
+    std::vector<Step> steps;
+    std::optional<bool> suggestedNowSwapped;
+  };
+  const Step fair = Strike(Side::Left, 1000, kNoRaw, kNoRaw);
+  const Step failed = Lone(Side::Left, kNoRaw);
+  const Case cases[] = {
+      {Repeat(19, fair), std::nullopt},
+      {Repeat(20, fair), false},
+      {Repeat(19, fair) + Repeat(3, failed) + Repeat(1, fair), false},  // failed strokes do not count
+      {Repeat(10, fair) + std::vector<Step>{SwapKey()} + Repeat(10, fair), std::nullopt},
+      {Repeat(20, fair) + std::vector<Step>{SwapKey()} + Repeat(20, fair), true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    ScriptedRun run(false);
+    run.Play(cases[i].steps);
+    const std::optional<SwapSuggestion> suggestion = run.Session().TakeSuggestion();
+    ASSERT_EQ(suggestion.has_value(), cases[i].suggestedNowSwapped.has_value());
+    if (suggestion) {
+      EXPECT_EQ(suggestion->nowSwapped, *cases[i].suggestedNowSwapped);
+      EXPECT_TRUE(suggestion->byKey);
+    }
+    EXPECT_FALSE(run.Session().TakeSuggestion()) << "given once";
+  }
+}
+
+TEST(RaceSession, F3ClearsASuggestionNotYetShown) {
+  ScriptedRun run(false);
+  run.Play(Repeat(20, Strike(Side::Left, 1000, kNoRaw, kNoRaw)) + std::vector<Step>{SwapKey()});
+  EXPECT_FALSE(run.Session().TakeSuggestion());
+}
+
+TEST(RaceSession, RowsForTheFile) {
+  ScriptedRun run;
+  run.Play({Strike(Side::Left, 2350, kMouse1, kMouse2), Lone(Side::Right, kMouse2), Strike(Side::Left, 1000, kMouse2, kMouse1),
+            Strike(Side::Right, 500, kMouse3, kMouse2), Strike(Side::Left, 700, kMouse1, kMouse1)});
+  const RowWords words{[](StrokeVerdict verdict) { return verdict == StrokeVerdict::CollisionFailed ? std::wstring(L"fail") : std::wstring(L"won"); },
+                       [](StrokeFlags flags) { return std::wstring(flags.sameDevice ? L"same" : L""); }, L','};
+  struct Expected {
+    const wchar_t *verdict, *margin, *left, *right, *flags, *sides;
+  };
+  const Expected expected[] = {
+      {L"won", L"2,3 ms", L"1111:0001", L"2222:0002", L"", L"A=left"},
+      {L"fail", L"", L"", L"2222:0002", L"", L""},
+      {L"won", L"1 ms", L"2222:0002", L"1111:0001", L"", L"A=right"},
+      {L"won", L"0,5 ms", L"3333:0003", L"2222:0002", L"", L""},  // a third mouse: neither arrangement
+      {L"won", L"0,7 ms", L"1111:0001", L"1111:0001", L"same", L""},
+  };
+  const RaceSession& session = run.Session();
+  const auto& entries = session.Ledger().Entries();
+  ASSERT_EQ(entries.size(), std::size(expected));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
+    const CsvStrokeRow row = session.SavedRow(entries[i], words);
+    EXPECT_EQ(row.number, i + 1);
+    EXPECT_EQ(row.verdict, expected[i].verdict);
+    EXPECT_EQ(row.marginShown, expected[i].margin);
+    EXPECT_EQ(row.leftDevice, expected[i].left);
+    EXPECT_EQ(row.rightDevice, expected[i].right);
+    EXPECT_EQ(row.flags, expected[i].flags);
+    EXPECT_EQ(row.sides, expected[i].sides);
+    EXPECT_EQ(row.frequency, kFrequency);
+  }
+  EXPECT_EQ(session.SavedRow(entries[0], words).rightStamp - session.SavedRow(entries[0], words).leftStamp, 2350);
+}
+
+TEST(RaceSession, RawButtonDownsTheHookNeverSawAreCountedMissed) {
+  RaceSession session(kFrequency, true, NameOf);
+  session.RawDown({Side::Left, kMouse1, 5'000'000});
+  session.GiveUpStale(5'000'000 + 60'000);  // past the grace, and no press of the hook came
+  EXPECT_EQ(session.MissedPresses(), 1u);
+  session.Press(Side::Right, 6'000'000, false);
+  session.RawDown({Side::Right, kMouse1, 6'000'300});
+  EXPECT_EQ(session.MissedPresses(), 1u);
+}
+
+TEST(RaceSession, WithoutARunItAnswersEmpty) {
+  RaceSession session;
+  EXPECT_TRUE(session.Ledger().Entries().empty());
+  EXPECT_EQ(session.Statistics().Whole().strokes, 0u);
+  EXPECT_FALSE(session.TakeSuggestion());
+  EXPECT_TRUE(session.TakeChangedRows().empty());
+  session.Stop();
+  session.GiveUpStale(1);
+  EXPECT_EQ(session.MissedPresses(), 0u);
+}
+
+}  // namespace
+}  // namespace click_race
