@@ -82,7 +82,6 @@ class DeviceBridgeTest : public testing::Test {
   void TearDown() override {
     if (form_) {
       if (form_->Handle()) form_->ExitSequence();
-      MainForm = nullptr;
       form_.reset();
     }
     device_bridge::CloseDeviceLibrary();
@@ -90,7 +89,6 @@ class DeviceBridgeTest : public testing::Test {
   }
   void Start() {
     form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
     form_->Show();
     Pump(50ms);
   }
@@ -327,7 +325,6 @@ TEST_F(DeviceBridgeTest, OurFileGoesWithTheExitSequenceWhetherWrittenOrFoundIden
     Start();
     Hotkey(L"Close");
     EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
-    MainForm = nullptr;
     form_.reset();
   }
 }

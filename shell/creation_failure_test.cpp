@@ -60,7 +60,6 @@ TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotA
   {
     ExceptionBoxCloser closer;
     TMainForm form;
-    MainForm = &form;
     form.Show();
     forms::Pump(20ms);
     EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
@@ -69,7 +68,6 @@ TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotA
     EXPECT_TRUE(form.Hooked()) << "F1 starts a run";
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);
     form.Close();
-    MainForm = nullptr;
   }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(GlobalFindAtomW(names[i]), foreign[i]) << "another program's atom is gone";

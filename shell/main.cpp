@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     application.Initialize();
     application.MainFormOnTaskBar = true;
-    MainForm = application.CreateForm<TMainForm>();
+    application.CreateForm<TMainForm>();
     application.Run();
   } catch (const std::exception& error) {
     application.ShowException(forms::Widen(error.what()));

@@ -17,8 +17,6 @@
 #include "win32/device_context.h"
 #include "skin/window_outline_region.h"
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // A lost hook is put back at most this often.
@@ -59,9 +57,7 @@ TMainForm::TMainForm()
   }
 }
 
-TMainForm::~TMainForm() {
-  if (MainForm == this) MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 // The window description: graphic controls in painting order, then the windowed controls in
 // tab order.

@@ -138,6 +138,3 @@ class TMainForm : public forms::Form {
   bool endingSession_ = false;                // the system is ending the session
   bool started_ = false;                      // a run was started since the window opened
 };
-
-// The one main window, program-wide.
-extern TMainForm* MainForm;

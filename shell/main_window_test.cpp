@@ -131,7 +131,6 @@ class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
     form_->Show();
     SetForegroundWindow(form_->Handle());
     Pump(100ms);
@@ -139,7 +138,6 @@ class MainWindowTest : public testing::Test {
   void TearDown() override {
     if (form_->Handle()) form_->Close();
     ClipCursor(nullptr);
-    MainForm = nullptr;
     form_.reset();
     Pump(20ms);
   }

@@ -49,7 +49,6 @@ double ProcessorSeconds(HANDLE thread) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   TMainForm form;
-  MainForm = &form;
   form.Show();
   SetForegroundWindow(form.Handle());
   forms::Pump(100ms);
@@ -117,6 +116,5 @@ int main(int argc, char** argv) {
   std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n", stampingTime,
               100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);
   form.Close();
-  MainForm = nullptr;
   return entries.size() == static_cast<std::size_t>(strokes) && attributed == strokes ? 0 : 1;
 }

@@ -45,36 +45,36 @@ std::vector<double> windowTake;
 
 // One stroke through the stamping thread's press path (the hook's own, fed a stamp taken now),
 // then the window's share: the row, attribution, the statistics and the gauge, timed apart.
-void Stroke() {
-  MainForm->HandleButtonDown(click_race::Side::Left, Counter());
-  MainForm->HandleButtonDown(click_race::Side::Right, Counter());
+void Stroke(TMainForm& form) {
+  form.HandleButtonDown(click_race::Side::Left, Counter());
+  form.HandleButtonDown(click_race::Side::Right, Counter());
   const auto before = Clock::now();
-  MainForm->TakeStamped();
+  form.TakeStamped();
   windowTake.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
 }
 
 // Microseconds from stamp to hand-over of the latest `presses` button-downs.
-std::vector<double> HookTimes(std::size_t presses) {
+std::vector<double> HookTimes(const TMainForm& form, std::size_t presses) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::vector<double> times;
-  for (std::int32_t ticks : MainForm->Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
+  for (std::int32_t ticks : form.Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
   return times;
 }
 
-double PaintTable() {
-  InvalidateRect(MainForm->Table().asg_SpeedAnalysis->Handle(), nullptr, FALSE);
+double PaintTable(const TMainForm& form) {
+  InvalidateRect(form.Table().asg_SpeedAnalysis->Handle(), nullptr, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(MainForm->Table().asg_SpeedAnalysis->Handle());
+  UpdateWindow(form.Table().asg_SpeedAnalysis->Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double PaintGauge() {
+double PaintGauge(const TMainForm& form) {
   const RECT gauge{skin::kGaugeBox.left, skin::kGaugeBox.top, skin::kGaugeBox.left + skin::kGaugeBox.width,
                    skin::kGaugeBox.top + skin::kGaugeBox.height};
-  InvalidateRect(MainForm->Handle(), &gauge, FALSE);
+  InvalidateRect(form.Handle(), &gauge, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(MainForm->Handle());
+  UpdateWindow(form.Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
@@ -92,7 +92,6 @@ void Report(const char* when, std::vector<double> hook, std::vector<double> take
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
   TMainForm form;
-  MainForm = &form;
   form.Show();
   form.StartRun();
   // Presses are fed to the stamping thread directly: no system-wide hook, nothing pinned, and
@@ -101,23 +100,23 @@ int main(int argc, char** argv) {
   windowTake.reserve(rows + 1000);  // before the memory is measured
 
   std::vector<double> paint, gauge;
-  for (int i = 0; i < 10; ++i) Stroke();
-  const std::vector<double> firstHook = HookTimes(20);
-  for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
-  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
+  for (int i = 0; i < 10; ++i) Stroke(form);
+  const std::vector<double> firstHook = HookTimes(form, 20);
+  for (int i = 0; i < 50; ++i) paint.push_back(PaintTable(form));
+  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge(form));
   Report("rows 1-10:", firstHook, windowTake, paint, gauge);
 
   const SIZE_T before = PrivateBytes();
   const int filled = form.StrokeCount();
-  while (form.StrokeCount() < rows - 200) Stroke();
+  while (form.StrokeCount() < rows - 200) Stroke(form);
   const SIZE_T after = PrivateBytes();
   windowTake.clear();
   paint.clear();
   gauge.clear();
-  while (form.StrokeCount() < rows) Stroke();
-  const std::vector<double> lastHook = HookTimes(400);
-  for (int i = 0; i < 50; ++i) paint.push_back(PaintTable());
-  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge());
+  while (form.StrokeCount() < rows) Stroke(form);
+  const std::vector<double> lastHook = HookTimes(form, 400);
+  for (int i = 0; i < 50; ++i) paint.push_back(PaintTable(form));
+  for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge(form));
   char label[64];
   std::snprintf(label, sizeof label, "rows %d-%d:", rows - 199, rows);
   Report(label, lastHook, windowTake, paint, gauge);
@@ -125,6 +124,5 @@ int main(int argc, char** argv) {
               static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
   std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Stamping().Dropped()));
   form.Close();
-  MainForm = nullptr;
   return 0;
 }
