@@ -22,21 +22,52 @@ RaceSession::RaceSession(std::int64_t frequency, bool rawInput, DeviceNamer devi
       deviceName_(std::move(deviceName)),
       matcher_(frequency),
       unmatched_(frequency / 1000 * kRawBeforeHookGraceMs),
+      chatterTicks_(static_cast<std::int64_t>(static_cast<double>(frequency) * kChatterMs / 1000.0)),
       statistics_(frequency) {
   ledger_.Clear(nextPress_);
 }
 
 void RaceSession::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
-  lastPress_[side == Side::Left ? 0 : 1] = press;
+  const int index = side == Side::Left ? 0 : 1;
+  lastPress_[index] = press;
+  const bool chatter = released_[index] && stamp - lastRelease_[index] < chatterTicks_;
+  presses_.push_back({stamp, 0, chatter});
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {
-    ledger_.SettlePress(press, {kUnknownDevice, injected});
+    ledger_.SettlePress(press, {kUnknownDevice, injected, chatter});
     Feed();
     return;
   }
   Settle(matcher_.OnHookPress({side, stamp, injected, press}));
   if (ranAhead) Settle(matcher_.OnRawButtonDown(*ranAhead).settled);
+}
+
+void RaceSession::Release(Side side, std::int64_t stamp) {
+  const int index = side == Side::Left ? 0 : 1;
+  released_[index] = true;
+  lastRelease_[index] = stamp;
+  const PressId press = lastPress_[index];
+  if (press != 0 && presses_[press - 1].up == 0) presses_[press - 1].up = stamp;
+}
+
+std::int64_t RaceSession::ReleaseOf(PressId press) const {
+  return press >= 1 && press <= presses_.size() ? presses_[press - 1].up : 0;
+}
+
+bool RaceSession::UpSettled(PressId press) const {
+  if (press == 0 || ended_ || ReleaseOf(press) != 0) return true;
+  return press != lastPress_[0] && press != lastPress_[1];  // a later press of its side came
+}
+
+bool RaceSession::RowFinal(const LedgerEntry& entry) const {
+  return entry.complete && UpSettled(entry.leftPress) && UpSettled(entry.rightPress);
+}
+
+std::size_t RaceSession::PendingRows() const {
+  std::size_t pending = 0;
+  for (const LedgerEntry& entry : ledger_.Entries()) pending += entry.complete ? 0 : 1;
+  return pending;
 }
 
 void RaceSession::AddStroke(const Stroke& stroke) {
@@ -67,6 +98,7 @@ void RaceSession::GiveUpStale(std::int64_t now) {
 }
 
 void RaceSession::Stop() {
+  ended_ = true;
   if (!listening_) return;
   CountMissed(unmatched_.Confirm(std::numeric_limits<std::int64_t>::max()));
   listening_ = false;
@@ -85,7 +117,7 @@ std::optional<SwapSuggestion> RaceSession::TakeSuggestion() { return std::exchan
 void RaceSession::Settle(std::span<const PressAttribution> settled) {
   if (settled.empty()) return;
   for (const PressAttribution& press : settled) {
-    PressOrigin origin{kUnknownDevice, press.injected};
+    PressOrigin origin{kUnknownDevice, press.injected, press.id >= 1 && press.id <= presses_.size() && presses_[press.id - 1].chatter};
     if (press.device != kNoDeviceKey) {
       origin.device = devices_.Find(press.device);
       if (origin.device == kUnknownDevice) {
@@ -99,8 +131,36 @@ void RaceSession::Settle(std::span<const PressAttribution> settled) {
 }
 
 bool RaceSession::Counts(const LedgerEntry& entry) const {
-  if (!entry.complete || !entry.stroke.collided || entry.flags.sameDevice || entry.flags.injected) return false;
+  if (!entry.complete || !entry.stroke.collided || entry.flags.Any()) return false;
   return !byDevice_ || entry.mice.paired;
+}
+
+const wchar_t* RaceSession::CountedText(const LedgerEntry& entry) const {
+  if (!entry.complete) return L"pending";
+  if (Counts(entry)) return L"yes";
+  if (!entry.stroke.collided) return L"failed";
+  if (entry.flags.beforeRun) return L"before run";
+  if (entry.flags.chatter) return L"chatter";
+  if (entry.flags.injected) return L"injected";
+  if (entry.flags.sameDevice) return L"same mouse";
+  return L"other device";
+}
+
+void RaceSession::CountChatter(const LedgerEntry& entry) {
+  const auto count = [this, &entry](const PressOrigin& origin, Side side) {
+    if (!origin.chatter) return;
+    bool isA;
+    if (byDevice_) {
+      const MouseNaming& naming = ledger_.Naming();
+      if (origin.device == kUnknownDevice || (origin.device != naming.A() && origin.device != naming.B())) return;
+      isA = origin.device == naming.A();
+    } else {
+      isA = (side == Side::Left) != Swapped(entry);
+    }
+    ++(isA ? chatter_.a : chatter_.b);
+  };
+  count(entry.origins.left, Side::Left);
+  count(entry.origins.right, Side::Right);
 }
 
 bool RaceSession::Swapped(const LedgerEntry& entry) const {
@@ -118,9 +178,11 @@ void RaceSession::Feed() {
     statistics_ = SessionStatistics(frequency_);
     statisticsFed_ = 0;
     countedSinceSwap_ = 0;
+    chatter_ = {};
   }
   for (; statisticsFed_ < entries.size() && entries[statisticsFed_].complete; ++statisticsFed_) {
     const LedgerEntry& entry = entries[statisticsFed_];
+    CountChatter(entry);
     if (!Counts(entry)) continue;
     const bool swapped = Swapped(entry);
     statistics_.AddStamps(entry.stroke.leftCounter, entry.stroke.rightCounter, swapped);
@@ -146,7 +208,18 @@ CsvStrokeRow RaceSession::SavedRow(const LedgerEntry& entry, const RowWords& wor
   row.leftDevice = DeviceText(entry.origins.left.device);
   row.rightDevice = DeviceText(entry.origins.right.device);
   if (words.flags) row.flags = words.flags(entry.flags);
-  if (!byDevice_ || entry.mice.paired) row.sides = Swapped(entry) ? L"A=right" : L"A=left";
+  row.leftUp = ReleaseOf(entry.leftPress);
+  row.rightUp = ReleaseOf(entry.rightPress);
+  row.counted = CountedText(entry);
+  if (!entry.complete) return row;
+  if (!byDevice_ || entry.mice.paired) {
+    const bool swapped = Swapped(entry);
+    row.sides = swapped ? L"A=right" : L"A=left";
+    if (stroke.collided) {
+      const std::int64_t leftAhead = stroke.rightCounter - stroke.leftCounter;
+      if (leftAhead != 0) row.faster = (leftAhead > 0) != swapped ? L"A" : L"B";
+    }
+  }
   return row;
 }
 

@@ -26,6 +26,18 @@ namespace click_race {
 // After this many counted strokes in one arrangement the session suggests the other one.
 inline constexpr std::uint32_t kStrokesPerArrangement = 20;
 
+// A press of a button less than this long after that button's release is the switch bouncing
+// (chatter), not a finger. Mice debounce their switches for a few milliseconds up to about 16;
+// a bounce that comes through is one a debounce of that length would have swallowed, while no
+// finger lifts and presses a button again that fast (the fastest clicking leaves the button up
+// for 30 ms and more).
+inline constexpr double kChatterMs = 16.0;
+
+// Chatter presses per mouse: by device once two mice are known, by side and F3 before.
+struct ChatterCounts {
+  std::uint32_t a = 0, b = 0;
+};
+
 // The device-interface path of a raw-input device; empty when it cannot be read.
 using DeviceNamer = std::function<std::wstring(DeviceKey)>;
 
@@ -55,8 +67,9 @@ class RaceSession {
   RaceSession(RaceSession&&) = default;
   RaceSession& operator=(RaceSession&&) = default;
 
-  // The hand-over, in order: a press before the stroke it closes.
+  // The hand-over, in order: a press before the stroke it closes, its release after it.
   void Press(Side side, std::int64_t stamp, bool injected);
+  void Release(Side side, std::int64_t stamp);
   void AddStroke(const Stroke& stroke);
   void RawDown(const RawButtonDown& raw);
   // No raw input came for a while: presses older than the matcher's bound settle as unknown, and
@@ -87,6 +100,12 @@ class RaceSession {
   const DeviceTable& Devices() const { return devices_; }
   const SessionStatistics& Statistics() const { return statistics_; }
   std::int64_t Frequency() const { return frequency_; }
+  // A press's own release; 0 while it is held, or when its release was never seen.
+  std::int64_t ReleaseOf(PressId press) const;
+  // The row will not change any more: its devices are settled and its presses released (or
+  // they never will be: a later press of that side came, or the run ended).
+  bool RowFinal(const LedgerEntry& entry) const;
+  ChatterCounts Chatter() const { return chatter_; }
   // Raw button-downs the hook never saw, once it is certain that it did not.
   std::uint64_t MissedPresses() const { return missedPresses_; }
   // Strokes from the start whose devices are settled: rows that may be kept.
@@ -94,13 +113,25 @@ class RaceSession {
   // A device as "vendor:product"; empty when unknown.
   std::wstring DeviceText(DeviceIndex device) const;
 
+  // The row of the session file. A row whose devices are not settled yet is saved as pending.
   CsvStrokeRow SavedRow(const LedgerEntry& entry, const RowWords& words) const;
+  // Rows not final yet (Ctrl+S during a run saves them as they are).
+  std::size_t PendingRows() const;
   CsvSummary Summary() const { return SummaryOf(statistics_); }
 
  private:
   void Settle(std::span<const PressAttribution> settled);
   void CountMissed(std::uint32_t missed) { missedPresses_ += missed; }
   void Feed();
+  void CountChatter(const LedgerEntry& entry);
+  bool UpSettled(PressId press) const;
+  // Why a stroke does not count, in the file's words; "yes" when it does.
+  const wchar_t* CountedText(const LedgerEntry& entry) const;
+
+  struct PressTimes {
+    std::int64_t down = 0, up = 0;
+    bool chatter = false;
+  };
 
   std::int64_t frequency_;
   bool listening_;
@@ -112,6 +143,12 @@ class RaceSession {
   std::uint64_t missedPresses_ = 0;
   PressId nextPress_ = 1;
   PressId lastPress_[2] = {0, 0};  // the latest press of each side
+  std::int64_t lastRelease_[2] = {0, 0};
+  bool released_[2] = {false, false};  // the side's button was released in this run
+  std::vector<PressTimes> presses_;    // by press id − 1
+  bool ended_ = false;
+  std::int64_t chatterTicks_;
+  ChatterCounts chatter_;
 
   bool handsSwapped_ = false;         // by F3, for strokes from now on
   std::vector<bool> swappedByKey_;    // per stroke: the F3 arrangement it was struck in

@@ -9,7 +9,7 @@
 namespace click_race {
 namespace {
 
-constexpr std::size_t kFields = 10;
+constexpr std::size_t kFields = 14;
 using Row = std::array<std::string, kFields>;
 
 void AppendCodePoint(std::string& out, char32_t c) {
@@ -105,10 +105,26 @@ CsvSummary SummaryOf(const SessionStatistics& statistics) {
   return {statistics.Whole(), statistics.Unswapped(), statistics.Swapped(), statistics.HalvesDifferenceMs()};
 }
 
+// How every figure of the file is made, so that a reader can recompute each one exactly.
+constexpr const char* kRules[] = {
+    "# Stamps are performance counter readings in ticks; ms = stamp x 1000 / frequency: the quotient rounded "
+    "to a 64-bit significand (x87 extended precision) and then stored as an IEEE double.",
+    "# margin = |left ms - right ms| in doubles (0.1 for equal stamps); margin shown = margin x 10 in extended "
+    "precision truncated toward zero to an integer k; then k x 0.1 in extended precision stored as a double and "
+    "written with at most one decimal: 3.27 shows 3.2 and the double nearest 0.7 shows 0.6.",
+    "# The verdict is left faster when left ms <= right ms; the summary's margins are (B's stamp - A's stamp) "
+    "x 1000 / frequency of the counted strokes only (counted = yes).",
+    "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
+    "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
+    "its language and with its decimal separator); an empty up stamp was not seen.",
+};
+
 std::string SessionCsvHeader() {
   std::string out = "\xEF\xBB\xBF";
+  for (const char* rule : kRules) (out += rule) += "\r\n";  // no comma in them: one field each
   AppendRow(out, {"stroke", "verdict", "margin shown", "left stamp (ticks)", "right stamp (ticks)",
-                  "counter frequency (ticks/s)", "left device", "right device", "flags", "sides"});
+                  "counter frequency (ticks/s)", "left device", "right device", "flags", "sides", "faster mouse",
+                  "counted", "left up stamp (ticks)", "right up stamp (ticks)"});
   return out;
 }
 
@@ -116,7 +132,8 @@ std::string SessionCsvRow(const CsvStrokeRow& s) {
   std::string out;
   AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
                   Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
-                  Utf8(s.sides)});
+                  Utf8(s.sides), Utf8(s.faster), Utf8(s.counted), s.leftUp ? Number(s.leftUp) : std::string(),
+                  s.rightUp ? Number(s.rightUp) : std::string()});
   return out;
 }
 

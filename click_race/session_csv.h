@@ -21,6 +21,9 @@ struct CsvStrokeRow {
   std::wstring leftDevice, rightDevice;  // e.g. "046D:C08B"; empty when unknown
   std::wstring flags;                    // e.g. "same device; injected"; empty for a valid stroke
   std::wstring sides;                    // which side is A, e.g. "A=left"
+  std::wstring faster;                   // the mouse that pressed first: "A", "B"; empty when not known or equal
+  std::wstring counted;                  // "yes", or why the stroke is not in the statistics
+  std::int64_t leftUp = 0, rightUp = 0;  // counter ticks of each press's release; 0 when not seen
 };
 
 struct CsvSummary {
@@ -32,11 +35,12 @@ struct CsvSummary {
 CsvSummary SummaryOf(const SessionStatistics& statistics);
 
 // The whole file: SessionCsvHeader, one SessionCsvRow per stroke, a second header and the summary
-// rows, every row ten fields, quoted per RFC 4180 where needed, CRLF line ends.
+// rows, every row fourteen fields, quoted per RFC 4180 where needed, CRLF line ends.
 std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary);
 
 // How a session file starts: a UTF-8 byte order mark (without it Excel on Windows reads the file
-// in the system's ANSI code page and garbles Chinese) and the stroke columns' names, CRLF.
+// in the system's ANSI code page and garbles Chinese), the file's rules (lines of one field that
+// start with "#": how each figure is computed and written) and the stroke columns' names, CRLF.
 std::string SessionCsvHeader();
 
 // One stroke's line of a session file, CRLF included: the saved session and the run journal

@@ -8,7 +8,11 @@ StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen) {
   const bool injected = origins.left.injected || origins.right.injected;
   const bool sameDevice = AttributionInForce(devicesSeen) && origins.left.device != kUnknownDevice &&
                           origins.left.device == origins.right.device;
-  return {sameDevice, injected};
+  StrokeFlags flags;
+  flags.sameDevice = sameDevice;
+  flags.injected = injected;
+  flags.chatter = origins.left.chatter || origins.right.chatter;
+  return flags;
 }
 
 StrokeMice MouseNaming::Classify(const StrokeOrigins& origins, StrokeVerdict verdict) {

@@ -15,6 +15,7 @@ namespace click_race {
 struct PressOrigin {
   DeviceIndex device = kUnknownDevice;
   bool injected = false;
+  bool chatter = false;  // came too soon after its button's release: the switch bounced
 };
 
 struct StrokeOrigins {
@@ -22,9 +23,14 @@ struct StrokeOrigins {
   PressOrigin right;
 };
 
+// Why a stroke cannot count; none set for a stroke that may.
 struct StrokeFlags {
-  bool sameDevice = false;  // both presses came from one and the same known device
-  bool injected = false;    // either press was injected
+  bool sameDevice = false;   // both presses came from one and the same known device
+  bool injected = false;     // either press was injected
+  bool otherDevice = false;  // with two mice known, a press came from an unknown or a third device
+  bool beforeRun = false;    // one press came before the run started (its stamp is not of this run)
+  bool chatter = false;      // a press was the bounce of a switch, not a stroke
+  bool Any() const { return sameDevice || injected || otherDevice || beforeRun || chatter; }
   bool operator==(const StrokeFlags&) const = default;
 };
 

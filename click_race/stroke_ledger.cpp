@@ -37,7 +37,7 @@ void StrokeLedger::SetDevicesSeen(std::size_t devices) {
   if (!reachesForce) return;
   for (std::size_t i = 0; i < firstIncomplete_; ++i) {
     LedgerEntry& entry = entries_[i];
-    const StrokeFlags flags = FlagStroke(entry.origins, devicesSeen_);
+    const StrokeFlags flags = FlagsOf(entry);
     if (flags == entry.flags) continue;
     entry.flags = flags;
     changed_.push_back(entry.stroke.number);
@@ -48,6 +48,16 @@ std::vector<std::int32_t> StrokeLedger::TakeChanged() {
   std::vector<std::int32_t> changed;
   changed.swap(changed_);
   return changed;
+}
+
+StrokeFlags StrokeLedger::FlagsOf(const LedgerEntry& entry) const {
+  StrokeFlags flags = FlagStroke(entry.origins, devicesSeen_);
+  const bool collided = entry.stroke.collided;
+  // A collided stroke's presses are both of this run unless one came before it started: its
+  // stamp then belongs to no run, and the margin is meaningless.
+  flags.beforeRun = collided && (entry.leftPress == 0 || entry.rightPress == 0);
+  flags.otherDevice = collided && AttributionInForce(devicesSeen_) && !flags.sameDevice && !flags.injected && !entry.mice.paired;
+  return flags;
 }
 
 bool StrokeLedger::Origin(PressId press, PressOrigin& origin) const {
@@ -74,8 +84,8 @@ void StrokeLedger::CompleteInOrder() {
     StrokeOrigins origins;
     if (!Origin(entry.leftPress, origins.left) || !Origin(entry.rightPress, origins.right)) return;
     entry.origins = origins;
-    entry.flags = FlagStroke(origins, devicesSeen_);
     entry.mice = naming_.Classify(origins, entry.stroke.judgement.verdict);
+    entry.flags = FlagsOf(entry);
     entry.complete = true;
     ++firstIncomplete_;
     changed_.push_back(entry.stroke.number);

@@ -32,7 +32,8 @@ class StrokeLedger {
   void Clear(PressId firstPress);
 
   // A judged stroke and the presses behind its stamps. A failed stroke names only the press that
-  // opened its window: the other side's stamp is older than the stroke.
+  // opened its window: the other side's stamp is older than the stroke. A collided stroke with a
+  // press 0 had one press before the run.
   void AddStroke(const Stroke& stroke, PressId leftPress, PressId rightPress);
   // A press learnt its device (or gave up and stays unknown).
   void SettlePress(PressId press, PressOrigin origin);
@@ -55,6 +56,7 @@ class StrokeLedger {
     PressOrigin origin;
   };
 
+  StrokeFlags FlagsOf(const LedgerEntry& entry) const;
   // Looks the press up; false while it has not settled yet.
   bool Origin(PressId press, PressOrigin& origin) const;
   void CompleteInOrder();
