@@ -22,7 +22,7 @@ std::wstring NameOf(DeviceKey key) {
 
 // One step of a scripted run, as the stamping thread would hand it over.
 struct Step {
-  enum Kind { Strike, Lone, Swap } kind;
+  enum Kind { Strike, Lone, Swap, Bounce } kind;
   Side first = Side::Left;
   int gapUs = 0;                   // Strike: the second press this long after the first
   Mouse left = kNoRaw, right = kNoRaw;  // the mice that pressed each button
@@ -33,12 +33,21 @@ Step Strike(Side first, int gapUs, Mouse left, Mouse right, bool injected = fals
 }
 Step Lone(Side side, Mouse mouse) { return {Step::Lone, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw}; }
 Step SwapKey() { return {Step::Swap}; }
+// A switch that bounces: down, up 2 ms later, down again 3 ms after that; nothing on the other side.
+Step Bounce(Side side, Mouse mouse) { return {Step::Bounce, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw}; }
 
 // Drives a race engine and the session together: every press goes to the session before the
 // stroke it closes, and its raw button-down 300 µs after the press.
 class ScriptedRun {
  public:
   explicit ScriptedRun(bool rawInput = true) : session_(kFrequency, rawInput, NameOf) { engine_.StartRun(kFrequency); }
+  // The press of an earlier run whose window is still open when this one starts.
+  ScriptedRun(Side earlier, bool rawInput) : ScriptedRun(rawInput) {
+    engine_ = RaceEngine();
+    engine_.StartRun(kFrequency);
+    engine_.Press(earlier, now_ - 10'000);
+    engine_.StartRun(kFrequency);
+  }
 
   void Play(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
@@ -48,10 +57,17 @@ class ScriptedRun {
       }
       const Side second = step.first == Side::Left ? Side::Right : Side::Left;
       Press(step.first, now_, step);
+      if (step.kind == Step::Bounce) {
+        session_.Release(step.first, now_ + 2'000);
+        Press(step.first, now_ + 5'000, step);
+      }
       if (step.kind == Step::Strike) {
         Press(second, now_ + step.gapUs, step);
+        session_.Release(step.first, now_ + kHoldUs);
+        session_.Release(second, now_ + step.gapUs + kHoldUs);
       } else if (const std::optional<Stroke> stroke = engine_.Expire(step.first)) {
         session_.AddStroke(*stroke);
+        if (step.kind == Step::Lone) session_.Release(step.first, now_ + kHoldUs);
       }
       now_ += 200'000;
     }
@@ -59,6 +75,8 @@ class ScriptedRun {
   }
 
   RaceSession& Session() { return session_; }
+  RaceEngine& Engine() { return engine_; }
+  static constexpr int kHoldUs = 80'000;
 
  private:
   void Press(Side side, std::int64_t stamp, const Step& step) {
@@ -216,6 +234,159 @@ TEST(RaceSession, RowsForTheFile) {
     EXPECT_EQ(row.frequency, kFrequency);
   }
   EXPECT_EQ(session.SavedRow(entries[0], words).rightStamp - session.SavedRow(entries[0], words).leftStamp, 2350);
+}
+
+// Flags say why each stroke is left out, and the saved row's "counted" column says it again, so that
+// the summary can be rebuilt from the rows alone.
+TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
+  ScriptedRun run;
+  run.Play({Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2, true),
+            Lone(Side::Left, kMouse1), Strike(Side::Left, 1000, kMouse2, kMouse2), Strike(Side::Left, 1000, kMouse3, kMouse2),
+            Bounce(Side::Left, kMouse1), Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Right, 1000, kMouse1, kNoRaw)});
+  struct Expected {
+    StrokeFlags flags;
+    const wchar_t* counted;
+  };
+  StrokeFlags injected, same, other, chatter;
+  injected.injected = true;
+  same.sameDevice = true;
+  other.otherDevice = true;
+  chatter.chatter = true;
+  const Expected expected[] = {{{}, L"yes"},      {injected, L"injected"},   {{}, L"failed"},
+                               {same, L"same mouse"}, {other, L"other device"}, {chatter, L"failed"},
+                               {{}, L"yes"},          {other, L"other device"}};  // the last: its raw input never came
+  const RaceSession& session = run.Session();
+  const auto& entries = session.Ledger().Entries();
+  ASSERT_EQ(entries.size(), std::size(expected));
+  std::uint32_t counted = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
+    EXPECT_EQ(entries[i].flags, expected[i].flags);
+    const CsvStrokeRow row = session.SavedRow(entries[i], {});
+    EXPECT_EQ(row.counted, expected[i].counted);
+    counted += row.counted == L"yes";
+  }
+  EXPECT_EQ(session.Statistics().Whole().strokes, counted);
+}
+
+// F1 while the window of a press of the run before is open: the press after F1 closes it, and one of
+// the stroke's stamps is of no run at all. The row stays as judged, flagged, and never counts.
+TEST(RaceSession, AStrokeStraddlingTheStartIsFlaggedAndNeverCounted) {
+  for (const bool rawInput : {false, true}) {
+    SCOPED_TRACE(rawInput ? "with raw input" : "without");
+    ScriptedRun run(Side::Left, rawInput);
+    run.Play({Strike(Side::Right, 0, kNoRaw, kMouse1)});  // only the right press is of this run
+    const RaceSession& session = run.Session();
+    ASSERT_GE(session.Ledger().Entries().size(), 1u);
+    const LedgerEntry& entry = session.Ledger().Entries()[0];
+    EXPECT_TRUE(entry.stroke.collided);
+    EXPECT_EQ(entry.stroke.leftCounter, 0) << "the stamp the run started from";
+    EXPECT_TRUE(entry.flags.beforeRun);
+    EXPECT_FALSE(session.Counts(entry));
+    EXPECT_EQ(session.SavedRow(entry, {}).counted, L"before run");
+    EXPECT_EQ(session.Statistics().Whole().strokes, 0u);
+  }
+}
+
+TEST(RaceSession, SwitchChatterIsFlaggedCountedPerMouseAndCleanStrokesNeverAre) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::uint32_t chatterA, chatterB, flagged;
+  };
+  const Step clean = Strike(Side::Left, 1000, kMouse1, kMouse2);
+  const Case cases[] = {
+      {"clean strokes", Repeat(30, clean), 0, 0, 0},
+      {"one bounce of A's left", {clean, Bounce(Side::Left, kMouse1), clean}, 1, 0, 1},
+      {"B's right bounces, then A's left", {clean, Bounce(Side::Right, kMouse2), Bounce(Side::Left, kMouse1)}, 1, 1, 2},
+      {"a burst of 50 bounces", std::vector<Step>{clean} + Repeat(50, Bounce(Side::Right, kMouse2)), 0, 50, 50},
+      {"without raw input: by side", {Bounce(Side::Left, kNoRaw), SwapKey(), Bounce(Side::Left, kNoRaw)}, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRun run(c.steps[0].left != kNoRaw);
+    run.Play(c.steps);
+    const RaceSession& session = run.Session();
+    EXPECT_EQ(session.Chatter().a, c.chatterA);
+    EXPECT_EQ(session.Chatter().b, c.chatterB);
+    std::uint32_t flagged = 0;
+    for (const LedgerEntry& entry : session.Ledger().Entries()) {
+      flagged += entry.flags.chatter;
+      EXPECT_EQ(entry.flags.chatter, !entry.stroke.collided) << "only the bounces' failed strokes";
+    }
+    EXPECT_EQ(flagged, c.flagged);
+  }
+}
+
+// A re-press just beyond the threshold is a finger, just within it a bounce.
+TEST(RaceSession, ChatterThresholdIsSixteenMilliseconds) {
+  for (const auto& [afterReleaseUs, chatter] : {std::pair{15'999, true}, std::pair{16'000, false}}) {
+    RaceSession session(kFrequency, false, {});
+    session.Press(Side::Left, 1'000'000, false);
+    session.Release(Side::Left, 1'050'000);
+    session.Press(Side::Left, 1'050'000 + afterReleaseUs, false);
+    session.AddStroke(Stroke{1, false, Side::Left, 1'050'000 + afterReleaseUs, 0, kFrequency, {StrokeVerdict::CollisionFailed, 0}});
+    EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter) << afterReleaseUs;
+  }
+}
+
+TEST(RaceSession, RowsCarryTheFasterMouseAndTheReleases) {
+  ScriptedRun run;
+  run.Play({Strike(Side::Left, 2000, kMouse1, kMouse2), Strike(Side::Left, 2000, kMouse2, kMouse1),
+            Strike(Side::Right, 2000, kMouse2, kMouse1), Strike(Side::Left, 0, kMouse1, kMouse2)});
+  const RaceSession& session = run.Session();
+  const auto& entries = session.Ledger().Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  const wchar_t* faster[] = {L"A", L"B", L"A", L""};  // the last: equal stamps
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
+    const CsvStrokeRow row = session.SavedRow(entries[i], {});
+    EXPECT_EQ(row.faster, faster[i]);
+    EXPECT_EQ(row.leftUp - row.leftStamp, ScriptedRun::kHoldUs) << "held as long as it was held";
+    EXPECT_EQ(row.rightUp - row.rightStamp, ScriptedRun::kHoldUs);
+    EXPECT_TRUE(session.RowFinal(entries[i]));
+  }
+}
+
+// Ctrl+S during a run: a stroke still waiting for its raw input is saved as pending, the summary
+// holds only settled strokes, and a held button keeps a row from being final.
+TEST(RaceSession, RowsNotSettledYetArePendingAndRowsHeldAreNotFinal) {
+  RaceSession session(kFrequency, true, NameOf);
+  RaceEngine engine;
+  engine.StartRun(kFrequency);
+  const auto press = [&](Side side, std::int64_t stamp) {
+    const PressOutcome outcome = engine.Press(side, stamp);
+    session.Press(side, stamp, false);
+    if (outcome.stroke) session.AddStroke(*outcome.stroke);
+  };
+  press(Side::Left, 1'000'000);
+  press(Side::Right, 1'002'000);
+  session.RawDown({Side::Left, kMouse1, 1'000'300});
+  ASSERT_EQ(session.Ledger().Entries().size(), 1u);
+  const LedgerEntry& entry = session.Ledger().Entries()[0];
+  EXPECT_EQ(session.SavedRow(entry, {}).counted, L"pending");
+  EXPECT_EQ(session.PendingRows(), 1u);
+  EXPECT_EQ(session.Statistics().Whole().strokes, 0u);
+  session.RawDown({Side::Right, kMouse2, 1'002'300});
+  EXPECT_EQ(session.PendingRows(), 0u);
+  EXPECT_EQ(session.SavedRow(entry, {}).counted, L"yes");
+  EXPECT_FALSE(session.RowFinal(entry)) << "both buttons still held";
+  session.Release(Side::Left, 1'090'000);
+  session.Release(Side::Right, 1'095'000);
+  EXPECT_TRUE(session.RowFinal(entry));
+}
+
+TEST(RaceSession, AHundredThousandStrokesWithHoldTimes) {
+  ScriptedRun run(false);
+  std::vector<Step> steps;
+  for (int i = 0; i < 100'000; ++i) steps.push_back(Strike(i % 3 ? Side::Left : Side::Right, 100 + i % 5000, kNoRaw, kNoRaw));
+  run.Play(steps);
+  const RaceSession& session = run.Session();
+  ASSERT_EQ(session.Ledger().Entries().size(), 100'000u);
+  EXPECT_EQ(session.Statistics().Whole().strokes, 100'000u);
+  EXPECT_EQ(session.Chatter().a + session.Chatter().b, 0u);
+  const CsvStrokeRow last = session.SavedRow(session.Ledger().Entries().back(), {});
+  EXPECT_EQ(last.leftUp - last.leftStamp, ScriptedRun::kHoldUs);
 }
 
 TEST(RaceSession, RawButtonDownsTheHookNeverSawAreCountedMissed) {
