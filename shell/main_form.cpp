@@ -10,9 +10,9 @@
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "shell/system_language.h"
-#include "skin/window_layout.h"
+#include "shell/window_layout.h"
 #include "win32/device_context.h"
 #include "skin/window_outline_region.h"
 
@@ -73,7 +73,7 @@ TMainForm::~TMainForm() {
 // The window description: graphic controls in painting order, then the windowed controls in
 // tab order.
 void TMainForm::CreateComponents() {
-  using namespace skin;
+  using namespace shell;
   CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
   // The stored outline, the same in every language; the system owns the region from here on.
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
@@ -101,10 +101,10 @@ void TMainForm::CreateComponents() {
   lb_Mice = label(kMiceLabel, L"", {L"Tahoma", -11, false, kMiceColor});
   lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
   lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
-  Gauge = std::make_unique<click_race::SessionGauge>(*this);
+  Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
   Results = std::make_unique<click_race::ResultsTable>(
-      *this, click_race::ResultsTable::Language{
+      *this, kResultsTable, click_race::ResultsTable::Language{
                  [](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, shell::IsChineseUi()); },
                  [] { return shell::DecimalSeparator(); }});
 
@@ -144,11 +144,11 @@ void TMainForm::FormCreate() {
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
-  padColor_ = PixelOf(AdvShaper1->Picture(), skin::kPinX, skin::kPinY);
-  CancelButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Cancel->Handle());
+  padColor_ = PixelOf(AdvShaper1->Picture(), shell::kPinX, shell::kPinY);
+  CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
   CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
   win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
-  WebButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Web->Handle());
+  WebButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Web->Handle());
   WebButtonSkin->SetPicture(std::move(webStrip));
 
   UpdateGauge();  // waiting for strokes
@@ -174,7 +174,7 @@ void TMainForm::StartRun() {
   SetForegroundWindow(Handle());
   BringWindowToTop(Handle());
   const POINT origin = ClientOrigin();
-  const POINT pin{origin.x + skin::kPinX, origin.y + skin::kPinY};
+  const POINT pin{origin.x + shell::kPinX, origin.y + shell::kPinY};
   if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
   if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
@@ -187,8 +187,8 @@ void TMainForm::StartRun() {
   rawInput_ = started.rawInput;
   // Everything stamped before the run started, then the run's own start.
   TakeStamped();
-  lb_F1->SetFontColor(skin::kHintRed);
-  lb_F2->SetFontColor(skin::kHintYellow);
+  lb_F1->SetFontColor(shell::kHintRed);
+  lb_F2->SetFontColor(shell::kHintYellow);
 }
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
@@ -221,8 +221,8 @@ void TMainForm::StopRun() {
   Run->Stop();
   TakeStamped();
   Attribution->Stop();
-  lb_F1->SetFontColor(skin::kHintYellow);
-  lb_F2->SetFontColor(skin::kHintRed);
+  lb_F1->SetFontColor(shell::kHintYellow);
+  lb_F2->SetFontColor(shell::kHintRed);
   device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
 }
 

@@ -19,6 +19,9 @@
 #include "forms/forms.h"
 #include "skin/button_skin.h"
 
+// The skin of the two buttons under the name the window description gives its class.
+using classTSyntaxModelsbar = skin::ButtonSkin;
+
 class TMainForm : public forms::Form {
  public:
   TMainForm();
@@ -28,6 +31,8 @@ class TMainForm : public forms::Form {
   // belong to Results; the hook and the two coincidence-window timers to Run, the stamping thread.
   std::unique_ptr<forms::Shaper> AdvShaper1;
   std::unique_ptr<click_race::ResultsTable> Results;
+  forms::StringGrid& asg_SpeedAnalysis() const { return Results->Grid(); }
+  forms::SmoothScrollBar& assb_SpeedAnalysis() const { return Results->ScrollBar(); }
   std::unique_ptr<forms::Button> btn_Cancel;
   std::unique_ptr<forms::Label> le_Version;
   std::unique_ptr<forms::Label> lb_F1;
@@ -85,7 +90,7 @@ class TMainForm : public forms::Form {
   void ExitSequence();
   void Shutdown();
 
-  std::unique_ptr<skin::classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
+  std::unique_ptr<classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
   forms::WindowMethod PreviousWindowProc;
   std::wstring DllPath;
 

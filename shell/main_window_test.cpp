@@ -28,7 +28,7 @@
 #include "click_race/device_identity.h"
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
@@ -145,7 +145,7 @@ class MainWindowTest : public testing::Test {
   }
 
   std::vector<std::wstring> RowOf(int row) const {
-    return {form_->Results->asg_SpeedAnalysis->Cell(0, row), form_->Results->asg_SpeedAnalysis->Cell(1, row), form_->Results->asg_SpeedAnalysis->Cell(2, row)};
+    return {form_->asg_SpeedAnalysis().Cell(0, row), form_->asg_SpeedAnalysis().Cell(1, row), form_->asg_SpeedAnalysis().Cell(2, row)};
   }
 
   // A stroke as a mouse would strike it (the system does not mark it as injected): two
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
+  EXPECT_EQ(form_->asg_SpeedAnalysis().RowCount(), 2);
 }
 
 // A window's thread held up (a slow save, a device search, a message box) must not move a stamp:
@@ -398,22 +398,22 @@ TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
     Stroke(stroke % 2 == 1, 1ms);
     ASSERT_EQ(form_->StrokeCount(), stroke);
     if (stroke <= 7) {
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), 0);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), 0);
+      EXPECT_EQ(form_->assb_SpeedAnalysis().Max(), 7);
+      EXPECT_EQ(form_->assb_SpeedAnalysis().Position(), 0);
+      EXPECT_EQ(form_->asg_SpeedAnalysis().TopRow(), 0);
     } else {
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), stroke - 1);
-      EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Position(), stroke - 1);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->Row(), stroke - 1);
-      EXPECT_EQ(form_->Results->asg_SpeedAnalysis->TopRow(), stroke - 7);
+      EXPECT_EQ(form_->assb_SpeedAnalysis().Max(), stroke - 1);
+      EXPECT_EQ(form_->assb_SpeedAnalysis().Position(), stroke - 1);
+      EXPECT_EQ(form_->asg_SpeedAnalysis().Row(), stroke - 1);
+      EXPECT_EQ(form_->asg_SpeedAnalysis().TopRow(), stroke - 7);
     }
   }
   // F1 during a run starts the table over.
   Inject(Press(VK_F1));
   EXPECT_EQ(form_->StrokeCount(), 0);
-  EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 1);
+  EXPECT_EQ(form_->asg_SpeedAnalysis().RowCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
-  EXPECT_EQ(form_->Results->assb_SpeedAnalysis->Max(), 7);
+  EXPECT_EQ(form_->assb_SpeedAnalysis().Max(), 7);
 }
 
 TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
@@ -452,7 +452,7 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   // every click carries) and the flags: these presses were injected. The failed stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
+                        form_->asg_SpeedAnalysis().Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
                         std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
                         L"\t\t845E:0001\t\t" + injected + L"\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";

@@ -62,9 +62,9 @@ std::vector<double> HookTimes(std::size_t presses) {
 }
 
 double PaintTable() {
-  InvalidateRect(MainForm->Results->asg_SpeedAnalysis->Handle(), nullptr, FALSE);
+  InvalidateRect(MainForm->asg_SpeedAnalysis().Handle(), nullptr, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(MainForm->Results->asg_SpeedAnalysis->Handle());
+  UpdateWindow(MainForm->asg_SpeedAnalysis().Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
