@@ -7,16 +7,6 @@
 
 namespace click_race {
 
-namespace {
-
-constexpr double kStartDegrees = 150, kSweepDegrees = 240;  // clockwise from the lower left, as the dial
-
-double DegreesFor(double ms) {
-  return kStartDegrees + kSweepDegrees * std::clamp(ms / SessionGauge::kFullScaleMs, 0.0, 1.0);
-}
-
-}  // namespace
-
 SessionGauge::SessionGauge(forms::Form& owner, GaugeLayout layout) : GraphicControl(owner), layout_(std::move(layout)) {
   Left = layout_.box.left, Top = layout_.box.top;
   Width = layout_.box.width, Height = layout_.box.height;
@@ -29,6 +19,10 @@ POINT SessionGauge::OnDial(double degrees, double radius) const {
   const double radians = degrees * 3.14159265358979323846 / 180.0;
   return {static_cast<LONG>(std::lround(layout_.centreX + radius * std::cos(radians))),
           static_cast<LONG>(std::lround(layout_.centreY + radius * std::sin(radians)))};
+}
+
+double SessionGauge::DegreesFor(double ms) const {
+  return layout_.startDegrees + layout_.sweepDegrees * std::clamp(ms / layout_.fullScaleMs, 0.0, 1.0);
 }
 
 // A clockwise arc of the dial from `from` to `to` degrees (screen angles grow clockwise).
@@ -63,7 +57,7 @@ void SessionGauge::Paint(HDC dc) {
   if (!view_.waiting) {
     // The interval as a thin band inside the scale, the median as the filled arc and the needle.
     Arc(dc, DegreesFor(view_.lowMs), DegreesFor(view_.highMs), radius - layout_.bandInset, layout_.band, layout_.bandWidth);
-    Arc(dc, kStartDegrees, DegreesFor(view_.marginMs), radius, layout_.fill, layout_.arcWidth);
+    Arc(dc, layout_.startDegrees, DegreesFor(view_.marginMs), radius, layout_.fill, layout_.arcWidth);
     win32::UniquePen pen(CreatePen(PS_SOLID, layout_.needleWidth, layout_.needle));
     win32::SelectionGuard select(dc, pen.get());
     const POINT tip = OnDial(DegreesFor(view_.marginMs), radius - layout_.needleInset);

@@ -25,6 +25,9 @@ struct GaugeView {
 struct GaugeLayout {
   forms::Box box;  // the control: the dial and the lines beneath it
   int centreX, centreY;
+  // The dial's scale, as its picture draws it: from startDegrees (screen angles, clockwise from the
+  // right) a sweep of sweepDegrees reads fullScaleMs.
+  double startDegrees, sweepDegrees, fullScaleMs;
   int radius;       // of the filled arc, the median margin
   int arcWidth;
   int bandInset;    // the confidence interval's band lies this far inside the arc
@@ -46,12 +49,10 @@ class SessionGauge : public forms::GraphicControl {
   const GaugeView& View() const { return view_; }
   void Paint(HDC dc) override;
 
-  // The dial's scale: a full sweep of 240 degrees reads this many milliseconds.
-  static constexpr double kFullScaleMs = 12.0;
-
  private:
   void Arc(HDC dc, double fromDegrees, double toDegrees, int radius, COLORREF color, int width) const;
   POINT OnDial(double degrees, double radius) const;
+  double DegreesFor(double ms) const;
   void Line(HDC dc, HFONT font, const std::wstring& text, int offset, COLORREF color) const;
 
   GaugeLayout layout_;

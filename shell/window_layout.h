@@ -56,6 +56,10 @@ inline const click_race::GaugeLayout kGauge{
     .box = {556, 206, 236, 116},
     .centreX = 674,
     .centreY = 256,
+    // Clockwise from the lower left: 240 degrees for 12 ms.
+    .startDegrees = 150,
+    .sweepDegrees = 240,
+    .fullScaleMs = 12.0,
     .radius = 44,
     .arcWidth = 6,
     .bandInset = 11,
