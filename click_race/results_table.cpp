@@ -1,24 +1,14 @@
 #include "click_race/results_table.h"
 
 #include <cstring>
+#include <utility>
 
 #include "click_race/difference_text.h"
-#include "skin/window_layout.h"
 #include "win32/device_context.h"
 
 namespace click_race {
 
 namespace {
-
-struct VerdictColor {
-  StrokeVerdict verdict;
-  forms::Color color;
-};
-constexpr VerdictColor kVerdictColors[] = {
-    {StrokeVerdict::LeftFaster, skin::kLeftFasterColor},
-    {StrokeVerdict::RightFaster, skin::kRightFasterColor},
-    {StrokeVerdict::CollisionFailed, skin::kCollisionFailedColor},
-};
 
 // The scroll bar's thumb: a 10 × 28 red bar, lit along its left edge.
 win32::UniqueBitmap MakeThumbPicture() {
@@ -37,59 +27,64 @@ win32::UniqueBitmap MakeThumbPicture() {
 
 }  // namespace
 
-ResultsTable::ResultsTable(forms::Form& form, Language language) : language_(std::move(language)) {
-  using namespace skin;
-  asg_SpeedAnalysis = std::make_unique<forms::StringGrid>(
-      form, kResultsGrid.left, kResultsGrid.top, kResultsGrid.width, kResultsGrid.height,
-      std::vector<int>(kResultsColumnWidths.begin(), kResultsColumnWidths.end()), kResultsRowHeight);
-  asg_SpeedAnalysis->BackgroundColor = kResultsBackground;
-  asg_SpeedAnalysis->CellColor = forms::clBlack;
-  asg_SpeedAnalysis->GridLineColor = kResultsGridLine;
-  asg_SpeedAnalysis->SetFont({L"Tahoma", -11, false, kResultsText});
-  asg_SpeedAnalysis->OnDrawCell = [this](int column, int row, const RECT& rect) { DrawCell(column, row, rect); };
-  asg_SpeedAnalysis->OnMouseWheelDown = [this](bool&) { MouseWheel(); };
-  asg_SpeedAnalysis->OnMouseWheelUp = [this](bool&) { MouseWheel(); };
+ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, Language language)
+    : layout_(std::move(layout)), language_(std::move(language)) {
+  const forms::Box& grid = layout_.grid;
+  grid_ = std::make_unique<forms::StringGrid>(form, grid.left, grid.top, grid.width, grid.height,
+                                              std::vector<int>(layout_.columnWidths.begin(), layout_.columnWidths.end()),
+                                              layout_.rowHeight);
+  grid_->BackgroundColor = layout_.background;
+  grid_->CellColor = forms::clBlack;
+  grid_->GridLineColor = layout_.gridLine;
+  grid_->SetFont(layout_.font);
+  grid_->OnDrawCell = [this](int column, int row, const RECT& rect) { DrawCell(column, row, rect); };
+  grid_->OnMouseWheelDown = [this](bool&) { MouseWheel(); };
+  grid_->OnMouseWheelUp = [this](bool&) { MouseWheel(); };
 
-  assb_SpeedAnalysis = std::make_unique<forms::SmoothScrollBar>(form, kResultsScrollBar.left, kResultsScrollBar.top,
-                                                                kResultsScrollBar.width, kResultsScrollBar.height,
-                                                                kResultsRowsShown, 2, 3);
-  assb_SpeedAnalysis->SetThumbPicture(MakeThumbPicture());
-  assb_SpeedAnalysis->OnPositionChanged = [this](int) { ScrollPositionChanged(); };
+  const forms::Box& bar = layout_.scrollBar;
+  scrollBar_ = std::make_unique<forms::SmoothScrollBar>(form, bar.left, bar.top, bar.width, bar.height, layout_.rowsShown, 2, 3);
+  scrollBar_->SetThumbPicture(MakeThumbPicture());
+  scrollBar_->OnPositionChanged = [this](int) { ScrollPositionChanged(); };
 }
 
 void ResultsTable::Clear() {
   filledRows_ = 0;
-  asg_SpeedAnalysis->SetRowCount(1);
-  for (int column = 0; column < 3; ++column) asg_SpeedAnalysis->SetCell(column, 0, L"");
-  assb_SpeedAnalysis->SetPosition(0);
-  assb_SpeedAnalysis->SetMin(0);
-  assb_SpeedAnalysis->SetMax(skin::kResultsRowsShown);
+  grid_->SetRowCount(1);
+  for (int column = 0; column < 3; ++column) grid_->SetCell(column, 0, L"");
+  scrollBar_->SetPosition(0);
+  scrollBar_->SetMin(0);
+  scrollBar_->SetMax(layout_.rowsShown);
 }
 
 void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double difference) {
   const int row = strokeNumber - 1;
   filledRows_ = strokeNumber;
-  asg_SpeedAnalysis->SetRowCount(strokeNumber);
-  asg_SpeedAnalysis->SetCell(0, row, std::to_wstring(strokeNumber));
-  asg_SpeedAnalysis->SetCell(1, row, std::wstring(language_.verdictWord(verdict)));
-  asg_SpeedAnalysis->SetCell(2, row, verdict == StrokeVerdict::CollisionFailed
+  grid_->SetRowCount(strokeNumber);
+  grid_->SetCell(0, row, std::to_wstring(strokeNumber));
+  grid_->SetCell(1, row, std::wstring(language_.verdictWord(verdict)));
+  grid_->SetCell(2, row, verdict == StrokeVerdict::CollisionFailed
                                          ? std::wstring()
                                          : FormatDifference(difference, language_.decimalSeparator()) + L" ms");
-  if (strokeNumber > skin::kResultsRowsShown) {
-    assb_SpeedAnalysis->SetMin(0);
-    assb_SpeedAnalysis->SetMax(strokeNumber - 1);
-    assb_SpeedAnalysis->SetPosition(strokeNumber - 1);
-    asg_SpeedAnalysis->SetRow(assb_SpeedAnalysis->Position());
-    asg_SpeedAnalysis->SetColumn(0);
+  if (strokeNumber > layout_.rowsShown) {
+    scrollBar_->SetMin(0);
+    scrollBar_->SetMax(strokeNumber - 1);
+    scrollBar_->SetPosition(strokeNumber - 1);
+    grid_->SetRow(scrollBar_->Position());
+    grid_->SetColumn(0);
   }
 }
 
 void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
-  forms::Canvas& canvas = *asg_SpeedAnalysis->DrawingCanvas();
-  const std::wstring& text = asg_SpeedAnalysis->Cell(column, row);
-  for (const VerdictColor& entry : kVerdictColors) {
-    if (text == language_.verdictWord(entry.verdict)) {
-      canvas.FontColor = entry.color;
+  forms::CellCanvas& canvas = *grid_->DrawingCanvas();
+  const std::wstring& text = grid_->Cell(column, row);
+  const std::pair<StrokeVerdict, forms::Color> verdictColors[] = {
+      {StrokeVerdict::LeftFaster, layout_.leftFaster},
+      {StrokeVerdict::RightFaster, layout_.rightFaster},
+      {StrokeVerdict::CollisionFailed, layout_.collisionFailed},
+  };
+  for (const auto& [verdict, color] : verdictColors) {
+    if (text == language_.verdictWord(verdict)) {
+      canvas.FontColor = color;
       break;
     }
   }
@@ -104,38 +99,38 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   constexpr int kPadding = 4;
   textRect.left += kPadding, textRect.right -= kPadding;
   DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  const COLORREF previous = SetTextColor(canvas.Handle(), skin::kFlagMarkColor);
+  const COLORREF previous = SetTextColor(canvas.Handle(), layout_.mark);
   DrawTextW(canvas.Handle(), mark.c_str(), static_cast<int>(mark.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
   SetTextColor(canvas.Handle(), previous);
 }
 
 void ResultsTable::NotesChanged(const std::vector<std::int32_t>& strokeNumbers) {
-  const int top = asg_SpeedAnalysis->TopRow();
+  const int top = grid_->TopRow();
   for (const std::int32_t number : strokeNumbers) {
     const int row = number - 1;
-    if (row < top || row >= top + skin::kResultsRowsShown) continue;
-    const RECT cells = asg_SpeedAnalysis->CellRect(0, row);
-    InvalidateRect(asg_SpeedAnalysis->Handle(), &cells, FALSE);
+    if (row < top || row >= top + layout_.rowsShown) continue;
+    const RECT cells = grid_->CellRect(0, row);
+    InvalidateRect(grid_->Handle(), &cells, FALSE);
   }
 }
 
 void ResultsTable::ScrollPositionChanged() {
-  if (asg_SpeedAnalysis->RowCount() < 2) return;
-  const int position = assb_SpeedAnalysis->Position();
-  if (position < asg_SpeedAnalysis->RowCount()) {
-    asg_SpeedAnalysis->SetRow(position);
-    asg_SpeedAnalysis->SetColumn(0);
+  if (grid_->RowCount() < 2) return;
+  const int position = scrollBar_->Position();
+  if (position < grid_->RowCount()) {
+    grid_->SetRow(position);
+    grid_->SetColumn(0);
   }
 }
 
 // Called before the grid takes its own step for the notch: the scroll bar shows the row the
 // grid had before the step.
-void ResultsTable::MouseWheel() { assb_SpeedAnalysis->SetPosition(asg_SpeedAnalysis->Row()); }
+void ResultsTable::MouseWheel() { scrollBar_->SetPosition(grid_->Row()); }
 
 std::wstring ResultsTable::Text() const {
   std::wstring text;
-  for (int row = 0; row < filledRows_ && row < asg_SpeedAnalysis->RowCount(); ++row) {
-    text += asg_SpeedAnalysis->Cell(0, row) + L'\t' + asg_SpeedAnalysis->Cell(1, row) + L'\t' + asg_SpeedAnalysis->Cell(2, row);
+  for (int row = 0; row < filledRows_ && row < grid_->RowCount(); ++row) {
+    text += grid_->Cell(0, row) + L'\t' + grid_->Cell(1, row) + L'\t' + grid_->Cell(2, row);
     if (notes_.copyColumns) text += notes_.copyColumns(row + 1);
     text += L"\r\n";
   }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,10 +12,25 @@
 #include <vector>
 
 #include "click_race/stroke_judge.h"
+#include "forms/box.h"
 #include "forms/forms.h"
+#include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
 
 namespace click_race {
+
+// Where the table and its scroll bar sit on the form and how they look, as the window lays them out.
+struct ResultsTableLayout {
+  forms::Box grid;
+  std::array<int, 3> columnWidths;  // number, verdict, margin
+  int rowHeight;
+  int rowsShown;  // rows in view at once: the scroll bar's range until the table outgrows it
+  forms::FontSpec font;  // its colour is the text's, unless a verdict colours the word
+  forms::Color background, gridLine;
+  forms::Color leftFaster, rightFaster, collisionFailed;  // the verdict words
+  forms::Color mark;  // the mark of a stroke that cannot count
+  forms::Box scrollBar;
+};
 
 class ResultsTable {
  public:
@@ -32,13 +48,13 @@ class ResultsTable {
   };
 
   // Creates the grid and then its scroll bar on `form`, next in its tab order.
-  ResultsTable(forms::Form& form, Language language);
+  ResultsTable(forms::Form& form, ResultsTableLayout layout, Language language);
   ResultsTable(const ResultsTable&) = delete;
   ResultsTable& operator=(const ResultsTable&) = delete;
 
-  // One empty row, the scroll bar back at the top of a seven-row range.
+  // One empty row, the scroll bar back at the top of a range of the rows shown.
   void Clear();
-  // The stroke's row; once more than seven rows exist the table scrolls to the newest.
+  // The stroke's row; once more rows exist than are shown the table scrolls to the newest.
   void AppendRow(int strokeNumber, StrokeVerdict verdict, double difference);
   int FilledRows() const { return filledRows_; }
   void SetRowNotes(RowNotes notes) { notes_ = std::move(notes); }
@@ -48,16 +64,19 @@ class ResultsTable {
   std::wstring Text() const;
   void CopyToClipboard(HWND owner) const;
 
-  std::unique_ptr<forms::StringGrid> asg_SpeedAnalysis;
-  std::unique_ptr<forms::SmoothScrollBar> assb_SpeedAnalysis;
+  forms::StringGrid& Grid() const { return *grid_; }
+  forms::SmoothScrollBar& ScrollBar() const { return *scrollBar_; }
 
  private:
   void DrawCell(int column, int row, const RECT& rect);
   void ScrollPositionChanged();
   void MouseWheel();
 
+  ResultsTableLayout layout_;
   Language language_;
   RowNotes notes_;
+  std::unique_ptr<forms::StringGrid> grid_;
+  std::unique_ptr<forms::SmoothScrollBar> scrollBar_;
   int filledRows_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "forms/box.h"
 #include "forms/forms.h"
 #include "win32/unique_handle.h"
 
@@ -19,17 +20,42 @@ struct GaugeView {
   bool operator==(const GaugeView&) const = default;
 };
 
+// Where the gauge sits and how it is drawn, as the window lays it out over its dial. Points are
+// the form's client coordinates; insets and offsets are pixels from the dial's centre or rim.
+struct GaugeLayout {
+  forms::Box box;  // the control: the dial and the lines beneath it
+  int centreX, centreY;
+  // The dial's scale, as its picture draws it: from startDegrees (screen angles, clockwise from the
+  // right) a sweep of sweepDegrees reads fullScaleMs.
+  double startDegrees, sweepDegrees, fullScaleMs;
+  int radius;       // of the filled arc, the median margin
+  int arcWidth;
+  int bandInset;    // the confidence interval's band lies this far inside the arc
+  int bandWidth;
+  int needleInset;  // the needle's tip lies this far inside the arc
+  int needleWidth;
+  int hubRadius;
+  int figureOffset, intervalOffset, summaryOffset;  // the centres of the three lines, below the centre
+  int lineHeight;
+  forms::FontSpec figureFont;  // the figure, with its colour
+  forms::FontSpec lineFont;    // the interval and summary lines, with their colour
+  forms::Color fill, band, needle, hub;
+};
+
 class SessionGauge : public forms::GraphicControl {
  public:
-  explicit SessionGauge(forms::Form& owner);
+  SessionGauge(forms::Form& owner, GaugeLayout layout);
   void Show(GaugeView view);
   const GaugeView& View() const { return view_; }
   void Paint(HDC dc) override;
 
-  // The dial's scale: a full sweep of 240 degrees reads this many milliseconds.
-  static constexpr double kFullScaleMs = 12.0;
-
  private:
+  void Arc(HDC dc, double fromDegrees, double toDegrees, int radius, COLORREF color, int width) const;
+  POINT OnDial(double degrees, double radius) const;
+  double DegreesFor(double ms) const;
+  void Line(HDC dc, HFONT font, const std::wstring& text, int offset, COLORREF color) const;
+
+  GaugeLayout layout_;
   GaugeView view_;
   win32::UniqueFont figureFont_, lineFont_;
 };

@@ -1,117 +1,71 @@
-// The device bridge under Wine, through the real DLL boundary: the exe's embedded library (here
-// the build over a simulated world: one mouse of the maker with its 0xFFA7 collection) is
-// deployed to the documents folder, loaded with LoadLibraryW and called by name.
+// The device bridge under Wine, through the real DLL boundary and its own interface only: the
+// exe's embedded library (here the build over a simulated world: one mouse of the maker with its
+// 0xFFA7 collection) is deployed to the documents folder, loaded by path and called by name.
 #include <windows.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "forms/message_pump.h"
+#include "device_bridge/deployed_library_probe.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
-#include "shell/language.h"
-#include "shell/system_language.h"
-#include "shell/main_form.h"
+#include "device_bridge/mode_command.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using forms::Pump;
-
-std::wstring LibraryPath() {
-  wchar_t folder[MAX_PATH] = L"";
-  SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE);
-  return std::wstring(folder) + L"\\resource.dll";
-}
-
-std::vector<char> FileBytes(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::vector<char> EmbeddedBytes() {
-  HRSRC resource = FindResourceW(nullptr, L"resource", L"DLL");
-  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
-  return {bytes, bytes + SizeofResource(nullptr, resource)};
-}
-
-FILETIME LastWrite(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-  return data.ftLastWriteTime;
-}
-
-// The simulated world's own exports: what reached its collections.
-struct FakeWorld {
-  HMODULE module = GetModuleHandleW(LibraryPath().c_str());
-  template <typename F>
-  F Entry(const char* name) const {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  }
-  int ReportCount() const { return Entry<int(__cdecl*)()>("FakeWorldReportCount")(); }
-  std::pair<std::wstring, std::vector<std::uint8_t>> Report(int index) const {
-    wchar_t path[1025] = L"";
-    std::vector<std::uint8_t> bytes(256);
-    unsigned char accepted = 0;
-    const int length = Entry<int(__cdecl*)(int, wchar_t*, std::uint8_t*, unsigned, unsigned char*)>("FakeWorldGetReport")(
-        index, path, bytes.data(), static_cast<unsigned>(bytes.size()), &accepted);
-    bytes.resize(length > 0 ? length : 0);
-    return {path, bytes};
-  }
-  bool UseScenario(const wchar_t* name) const { return Entry<unsigned char(__cdecl*)(const wchar_t*)>("FakeWorldUseScenario")(name); }
-};
-
-std::vector<std::uint8_t> ExpectedReport(std::uint8_t mode) {
-  std::vector<std::uint8_t> bytes(72, 0);
-  bytes[0] = 7, bytes[1] = 4, bytes[8] = mode;
-  return bytes;
-}
+using namespace library_probe;
+using device_bridge::TestMode;
 
 class DeviceBridgeTest : public testing::Test {
  protected:
   void SetUp() override { DeleteFileW(LibraryPath().c_str()); }
   void TearDown() override {
-    if (form_) {
-      if (form_->Handle()) form_->ExitSequence();
-      form_.reset();
-    }
     device_bridge::CloseDeviceLibrary();
+    device_bridge::RemoveDeployedLibrary(LibraryPath());
+    SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(LibraryPath().c_str());
   }
-  void Start() {
-    form_ = std::make_unique<TMainForm>();
-    form_->Show();
-    Pump(50ms);
+  // Deployment and loading, as the window's creation does them; the path deployment returned.
+  std::wstring DeployAndOpen() {
+    const std::wstring path = device_bridge::DeployDeviceLibrary();
+    device_bridge::OpenDeviceLibrary(nullptr, path);
+    return path;
   }
-  void Hotkey(const wchar_t* atom) { SendMessageW(form_->Handle(), WM_HOTKEY, GlobalFindAtomW(atom), 0); }
-
-  std::unique_ptr<TMainForm> form_;
+  // Unloading and removal, as every way out of the tool does them.
+  void CloseAndRemove(const std::wstring& path) {
+    device_bridge::CloseDeviceLibrary();
+    device_bridge::RemoveDeployedLibrary(path);
+  }
 };
 
-TEST_F(DeviceBridgeTest, FirstStartWritesTheLibraryByteForByteAndLoadsIt) {
-  Start();
-  EXPECT_EQ(form_->LibraryPath(), LibraryPath());
+TEST_F(DeviceBridgeTest, DeploymentWritesTheLibraryByteForByteAndOpeningLoadsIt) {
+  const std::wstring path = device_bridge::DeployDeviceLibrary();
+  EXPECT_EQ(path, LibraryPath());
   EXPECT_EQ(FileBytes(LibraryPath()), EmbeddedBytes());
+  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded()) << "deployment alone loads nothing";
+  device_bridge::OpenDeviceLibrary(nullptr, path);
   EXPECT_TRUE(device_bridge::DeviceLibraryLoaded());
   EXPECT_NE(GetModuleHandleW(LibraryPath().c_str()), nullptr);
 }
 
-TEST_F(DeviceBridgeTest, F1AndF2SendTheirReportsToTheMousesTestCollection) {
-  Start();
+TEST_F(DeviceBridgeTest, StartAndStopSendTheirReportsToTheMousesTestCollection) {
+  DeployAndOpen();
   FakeWorld world;
   ASSERT_NE(world.module, nullptr);
-  Hotkey(L"OpenMouseHook");
-  EXPECT_TRUE(form_->Hooked());
-  Hotkey(L"StopTest");
+  const device_bridge::TestModeResult started = device_bridge::SwitchTestMode(TestMode::ModeRunStart);
+  EXPECT_TRUE(started.Succeeded());
+  EXPECT_EQ(started.tried, 1);
+  EXPECT_TRUE(device_bridge::SendTestModeCommand(TestMode::ModeRunStop));
   ASSERT_EQ(world.ReportCount(), 2);
   const auto [startPath, startReport] = world.Report(0);
   const auto [stopPath, stopReport] = world.Report(1);
@@ -124,8 +78,8 @@ TEST_F(DeviceBridgeTest, F1AndF2SendTheirReportsToTheMousesTestCollection) {
   EXPECT_EQ(stopPath, expected);
 }
 
-TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
-  Start();
+TEST_F(DeviceBridgeTest, ARefusedReportShowsTheSystemsTextInTheErrorBox) {
+  DeployAndOpen();
   FakeWorld world;
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse_refuses_report"));
   std::atomic<bool> stop{false};
@@ -142,97 +96,41 @@ TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
       std::this_thread::sleep_for(5ms);
     }
   });
-  Hotkey(L"OpenMouseHook");
+  const bool sent = device_bridge::SendTestModeCommand(TestMode::ModeRunStart);
   stop = true;
   watcher.join();
+  EXPECT_FALSE(sent);
   EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
-  EXPECT_EQ(boxText.back() == L'.', false);
-  EXPECT_FALSE(form_->Hooked()) << "the run does not start";
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 64767u);
-  ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));  // so that leaving can send its report
+  EXPECT_NE(boxText.back(), L'.');
+  ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));
 }
 
-// Every way out of the tool, with a run on.
-struct ClosePath {
-  const char* name;
-  void (*close)(TMainForm& form);
-};
-const ClosePath kClosePaths[] = {
-    {"Escape", [](TMainForm& form) { SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"Close"), 0); }},
-    {"ExitButton", [](TMainForm& form) { form.btn_CancelClick(); }},
-    // Alt+F4, the taskbar's close, End task.
-    {"WindowClose", [](TMainForm& form) { SendMessageW(form.Handle(), WM_CLOSE, 0, 0); }},
-    // Logoff and shutdown: the process ends after WM_ENDSESSION, with no WM_CLOSE.
-    {"EndSession",
-     [](TMainForm& form) {
-       SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-       SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-     }},
-};
-
-class EveryClose : public DeviceBridgeTest, public testing::WithParamInterface<ClosePath> {};
-
-TEST_P(EveryClose, PutsTheMiceBackAndReleasesTheClip) {
-  Start();
-  // The simulated world is read after the tool has unloaded the library: keep it loaded.
-  HMODULE kept = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(0, LibraryPath().c_str(), &kept));
-  FakeWorld world;
-  Hotkey(L"OpenMouseHook");
-  ASSERT_TRUE(form_->Hooked());
-  GetParam().close(*form_);
-  EXPECT_FALSE(form_->Hooked());
-  RECT clip;
-  GetClipCursor(&clip);
-  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the clip is released";
+TEST_F(DeviceBridgeTest, ClosingUnloadsTheLibrary) {
+  DeployAndOpen();
+  ASSERT_TRUE(device_bridge::DeviceLibraryLoaded());
+  device_bridge::CloseDeviceLibrary();
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  if (form_->Handle()) form_->ExitSequence();  // a second way out changes nothing
-  ASSERT_EQ(world.ReportCount(), 2) << "test mode on, then normal mode once";
-  EXPECT_EQ(world.Report(1).second, ExpectedReport(8));
-  FreeLibrary(kept);
+  EXPECT_EQ(GetModuleHandleW(LibraryPath().c_str()), nullptr);
+  EXPECT_EQ(device_bridge::GetUsbDeviceFromHub(0, 0, 0, nullptr, nullptr), -1) << "wrappers fall back";
 }
 
-TEST_P(EveryClose, RemovesTheLibraryFile) {
-  Start();
-  GetParam().close(*form_);
-  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, EveryClose, testing::ValuesIn(kClosePaths),
-                         [](const testing::TestParamInfo<ClosePath>& info) { return std::string(info.param.name); });
-
-// With no folder to deploy the library to, the tool still measures: the hotkeys work, F1 pins
-// the cursor, and the window says the mice were not switched.
-TEST_F(DeviceBridgeTest, WithDocumentsAFileTheToolRunsAndSaysTheMiceWereNotSwitched) {
+TEST_F(DeviceBridgeTest, WithDocumentsAFileDeploymentFailsAndWritesNothing) {
   wchar_t temporary[MAX_PATH] = L"";
   GetTempPathW(MAX_PATH, temporary);
   const std::wstring notAFolder = std::wstring(temporary) + L"documents is a file";
   { std::ofstream(std::filesystem::path(notAFolder)) << "not a folder"; }
   {
     device_bridge::DocumentsFolderRedirect redirect(notAFolder.c_str());
-    Start();
+    EXPECT_THROW(device_bridge::DeployDeviceLibrary(), std::runtime_error);
   }
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
-  Hotkey(L"OpenMouseHook");
-  EXPECT_TRUE(form_->Hooked()) << "the hotkeys were registered";
-  POINT cursor;
-  GetCursorPos(&cursor);
-  const POINT origin = form_->ClientOrigin();
-  EXPECT_EQ(cursor.x, origin.x + 100);
-  EXPECT_EQ(cursor.y, origin.y + 300);
-  Hotkey(L"StopTest");
-  form_->ExitSequence();
+  const std::vector<char> left = FileBytes(notAFolder);
+  EXPECT_EQ(std::string(left.begin(), left.end()), "not a folder");
   DeleteFileW(notAFolder.c_str());
 }
 
-TEST_F(DeviceBridgeTest, SecondStartLoadsAnIdenticalFileWithoutWritingIt) {
-  {
-    std::ofstream file(std::filesystem::path(LibraryPath()), std::ios::binary);
-    const std::vector<char> bytes = EmbeddedBytes();
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+TEST_F(DeviceBridgeTest, ASecondDeploymentLoadsAnIdenticalFileWithoutWritingIt) {
+  WriteFileBytes(LibraryPath(), EmbeddedBytes());
   FILETIME old{};
   old.dwLowDateTime = 0x12345678;
   old.dwHighDateTime = 0x01D00000;
@@ -240,7 +138,7 @@ TEST_F(DeviceBridgeTest, SecondStartLoadsAnIdenticalFileWithoutWritingIt) {
     win32::UniqueFile file(CreateFileW(LibraryPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     SetFileTime(file.get(), nullptr, nullptr, &old);
   }
-  Start();
+  DeployAndOpen();
   const FILETIME now = LastWrite(LibraryPath());
   EXPECT_EQ(CompareFileTime(&old, &now), 0) << "not written again";
   EXPECT_TRUE(device_bridge::DeviceLibraryLoaded());
@@ -248,7 +146,7 @@ TEST_F(DeviceBridgeTest, SecondStartLoadsAnIdenticalFileWithoutWritingIt) {
 
 TEST_F(DeviceBridgeTest, ADifferentFileIsReplaced) {
   { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << "an older library"; }
-  Start();
+  DeployAndOpen();
   EXPECT_EQ(FileBytes(LibraryPath()), EmbeddedBytes());
   EXPECT_TRUE(device_bridge::DeviceLibraryLoaded());
 }
@@ -257,29 +155,32 @@ TEST_F(DeviceBridgeTest, ALockedDifferentFileIsNotLoaded) {
   { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << "someone else's file"; }
   win32::UniqueFile lock(CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
-  Start();
+  EXPECT_EQ(DeployAndOpen(), LibraryPath());
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
   EXPECT_EQ(device_bridge::GetUsbDeviceFromHub(0, 0, 0, nullptr, nullptr), -1) << "wrappers fall back";
-  Hotkey(L"OpenMouseHook");
-  EXPECT_TRUE(form_->Hooked()) << "the tool runs without the library";
+  EXPECT_TRUE(device_bridge::SwitchTestMode(TestMode::ModeRunStart).Succeeded()) << "nothing to switch, nothing failed";
   lock.reset();
   EXPECT_NE(FileBytes(LibraryPath()), EmbeddedBytes()) << "the foreign file was left alone";
 }
 
-// A foreign file that deployment could not replace is not ours to delete when the tool exits.
-struct ForeignFileCase {
+// What unloading and removal leave at the library's path.
+struct RemovalCase {
   const char* name;
-  DWORD shareMode;   // of a handle another program keeps open, or 0 for none
-  DWORD attributes;  // set on the file before the tool starts
+  const char* foreign;  // someone else's file there before deployment, or null for none
+  bool ourBytesBefore;  // the embedded library there before deployment
+  DWORD shareMode;      // of a handle another program keeps open over the foreign file, or 0 for none
+  DWORD attributes;     // set on the file before deployment
 };
 
-class ForeignLibraryFile : public DeviceBridgeTest, public testing::WithParamInterface<ForeignFileCase> {};
+class Removal : public DeviceBridgeTest, public testing::WithParamInterface<RemovalCase> {};
 
-TEST_P(ForeignLibraryFile, SurvivesTheExitSequence) {
-  const ForeignFileCase& param = GetParam();
-  const std::string foreign = "someone else's file";
-  { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << foreign; }
-  // Sharing delete but not write: the tool cannot replace the file, yet a delete would succeed.
+TEST_P(Removal, TakesOurFileAndLeavesAForeignOne) {
+  const RemovalCase& param = GetParam();
+  if (param.foreign) {
+    std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << param.foreign;
+  }
+  if (param.ourBytesBefore) WriteFileBytes(LibraryPath(), EmbeddedBytes());
+  // Sharing delete but not write: the bridge cannot replace the file, yet a delete would succeed.
   win32::UniqueFile lock(param.shareMode ? CreateFileW(LibraryPath().c_str(), GENERIC_READ, param.shareMode, nullptr,
                                                        OPEN_EXISTING, 0, nullptr)
                                          : INVALID_HANDLE_VALUE);
@@ -289,44 +190,32 @@ TEST_P(ForeignLibraryFile, SurvivesTheExitSequence) {
   if (param.attributes) {
     ASSERT_TRUE(SetFileAttributesW(LibraryPath().c_str(), param.attributes));
   }
-  Start();
+  const std::wstring path = DeployAndOpen();
   // Wine run as root replaces a read-only file as Windows would not: the file is then ours.
   const bool replaced = device_bridge::DeviceLibraryLoaded();
   if (param.shareMode) {
     ASSERT_FALSE(replaced);
   }
-  Hotkey(L"Close");
-  ASSERT_EQ(form_->Handle(), nullptr) << "the exit sequence ran";
+  CloseAndRemove(path);
+  EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
   lock.reset();
   SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (replaced) {
-    // Our bytes in a file that kept its read-only mark: the delete at exit was refused.
-    const std::vector<char> left = FileBytes(LibraryPath());
-    EXPECT_TRUE(left.empty() || left == EmbeddedBytes());
-    return;
-  }
   const std::vector<char> left = FileBytes(LibraryPath());
-  EXPECT_EQ(std::string(left.begin(), left.end()), foreign);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ForeignLibraryFile,
-                         testing::Values(ForeignFileCase{"Locked", FILE_SHARE_READ | FILE_SHARE_DELETE, 0},
-                                         ForeignFileCase{"ReadOnly", 0, FILE_ATTRIBUTE_READONLY}),
-                         [](const testing::TestParamInfo<ForeignFileCase>& info) { return info.param.name; });
-
-TEST_F(DeviceBridgeTest, OurFileGoesWithTheExitSequenceWhetherWrittenOrFoundIdentical) {
-  for (const bool writtenBefore : {false, true}) {
-    SCOPED_TRACE(writtenBefore ? "found identical" : "written");
-    if (writtenBefore) {
-      std::ofstream file(std::filesystem::path(LibraryPath()), std::ios::binary);
-      const std::vector<char> bytes = EmbeddedBytes();
-      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    Start();
-    Hotkey(L"Close");
-    EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES);
-    form_.reset();
+  if (!param.foreign) {
+    EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES) << "our file is gone";
+  } else if (replaced) {
+    // Our bytes in a file that kept its read-only mark: the delete was refused.
+    EXPECT_TRUE(left.empty() || left == EmbeddedBytes());
+  } else {
+    EXPECT_EQ(std::string(left.begin(), left.end()), param.foreign);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Removal,
+    testing::Values(RemovalCase{"Written", nullptr, false, 0, 0}, RemovalCase{"FoundIdentical", nullptr, true, 0, 0},
+                    RemovalCase{"ForeignLocked", "someone else's file", false, FILE_SHARE_READ | FILE_SHARE_DELETE, 0},
+                    RemovalCase{"ForeignReadOnly", "someone else's file", false, 0, FILE_ATTRIBUTE_READONLY}),
+    [](const testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 }  // namespace

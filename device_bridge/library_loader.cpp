@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_bridge/library_file_rule.h"
+#include "device_library/device_library.h"
 #include "win32/unique_handle.h"
 
 namespace device_bridge {
@@ -37,15 +38,19 @@ struct DeployedFile {
 win32::UniqueModule LibraryModule;
 DeployedFile Deployed;
 
-// The library's entries: C calling convention; 16-bit arguments travel in 32-bit slots and the
-// truth values are one byte.
-using GetUsbDeviceFromHubEntry = std::int32_t(__cdecl*)(std::uint32_t, std::uint32_t, std::int32_t, wchar_t*, std::int32_t*);
-using GetUsbDeviceVIDPIDFromHubEntry = std::uint8_t(__cdecl*)(const wchar_t*, std::int32_t, std::uint16_t*, std::uint16_t*);
-using GetHidDeviceFromCustomHidListEntry = std::int32_t(__cdecl*)(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                  std::int32_t, wchar_t*);
-using HidSetFeatureReportEntry = std::uint8_t(__cdecl*)(const wchar_t*, std::uint8_t*, std::uint32_t);
-using InitialEntry = void(__cdecl*)(HWND);
-using CloseQueryEntry = void(__cdecl*)();
+// The library's entries, typed by its header: C calling convention, 16-bit arguments in 32-bit
+// slots, one-byte truth values, UTF-16 text.
+using GetUsbDeviceFromHubEntry = decltype(&::GetUsbDeviceFromHub);
+using GetUsbDeviceVIDPIDFromHubEntry = decltype(&::GetUsbDeviceVIDPIDFromHub);
+using GetHidDeviceFromCustomHidListEntry = decltype(&::GetHidDeviceFromCustomHidList);
+using HidSetFeatureReportEntry = decltype(&::HidSetFeatureReport);
+using InitialEntry = DeviceLibraryInitialHook;
+using CloseQueryEntry = DeviceLibraryCloseQueryHook;
+
+static_assert(sizeof(wchar_t) == sizeof(DeviceLibraryChar), "the library's text is UTF-16, as wchar_t is here");
+static_assert(kLibraryTextCapacity == DEVICE_LIBRARY_MAX_STRING_OUTPUT + 1, "the longest output and its terminator");
+DeviceLibraryChar* LibraryText(wchar_t* text) { return reinterpret_cast<DeviceLibraryChar*>(text); }
+const DeviceLibraryChar* LibraryText(const wchar_t* text) { return reinterpret_cast<const DeviceLibraryChar*>(text); }
 
 template <typename Entry>
 Entry Lookup(const char* name) {
@@ -243,24 +248,24 @@ bool DeviceLibraryLoaded() { return static_cast<bool>(LibraryModule); }
 std::int32_t GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int32_t index, wchar_t* hubNameOut,
                                  std::int32_t* connectionIndexOut) {
   auto entry = Lookup<GetUsbDeviceFromHubEntry>("GetUsbDeviceFromHub");
-  return entry ? entry(vid, pid, index, hubNameOut, connectionIndexOut) : -1;
+  return entry ? entry(vid, pid, index, LibraryText(hubNameOut), connectionIndexOut) : -1;
 }
 
 bool GetUsbDeviceVIDPIDFromHub(const wchar_t* hubName, std::int32_t connectionIndex, std::uint16_t* vidOut,
                                std::uint16_t* pidOut) {
   auto entry = Lookup<GetUsbDeviceVIDPIDFromHubEntry>("GetUsbDeviceVIDPIDFromHub");
-  return entry && entry(hubName, connectionIndex, vidOut, pidOut) != 0;
+  return entry && entry(LibraryText(hubName), connectionIndex, vidOut, pidOut) != 0;
 }
 
 std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
                                            std::int32_t index, wchar_t* pathOut) {
   auto entry = Lookup<GetHidDeviceFromCustomHidListEntry>("GetHidDeviceFromCustomHidList");
-  return entry ? entry(vid, pid, usagePage, usage, index, pathOut) : -1;
+  return entry ? entry(vid, pid, usagePage, usage, index, LibraryText(pathOut)) : -1;
 }
 
 bool HidSetFeatureReport(const wchar_t* hidPath, std::uint8_t* report, std::int32_t reportLength) {
   auto entry = Lookup<HidSetFeatureReportEntry>("HidSetFeatureReport");
-  return entry && entry(hidPath, report, static_cast<std::uint32_t>(reportLength)) != 0;
+  return entry && entry(LibraryText(hidPath), report, static_cast<std::uint32_t>(reportLength)) != 0;
 }
 
 std::int32_t LoadedLibraryApi::GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int32_t index,

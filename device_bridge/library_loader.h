@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device_bridge/mode_report.h"
+#include "device_bridge/device_library_api.h"
 
 namespace device_bridge {
 

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "device_bridge/library_loader.h"
-#include "device_bridge/mode_report.h"
+#include "device_bridge/mode_switch.h"
+#include "device_bridge/system_message.h"
 
 namespace device_bridge {
 

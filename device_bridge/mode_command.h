@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "device_bridge/mode_report.h"
+#include "device_bridge/mode_switch.h"
 
 namespace device_bridge {
 

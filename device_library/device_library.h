@@ -28,6 +28,11 @@ typedef uint16_t DeviceLibraryChar;
 
 #define DEVICE_LIBRARY_MAX_STRING_OUTPUT 1024
 
+/* Optional hooks a host looks up by name beside the exports: "Initial" with its main window once it
+ * has loaded the library, "CloseQuery" before it unloads it. This library exports neither. */
+typedef void(DEVICE_LIBRARY_CALL* DeviceLibraryInitialHook)(void* window);
+typedef void(DEVICE_LIBRARY_CALL* DeviceLibraryCloseQueryHook)(void);
+
 /* USB hub walk */
 int32_t DEVICE_LIBRARY_CALL GetUsbDeviceFromHub(uint32_t vid, uint32_t pid, int32_t index,
                                                 DeviceLibraryChar* hubNameOut, int32_t* connectionIndexOut);

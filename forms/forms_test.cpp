@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "forms/message_pump.h"
+#include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
 
 namespace forms {
@@ -191,7 +192,7 @@ TEST(StringGrid, PreparesTheCanvasOfEveryVisibleCellAndFollowsTheWheel) {
   grid.SetRowCount(30);
   std::vector<std::pair<int, int>> drawn;
   grid.OnDrawCell = [&](int column, int row, const RECT& rect) {
-    Canvas& canvas = *grid.DrawingCanvas();
+    CellCanvas& canvas = *grid.DrawingCanvas();
     EXPECT_EQ(canvas.FontColor, RGB(201, 202, 202));
     EXPECT_EQ(canvas.BrushColor, clBlack);
     EXPECT_EQ(rect.bottom - rect.top, 21);

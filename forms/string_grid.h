@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/canvas.h"
+#include "forms/cell_canvas.h"
 #include "forms/forms.h"
 #include "forms/grid_model.h"
 
@@ -34,7 +34,7 @@ class StringGrid : public WinControl {
   void SetFont(const FontSpec& font);
 
   // The canvas of the cell being drawn: valid inside OnDrawCell only.
-  Canvas* DrawingCanvas() const { return canvas_; }
+  CellCanvas* DrawingCanvas() const { return canvas_; }
   std::function<void(int column, int row, const RECT& rect)> OnDrawCell;
   // Called before the grid moves its current row one step for a wheel notch; set handled to
   // keep the grid from moving.
@@ -55,42 +55,8 @@ class StringGrid : public WinControl {
   int rowHeight_;
   FontSpec font_;
   win32::UniqueFont fontHandle_;
-  Canvas* canvas_ = nullptr;
+  CellCanvas* canvas_ = nullptr;
   int wheelRemainder_ = 0;
-};
-
-// A slim vertical scroll bar whose track shows the form beneath it and whose thumb is a picture.
-// The position stays inside [Min, Max]; OnPositionChanged fires on every change, also when the
-// program sets it.
-class SmoothScrollBar : public WinControl {
- public:
-  SmoothScrollBar(Form& owner, int left, int top, int width, int height, int max, int pageSize, int largeChange);
-
-  int Min() const { return range_.Min(); }
-  int Max() const { return range_.Max(); }
-  int Position() const { return range_.Position(); }
-  void SetMin(int min) { Changed(range_.SetMin(min), true); }
-  void SetMax(int max) { Changed(range_.SetMax(max), true); }
-  void SetPosition(int position) { Changed(range_.SetPosition(position), false); }
-  int PageSize, LargeChange;
-
-  void SetThumbPicture(win32::UniqueBitmap picture);
-  std::function<void(int position)> OnPositionChanged;
-  // The thumb's rectangle in client coordinates.
-  RECT ThumbRect() const;
-
- protected:
-  void WndProc(Message& message) override;
-  void Paint() override;
-
- private:
-  void Changed(bool positionChanged, bool rangeChanged);
-  int PositionAt(int thumbTop) const;
-
-  ScrollRange range_;
-  win32::UniqueBitmap thumb_;
-  SIZE thumbSize_{10, 28};
-  int dragOffset_ = -1;  // cursor's offset into the thumb while dragging
 };
 
 }  // namespace forms

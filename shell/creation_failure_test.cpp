@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "forms/message_pump.h"
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 

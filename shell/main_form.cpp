@@ -11,9 +11,9 @@
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "shell/system_language.h"
-#include "skin/window_layout.h"
+#include "shell/window_layout.h"
 #include "win32/device_context.h"
 #include "skin/window_outline_region.h"
 
@@ -62,7 +62,7 @@ TMainForm::~TMainForm() = default;
 // The window description: graphic controls in painting order, then the windowed controls in
 // tab order.
 void TMainForm::CreateComponents() {
-  using namespace skin;
+  using namespace shell;
   CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
   // The stored outline, the same in every language; the system owns the region from here on.
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
@@ -93,12 +93,12 @@ void TMainForm::CreateComponents() {
   lb_Mice = label(kMiceLabel, L"", {L"Tahoma", -11, false, kMiceColor});
   lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
   lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
-  Gauge = std::make_unique<click_race::SessionGauge>(*this);
+  Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
   const bool chinese = chinese_;
   const wchar_t separator = separator_;
   Results = std::make_unique<click_race::ResultsTable>(
-      *this, click_race::ResultsTable::Language{
+      *this, kResultsTable, click_race::ResultsTable::Language{
                  [chinese](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, chinese); },
                  [separator] { return separator; }});
 
@@ -141,11 +141,11 @@ void TMainForm::FormCreate() {
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
-  padColor_ = PixelOf(AdvShaper1->Picture(), skin::kPinX, skin::kPinY);
-  CancelButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Cancel->Handle());
+  padColor_ = PixelOf(AdvShaper1->Picture(), shell::kPinX, shell::kPinY);
+  CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
   CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
   win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
-  WebButtonSkin = std::make_unique<skin::classTSyntaxModelsbar>(btn_Web->Handle());
+  WebButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Web->Handle());
   WebButtonSkin->SetPicture(std::move(webStrip));
 
   UpdateGauge();  // waiting for strokes
@@ -183,7 +183,7 @@ const forms::Label& TMainForm::LabelOf(Line line) const {
 }
 
 std::vector<std::wstring> TMainForm::RowCells(int row) const {
-  const forms::StringGrid& grid = *Results->asg_SpeedAnalysis;
+  const forms::StringGrid& grid = Results->Grid();
   return {grid.Cell(0, row), grid.Cell(1, row), grid.Cell(2, row)};
 }
 
@@ -198,7 +198,7 @@ void TMainForm::StartRun() {
   SetForegroundWindow(Handle());
   BringWindowToTop(Handle());
   const POINT origin = ClientOrigin();
-  const POINT pin{origin.x + skin::kPinX, origin.y + skin::kPinY};
+  const POINT pin{origin.x + shell::kPinX, origin.y + shell::kPinY};
   if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
   if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
@@ -211,8 +211,8 @@ void TMainForm::StartRun() {
   rawInput_ = started.rawInput;
   // Everything stamped before the run started, then the run's own start.
   TakeStamped();
-  lb_F1->SetFontColor(skin::kHintRed);
-  lb_F2->SetFontColor(skin::kHintYellow);
+  lb_F1->SetFontColor(shell::kHintRed);
+  lb_F2->SetFontColor(shell::kHintYellow);
 }
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
@@ -245,8 +245,8 @@ void TMainForm::StopRun() {
   staleTimer_.SetEnabled(false);
   session_.Stop();
   SessionChanged();
-  lb_F1->SetFontColor(skin::kHintYellow);
-  lb_F2->SetFontColor(skin::kHintRed);
+  lb_F1->SetFontColor(shell::kHintYellow);
+  lb_F2->SetFontColor(shell::kHintRed);
   device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
 }
 
@@ -394,16 +394,21 @@ void TMainForm::ShowWarnings() {
 std::wstring TMainForm::RowMark(int strokeNumber) const {
   const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return {};
-  return std::wstring(shell::FlagMark(entries[strokeNumber - 1].flags, chinese_));
+  const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
+  const std::wstring_view flag = shell::FlagMark(entry.flags, chinese_);
+  if (!flag.empty()) return std::wstring(flag);
+  // A row struck the other way round: its verdict's left is mouse B.
+  if (entry.complete && session_.Swapped(entry)) return std::wstring(shell::SwappedMark(chinese_));
+  return {};
 }
 
-// The devices (vendor:product) of the stroke's two presses and its flags.
+// The devices (vendor:product) of the stroke's two presses, its flags and the mouse that was faster.
 std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
   const auto& entries = session_.Ledger().Entries();
-  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t";
+  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t\t";
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
   return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" + session_.DeviceText(entry.origins.right.device) +
-         L"\t" + shell::FlagWords(entry.flags, chinese_);
+         L"\t" + shell::FlagWords(entry.flags, chinese_) + L"\t" + session_.SavedRow(entry, {}).faster;
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every

@@ -19,6 +19,9 @@
 #include "forms/forms.h"
 #include "skin/button_skin.h"
 
+// The skin of the two buttons under the name the window description gives its class.
+using classTSyntaxModelsbar = skin::ButtonSkin;
+
 class TMainForm : public forms::Form {
  public:
   TMainForm();
@@ -44,7 +47,7 @@ class TMainForm : public forms::Form {
   const forms::Label& LabelOf(Line line) const;
   HWND ExitButton() const { return btn_Cancel->Handle(); }
   HWND WebButton() const { return btn_Web->Handle(); }
-  const skin::classTSyntaxModelsbar* ExitButtonSkin() const { return CancelButtonSkin.get(); }
+  const classTSyntaxModelsbar* ExitButtonSkin() const { return CancelButtonSkin.get(); }
   // Where the device library was deployed; empty when it was not.
   const std::wstring& LibraryPath() const { return DllPath; }
   bool Hooked() const { return Run->Hooked(); }
@@ -86,7 +89,7 @@ class TMainForm : public forms::Form {
   // where the session was saved.
   std::unique_ptr<click_race::SessionGauge> Gauge;
   std::unique_ptr<forms::Label> lb_Session;
-  std::unique_ptr<skin::classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
+  std::unique_ptr<classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
   std::wstring DllPath;
 
   void CreateComponents();

@@ -28,7 +28,7 @@
 #include "click_race/device_identity.h"
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
@@ -143,7 +143,7 @@ class MainWindowTest : public testing::Test {
   }
 
   std::vector<std::wstring> RowOf(int row) const {
-    return {form_->Table().asg_SpeedAnalysis->Cell(0, row), form_->Table().asg_SpeedAnalysis->Cell(1, row), form_->Table().asg_SpeedAnalysis->Cell(2, row)};
+    return {form_->Table().Grid().Cell(0, row), form_->Table().Grid().Cell(1, row), form_->Table().Grid().Cell(2, row)};
   }
 
   // A stroke as a mouse would strike it (the system does not mark it as injected): two
@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
-  EXPECT_EQ(form_->Table().asg_SpeedAnalysis->RowCount(), 2);
+  EXPECT_EQ(form_->Table().Grid().RowCount(), 2);
 }
 
 // A window's thread held up (a slow save, a device search, a message box) must not move a stamp:
@@ -396,22 +396,22 @@ TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
     Stroke(stroke % 2 == 1, 1ms);
     ASSERT_EQ(form_->StrokeCount(), stroke);
     if (stroke <= 7) {
-      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), 7);
-      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Position(), 0);
-      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->TopRow(), 0);
+      EXPECT_EQ(form_->Table().ScrollBar().Max(), 7);
+      EXPECT_EQ(form_->Table().ScrollBar().Position(), 0);
+      EXPECT_EQ(form_->Table().Grid().TopRow(), 0);
     } else {
-      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), stroke - 1);
-      EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Position(), stroke - 1);
-      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->Row(), stroke - 1);
-      EXPECT_EQ(form_->Table().asg_SpeedAnalysis->TopRow(), stroke - 7);
+      EXPECT_EQ(form_->Table().ScrollBar().Max(), stroke - 1);
+      EXPECT_EQ(form_->Table().ScrollBar().Position(), stroke - 1);
+      EXPECT_EQ(form_->Table().Grid().Row(), stroke - 1);
+      EXPECT_EQ(form_->Table().Grid().TopRow(), stroke - 7);
     }
   }
   // F1 during a run starts the table over.
   Inject(Press(VK_F1));
   EXPECT_EQ(form_->StrokeCount(), 0);
-  EXPECT_EQ(form_->Table().asg_SpeedAnalysis->RowCount(), 1);
+  EXPECT_EQ(form_->Table().Grid().RowCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
-  EXPECT_EQ(form_->Table().assb_SpeedAnalysis->Max(), 7);
+  EXPECT_EQ(form_->Table().ScrollBar().Max(), 7);
 }
 
 TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
@@ -447,12 +447,13 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   CloseClipboard();
   const bool chinese = shell::IsChineseUi();
   // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
-  // every click carries) and the flags: these presses were injected. The failed stroke had one press.
+  // every click carries), the flags (these presses were injected) and the faster mouse. The failed
+  // stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
   EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Table().asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
+                        form_->Table().Grid().Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\tA\r\n2\t" +
                         std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
-                        L"\t\t845E:0001\t\t" + injected + L"\r\n");
+                        L"\t\t845E:0001\t\t" + injected + L"\t\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
 
@@ -514,6 +515,7 @@ std::vector<std::vector<std::string>> CsvLines(const std::wstring& path) {
   std::istringstream stream(text.substr(3));
   for (std::string line; std::getline(stream, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind('#', 0) == 0) continue;  // the file's rules
     std::vector<std::string> fields;
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
@@ -562,7 +564,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   ASSERT_GE(lines.size(), gaps.size() + 1 + 1 + 5);
   for (std::size_t i = 0; i <= gaps.size(); ++i) {
     const std::vector<std::string>& row = lines[1 + i];
-    ASSERT_EQ(row.size(), 10u);
+    ASSERT_EQ(row.size(), 14u);
     const std::int64_t left = std::stoll(row[3]), right = std::stoll(row[4]);
     const double frequency = std::stod(row[5]);
     // The table's own rule from the file's stamps: each stamp to ms, then the truncated difference.
@@ -614,7 +616,7 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
     EXPECT_EQ(lines[0][0], "stroke") << "the saved file's own header";
     for (std::size_t i = 1; i < lines.size(); ++i) {
       const std::vector<std::string>& row = lines[i];
-      ASSERT_EQ(row.size(), 10u);
+      ASSERT_EQ(row.size(), 14u);
       EXPECT_EQ(row[0], std::to_string(i));
       const double frequency = std::stod(row[5]);
       const click_race::StrokeJudgement judgement = click_race::JudgeStroke(
@@ -641,8 +643,9 @@ TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   SettleWithoutRawInput();
   ASSERT_EQ(form_->StrokeCount(), 2);
   const std::string text = form_->SessionText();
-  EXPECT_NE(text.find(",A=left\r\n"), std::string::npos);
-  EXPECT_NE(text.find(",A=right\r\n"), std::string::npos);
+  // Which mouse was faster, as the gauge counts it: left won both, and after the swap left is B.
+  EXPECT_NE(text.find(",A=left,A,yes,,\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",A=right,B,yes,,\r\n"), std::string::npos) << text;
   EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes, 1u);
   EXPECT_EQ(form_->Session().Statistics().Swapped().strokes, 1u);
   EXPECT_EQ(form_->Session().Statistics().Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shell/main_form.h"
-#include "skin/window_layout.h"
+#include "shell/window_layout.h"
 
 namespace {
 
@@ -63,15 +63,15 @@ std::vector<double> HookTimes(const TMainForm& form, std::size_t presses) {
 }
 
 double PaintTable(const TMainForm& form) {
-  InvalidateRect(form.Table().asg_SpeedAnalysis->Handle(), nullptr, FALSE);
+  InvalidateRect(form.Table().Grid().Handle(), nullptr, FALSE);
   const auto start = Clock::now();
-  UpdateWindow(form.Table().asg_SpeedAnalysis->Handle());
+  UpdateWindow(form.Table().Grid().Handle());
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 double PaintGauge(const TMainForm& form) {
-  const RECT gauge{skin::kGaugeBox.left, skin::kGaugeBox.top, skin::kGaugeBox.left + skin::kGaugeBox.width,
-                   skin::kGaugeBox.top + skin::kGaugeBox.height};
+  const RECT gauge{shell::kGauge.box.left, shell::kGauge.box.top, shell::kGauge.box.left + shell::kGauge.box.width,
+                   shell::kGauge.box.top + shell::kGauge.box.height};
   InvalidateRect(form.Handle(), &gauge, FALSE);
   const auto start = Clock::now();
   UpdateWindow(form.Handle());

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "shell/language.h"
+#include "shell/language_table.h"
 
 namespace shell {
 

@@ -16,21 +16,21 @@ constexpr int kDisabledFrame = 3;
 
 }  // namespace
 
-classTSyntaxModelsbar::classTSyntaxModelsbar(HWND button) : AppliedRegion(CreateRectRgn(0, 0, 0, 0)), Button(button) {}
+ButtonSkin::ButtonSkin(HWND button) : AppliedRegion(CreateRectRgn(0, 0, 0, 0)), Button(button) {}
 
-classTSyntaxModelsbar::~classTSyntaxModelsbar() { subclass_.Remove(); }
+ButtonSkin::~ButtonSkin() { subclass_.Remove(); }
 
-void classTSyntaxModelsbar::SetPicture(win32::UniqueBitmap strip) {
-  if (strip) Picture.Adopt(std::move(strip));
+void ButtonSkin::SetPicture(win32::UniqueBitmap strip) {
+  if (strip) Strip.Adopt(std::move(strip));
   if (!Button) return;
-  SetWindowPos(Button, nullptr, 0, 0, Picture.Width() / kFrameCount, Picture.Height(),
+  SetWindowPos(Button, nullptr, 0, 0, Strip.Width() / kFrameCount, Strip.Height(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (!Installed()) subclass_.Install(Button);
 }
 
 // Runs inside the button's message: whatever the button does in it (reporting a click to its
 // form) must not destroy this skin, as the code after CallNext still uses it.
-void classTSyntaxModelsbar::HandleMessage(win32::Message& message) {
+void ButtonSkin::HandleMessage(win32::Message& message) {
   // The button handles every message first and keeps its own behaviour.
   message.Result = subclass_.CallNext(message);
   if (message.Msg == WM_NCDESTROY) {
@@ -78,7 +78,7 @@ void classTSyntaxModelsbar::HandleMessage(win32::Message& message) {
   if (RepaintPending) RepaintSkin();
 }
 
-void classTSyntaxModelsbar::RepaintSkin() {
+void ButtonSkin::RepaintSkin() {
   if (!Button || !BackBuffer.IsValid() || !FrameBitmap.IsValid()) return;
   RECT bounds{};
   GetWindowRect(Button, &bounds);
@@ -90,13 +90,13 @@ void classTSyntaxModelsbar::RepaintSkin() {
                     : Pressed                ? kPressedFrame
                     : Hover                  ? kHoverFrame
                                              : kNormalFrame;
-  Engine.CutFrame(FrameBitmap, Picture, kFrameCount, frame);
+  Regions.CutFrame(FrameBitmap, Strip, kFrameCount, frame);
   BitBlt(BackBuffer.Dc(), 0, 0, FrameBitmap.Width(), FrameBitmap.Height(), FrameBitmap.Dc(), 0, 0, SRCCOPY);
   {
     const win32::WindowDc buttonDc(Button);
     if (buttonDc.get()) BitBlt(buttonDc.get(), 0, 0, width, height, BackBuffer.Dc(), 0, 0, SRCCOPY);
   }
-  Engine.ApplyRegionFromCanvas(Button, AppliedRegion.get(), BackBuffer);
+  Regions.ApplyRegionFromCanvas(Button, AppliedRegion.get(), BackBuffer);
 }
 
 }  // namespace skin

@@ -13,14 +13,14 @@
 
 namespace skin {
 
-class classTSyntaxModelsbar {
+class ButtonSkin {
  public:
   // Nothing is installed on the button until the first SetPicture.
-  explicit classTSyntaxModelsbar(HWND button);
+  explicit ButtonSkin(HWND button);
   // Gives the button back its own message handling; the window region stays the one set last.
-  ~classTSyntaxModelsbar();
-  classTSyntaxModelsbar(const classTSyntaxModelsbar&) = delete;
-  classTSyntaxModelsbar& operator=(const classTSyntaxModelsbar&) = delete;
+  ~ButtonSkin();
+  ButtonSkin(const ButtonSkin&) = delete;
+  ButtonSkin& operator=(const ButtonSkin&) = delete;
 
   // Takes the strip (an empty owner keeps the current one), sizes the button to one frame and,
   // the first time only, subclasses the button to follow its messages.
@@ -30,9 +30,9 @@ class classTSyntaxModelsbar {
   // True while the skin follows the button's messages.
   bool Installed() const { return subclass_.Window() != nullptr; }
 
-  classTSyntaxGraphicsEngine Engine;
+  RegionBuilder Regions;              // cuts the frames and shapes the button after them
   win32::UniqueRegion AppliedRegion;  // the shape last given to the button
-  SkinBitmap Picture;                 // the four-frame strip
+  SkinBitmap Strip;                   // the four frames side by side
   SkinBitmap BackBuffer;              // button-sized, the frame is drawn on it
   SkinBitmap FrameBitmap;             // the frame cut last
   bool Hover = false;
@@ -43,7 +43,7 @@ class classTSyntaxModelsbar {
  private:
   void HandleMessage(win32::Message& message);
   // Declared last, so that it comes off first.
-  win32::WindowSubclass<classTSyntaxModelsbar, &classTSyntaxModelsbar::HandleMessage> subclass_{*this};
+  win32::WindowSubclass<ButtonSkin, &ButtonSkin::HandleMessage> subclass_{*this};
 };
 
 }  // namespace skin

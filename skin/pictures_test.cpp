@@ -30,8 +30,8 @@ bool InsideOutline(int x, int y) {
 
 TEST(Pictures, ChineseBackgroundGivesExactlyTheStoredOutline) {
   const PixelImage chinese = Load("Bitmap_Chinese");
-  ASSERT_EQ(chinese.Width, kMainWindowWidth);
-  ASSERT_EQ(chinese.Height, kMainWindowHeight);
+  ASSERT_EQ(chinese.Width, kOutlineWidth);
+  ASSERT_EQ(chinese.Height, kOutlineHeight);
   std::vector<PixelRun> runs;
   ScanRunsWithKey(kOutlineScanWidth, chinese.Height, kBackgroundMaskColour,
                   [&](int x, int y) { return chinese.At(x, y); }, [&](const PixelRun& run) { runs.push_back(run); });
@@ -39,14 +39,14 @@ TEST(Pictures, ChineseBackgroundGivesExactlyTheStoredOutline) {
   const auto outline = WindowOutline();
   EXPECT_EQ(bands, std::vector<PixelRect>(outline.begin(), outline.end()));
   for (int y = 0; y < chinese.Height; ++y) {
-    ASSERT_EQ(chinese.At(kMainWindowWidth - 1, y), kBackgroundMaskColour) << "column 812, row " << y;
+    ASSERT_EQ(chinese.At(kOutlineWidth - 1, y), kBackgroundMaskColour) << "column 812, row " << y;
   }
 }
 
 TEST(Pictures, EnglishBackgroundSharesTheOutline) {
   const PixelImage english = Load("Bitmap_English");
-  ASSERT_EQ(english.Width, kMainWindowWidth);
-  ASSERT_EQ(english.Height, kMainWindowHeight);
+  ASSERT_EQ(english.Width, kOutlineWidth);
+  ASSERT_EQ(english.Height, kOutlineHeight);
   int maskInside = 0;
   int otherOutside = 0;
   for (int y = 0; y < english.Height; ++y) {

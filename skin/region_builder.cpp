@@ -8,10 +8,10 @@
 
 namespace skin {
 
-classTSyntaxGraphicsEngine::classTSyntaxGraphicsEngine()
+RegionBuilder::RegionBuilder()
     : ShapeRegion(CreateRectRgn(0, 0, 0, 0)), RunRegion(CreateRectRgn(0, 0, 0, 0)) {}
 
-bool classTSyntaxGraphicsEngine::CutFrame(SkinBitmap& target, const SkinBitmap& strip, int frameCount,
+bool RegionBuilder::CutFrame(SkinBitmap& target, const SkinBitmap& strip, int frameCount,
                                           int frameIndex) {
   const auto frame = FrameOfStrip(strip.Width(), strip.Height(), frameCount, frameIndex);
   if (!frame || !target.IsValid() || !strip.IsValid()) return false;
@@ -22,7 +22,7 @@ bool classTSyntaxGraphicsEngine::CutFrame(SkinBitmap& target, const SkinBitmap& 
          BitBlt(target.Dc(), 0, 0, frame->Width, frame->Height, strip.Dc(), frame->SourceLeft, 0, SRCCOPY);
 }
 
-void classTSyntaxGraphicsEngine::BuildShape(const SkinBitmap& canvas, RegionBuild build) {
+void RegionBuilder::BuildShape(const SkinBitmap& canvas, RegionBuild build) {
   SetRectRgn(ShapeRegion.get(), 0, 0, 0, 0);
   SetRectRgn(RunRegion.get(), 0, 0, 0, 0);
   const RECT clip = canvas.ClipRect();
@@ -62,7 +62,7 @@ void classTSyntaxGraphicsEngine::BuildShape(const SkinBitmap& canvas, RegionBuil
   if (!built || CombineRgn(ShapeRegion.get(), built.get(), nullptr, RGN_COPY) == ERROR) buildRunByRun();
 }
 
-void classTSyntaxGraphicsEngine::ApplyRegionFromCanvas(HWND window, HRGN appliedRegion, const SkinBitmap& canvas) {
+void RegionBuilder::ApplyRegionFromCanvas(HWND window, HRGN appliedRegion, const SkinBitmap& canvas) {
   if (!ShapeRegion || !RunRegion || !appliedRegion) return;
   BuildShape(canvas, Build);
   if (EqualRgn(ShapeRegion.get(), appliedRegion)) return;

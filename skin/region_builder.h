@@ -10,7 +10,7 @@
 
 namespace skin {
 
-class classTSyntaxGraphicsEngine {
+class RegionBuilder {
  public:
   // How the shape is put together from the runs of a picture.
   enum class RegionBuild {
@@ -18,7 +18,7 @@ class classTSyntaxGraphicsEngine {
     OneCall,   // all runs collected, then one ExtCreateRegion
   };
 
-  classTSyntaxGraphicsEngine();
+  RegionBuilder();
 
   // Resizes target to one frame of the strip (width / frameCount, remainder columns dropped) and
   // copies frame frameIndex into it. False, and nothing touched, when the strip has no such frame.

@@ -18,8 +18,8 @@
 
 namespace {
 
-using skin::classTSyntaxGraphicsEngine;
-using Build = classTSyntaxGraphicsEngine::RegionBuild;
+using skin::RegionBuilder;
+using Build = RegionBuilder::RegionBuild;
 
 double Frequency() {
   LARGE_INTEGER f;
@@ -63,7 +63,7 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   bool agree = true;
   {
-    skin::classTSyntaxModelsbar skinned(button);
+    skin::ButtonSkin skinned(button);
     skinned.SetPicture(win32::UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), name)));
     RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump();
@@ -84,13 +84,13 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
     int runs = 0;
     for (const Build way : {Build::RunByRun, Build::OneCall}) {
       const int i = way == Build::RunByRun ? 0 : 1;
-      skinned.Engine.Build = way;
+      skinned.Regions.Build = way;
       // Steady state: the mouse moves over the button, the frame and its shape stay the same.
       skinned.Hover = true;
       skinned.RepaintSkin();
       repaint[i] = MedianMicros(iterations, [&] { skinned.RepaintSkin(); });
-      build[i] = MedianMicros(iterations, [&] { skinned.Engine.BuildShape(skinned.BackBuffer, way); });
-      CombineRgn(shapes[i].get(), skinned.Engine.ShapeRegion.get(), nullptr, RGN_COPY);
+      build[i] = MedianMicros(iterations, [&] { skinned.Regions.BuildShape(skinned.BackBuffer, way); });
+      CombineRgn(shapes[i].get(), skinned.Regions.ShapeRegion.get(), nullptr, RGN_COPY);
       // A repaint whose shape differs from the one applied: it also sets the window region and redraws.
       changing[i] = MedianMicros(iterations / 4 + 1, [&] {
         SetRectRgn(skinned.AppliedRegion.get(), 0, 0, 0, 0);

@@ -191,7 +191,7 @@ class SkinWindowTest : public testing::Test {
 };
 
 TEST_F(SkinWindowTest, FrameFollowsHoverPressAndDisable) {
-  classTSyntaxModelsbar skin(button_);
+  ButtonSkin skin(button_);
   skin.SetPicture(MakeTestStrip());
   EXPECT_EQ(ButtonSize().cx, kFrameWidth);  // 163 / 4
   EXPECT_EQ(ButtonSize().cy, kFrameHeight);
@@ -218,7 +218,7 @@ TEST_F(SkinWindowTest, FrameFollowsHoverPressAndDisable) {
 }
 
 TEST_F(SkinWindowTest, RealClickShowsThePressedFrameWhileHeld) {
-  classTSyntaxModelsbar skin(button_);
+  ButtonSkin skin(button_);
   skin.SetPicture(MakeTestStrip());
   MoveMouseTo(ButtonPoint(20, 8));
   ASSERT_TRUE(PumpUntil([&] { return ShapeIs(HoverShape); }));
@@ -234,7 +234,7 @@ TEST_F(SkinWindowTest, RealClickShowsThePressedFrameWhileHeld) {
 }
 
 TEST_F(SkinWindowTest, MessagesOutsideTheTableDoNotRepaint) {
-  classTSyntaxModelsbar skin(button_);
+  ButtonSkin skin(button_);
   skin.SetPicture(MakeTestStrip());
   RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_TRUE(PumpUntil([&] { return ShapeIs(NormalShape); }));
@@ -252,7 +252,7 @@ TEST_F(SkinWindowTest, MessagesOutsideTheTableDoNotRepaint) {
 TEST_F(SkinWindowTest, DestructionRestoresTheHandlerFromBeforeTheFirstPicture) {
   const LONG_PTR original = GetWindowLongPtrW(button_, GWLP_WNDPROC);
   {
-    classTSyntaxModelsbar skin(button_);
+    ButtonSkin skin(button_);
     EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), original) << "nothing installed before SetPicture";
     skin.SetPicture(MakeTestStrip());
     const LONG_PTR subclassed = GetWindowLongPtrW(button_, GWLP_WNDPROC);
@@ -277,7 +277,7 @@ TEST_F(SkinWindowTest, DestructionRestoresTheHandlerFromBeforeTheFirstPicture) {
 }
 
 TEST_F(SkinWindowTest, ButtonDestroyedBeforeItsSkin) {
-  auto skin = std::make_unique<classTSyntaxModelsbar>(button_);
+  auto skin = std::make_unique<ButtonSkin>(button_);
   skin->SetPicture(MakeTestStrip());
   DestroyWindow(button_);
   EXPECT_EQ(skin->Button, nullptr);
@@ -294,7 +294,7 @@ TEST_F(SkinWindowTest, ProgramStripsSizeTheButtonsAndCutTheirCorners) {
   for (const StripCase& c : {StripCase{L"Bitmap_Cancel", 103, 34}, StripCase{L"Bitmap_Cancel2", 103, 34},
                              StripCase{L"Bitmap_WebIcon", 234, 22}}) {
     SCOPED_TRACE(testing::Message() << "strip of " << c.Width << " x " << c.Height);
-    classTSyntaxModelsbar skin(button_);
+    ButtonSkin skin(button_);
     win32::UniqueBitmap strip = LoadPicture(c.Name);
     ASSERT_TRUE(strip);
     skin.SetPicture(std::move(strip));
@@ -323,7 +323,7 @@ void Paint(SkinBitmap& canvas, int width, int height, const std::vector<RECT>& r
 }
 
 TEST_F(SkinWindowTest, SameShapeTwiceSetsTheRegionOnce) {
-  classTSyntaxGraphicsEngine engine;
+  RegionBuilder engine;
   win32::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
   SkinBitmap canvas;
   Paint(canvas, 8, 4, {RECT{2, 1, 6, 3}});
@@ -345,7 +345,7 @@ TEST_F(SkinWindowTest, SameShapeTwiceSetsTheRegionOnce) {
 }
 
 TEST_F(SkinWindowTest, AllKeyPictureKeepsTheWindowShape) {
-  classTSyntaxGraphicsEngine engine;
+  RegionBuilder engine;
   win32::UniqueRegion applied(CreateRectRgn(0, 0, 0, 0));
   SetWindowRgn(button_, CreateRectRgn(0, 0, 5, 5), TRUE);
   SkinBitmap canvas;
@@ -356,7 +356,7 @@ TEST_F(SkinWindowTest, AllKeyPictureKeepsTheWindowShape) {
 }
 
 TEST_F(SkinWindowTest, CutFrameCopiesTheFrameColumns) {
-  classTSyntaxGraphicsEngine engine;
+  RegionBuilder engine;
   SkinBitmap strip;
   // Column x of the strip is grey level x: the frame shows which columns it came from.
   ASSERT_TRUE(strip.Adopt(MakeStrip(937, 2, [](int x, int) -> std::uint32_t { return (x & 0xFF) * 0x010101; })));
@@ -373,7 +373,7 @@ TEST_F(SkinWindowTest, CutFrameCopiesTheFrameColumns) {
 }
 
 TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
-  classTSyntaxGraphicsEngine engine;
+  RegionBuilder engine;
   struct PictureCase {
     const wchar_t* Name;
     int Frames;
@@ -389,11 +389,11 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
       ASSERT_TRUE(canvas.SetSize(frame.Width(), frame.Height()));
       BitBlt(canvas.Dc(), 0, 0, frame.Width(), frame.Height(), frame.Dc(), 0, 0, SRCCOPY);
 
-      engine.BuildShape(canvas, classTSyntaxGraphicsEngine::RegionBuild::RunByRun);
+      engine.BuildShape(canvas, RegionBuilder::RegionBuild::RunByRun);
       const Rects runByRun = RegionRects(engine.ShapeRegion.get());
       win32::UniqueRegion kept(CreateRectRgn(0, 0, 0, 0));
       CombineRgn(kept.get(), engine.ShapeRegion.get(), nullptr, RGN_COPY);
-      engine.BuildShape(canvas, classTSyntaxGraphicsEngine::RegionBuild::OneCall);
+      engine.BuildShape(canvas, RegionBuilder::RegionBuild::OneCall);
       EXPECT_TRUE(EqualRgn(kept.get(), engine.ShapeRegion.get()));
       EXPECT_EQ(RegionRects(engine.ShapeRegion.get()), runByRun);
       EXPECT_FALSE(runByRun.empty());
@@ -403,7 +403,7 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 
 TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   win32::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                             kMainWindowWidth, kMainWindowHeight, nullptr, nullptr,
+                                             kOutlineWidth, kOutlineHeight, nullptr, nullptr,
                                              GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   win32::UniqueRegion outline = CreateWindowOutlineRegion();
@@ -493,17 +493,17 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
                                              nullptr, nullptr, module, nullptr));
   SkinBitmap background;
   ASSERT_TRUE(background.Adopt(LoadPicture(c.Background)));
-  win32::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, kMainWindowWidth,
-                                             kMainWindowHeight, nullptr, nullptr, module, &background));
+  win32::UniqueWindow window(CreateWindowExW(0, L"SkinPreview", L"", WS_POPUP, origin.x, origin.y, kOutlineWidth,
+                                             kOutlineHeight, nullptr, nullptr, module, &background));
   ASSERT_TRUE(window);
   win32::SetWindowRegion(window.get(), CreateWindowOutlineRegion(), false);
   HWND exitButton = CreateWindowExW(0, L"BUTTON", L"exit", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 712, 519, 103, 38,
                                     window.get(), nullptr, module, nullptr);
   HWND webButton = CreateWindowExW(0, L"BUTTON", L"web", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 289, 522, 259, 34,
                                    window.get(), nullptr, module, nullptr);
-  classTSyntaxModelsbar exitSkin(exitButton);
+  ButtonSkin exitSkin(exitButton);
   exitSkin.SetPicture(LoadPicture(c.ExitStrip));
-  classTSyntaxModelsbar webSkin(webButton);
+  ButtonSkin webSkin(webButton);
   webSkin.SetPicture(LoadPicture(L"Bitmap_WebIcon"));
   ShowWindow(window.get(), SW_SHOW);
   SetForegroundWindow(window.get());

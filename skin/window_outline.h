@@ -6,10 +6,12 @@
 #include <span>
 
 #include "skin/run_scan.h"
-#include "skin/window_layout.h"
 
 namespace skin {
 
+// The outline's bounds: the client area of the window that wears it, the size of both backgrounds.
+inline constexpr int kOutlineWidth = 813;
+inline constexpr int kOutlineHeight = 553;
 // The outline was taken from the Chinese background over these columns; column 812 is never inside.
 inline constexpr int kOutlineScanWidth = 812;
 // Outside the outline the backgrounds are painted in this colour (0xRRGGBB: RGB 245, 255, 255).

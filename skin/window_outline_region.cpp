@@ -15,7 +15,7 @@ win32::UniqueRegion CreateWindowOutlineRegion() {
   header.iType = RDH_RECTANGLES;
   header.nCount = static_cast<DWORD>(outline.size());
   header.nRgnSize = static_cast<DWORD>(outline.size() * sizeof(RECT));
-  header.rcBound = RECT{0, 0, kMainWindowWidth, kMainWindowHeight};
+  header.rcBound = RECT{0, 0, kOutlineWidth, kOutlineHeight};
   std::memcpy(data.data(), &header, sizeof(header));
   unsigned char* at = data.data() + sizeof(header);
   for (const PixelRect& r : outline) {

@@ -1,4 +1,4 @@
-#include "device_bridge/mode_report.h"
+#include "device_bridge/mode_switch.h"
 
 #include <algorithm>
 
@@ -83,11 +83,6 @@ TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode) {
     for (const SentTo& target : switched) Send(library, target, stop, result.notSwitchedBack);
   }
   return result;
-}
-
-std::wstring TrimSystemMessage(std::wstring text) {
-  while (!text.empty() && (text.back() < 33 || text.back() == L'.')) text.pop_back();
-  return text;
 }
 
 }  // namespace device_bridge

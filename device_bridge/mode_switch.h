@@ -1,5 +1,5 @@
-// Finding the maker's mice through the device library and switching them into or out of their
-// test mode: the report bytes, the per-device path lists and the loop over the library's answers.
+// Switching the maker's mice into or out of their test mode through the device library: the
+// report bytes, the per-device path lists and the loop over the library's answers.
 #pragma once
 
 #include <array>
@@ -7,28 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "device_bridge/device_library_api.h"
+
 namespace device_bridge {
 
 enum class TestMode : std::uint8_t { ModeRunStart = 4, ModeRunStop = 8 };
-
-// The four library entries the program calls, as the loader's wrappers give them (with their
-// fall-backs when the library or an entry is missing: -1, -1, false, false).
-class DeviceLibraryApi {
- public:
-  virtual ~DeviceLibraryApi() = default;
-  // Count of USB devices; for a valid index also the device's hub name and connection index
-  // (left as they were otherwise).
-  virtual std::int32_t GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int32_t index, std::wstring& hubName,
-                                           std::int32_t& connectionIndex) = 0;
-  virtual bool GetUsbDeviceVIDPIDFromHub(const std::wstring& hubName, std::int32_t connectionIndex, std::uint16_t& vid,
-                                         std::uint16_t& pid) = 0;
-  // Count of matching HID paths; a negative index only counts, and `path` is then not touched.
-  virtual std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
-                                                     std::uint16_t usage, std::int32_t index, std::wstring* path) = 0;
-  virtual bool HidSetFeatureReport(const std::wstring& path, const std::uint8_t* report, std::int32_t length) = 0;
-  // The system's error code of the last refused HidSetFeatureReport.
-  virtual std::uint32_t LastSendError() const = 0;
-};
 
 constexpr std::uint16_t kMakerVendorId = 0x09DA;
 constexpr std::uint16_t kTestModeUsagePage = 0xFFA7;
@@ -93,9 +76,5 @@ struct TestModeResult {
 // switched back with the stop report, so that no mouse stays in test mode while no run is on.
 // With no library (the count is -1) nothing is sent and the command succeeds.
 TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode);
-
-// A system message as the error box shows it: trailing characters below 33 (line breaks, blanks)
-// and trailing full stops removed.
-std::wstring TrimSystemMessage(std::wstring text);
 
 }  // namespace device_bridge

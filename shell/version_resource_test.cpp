@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/language.h"
+#include "shell/window_texts.h"
 #include "win32/unique_handle.h"
 
 namespace {

@@ -1,22 +1,16 @@
-// The interface language: language-id table, the Chinese test and the verdict words.
+// Every text and picture name of the window in both interface languages: captions, hints, the
+// verdict words, flag words, the lines under the pictures, the gauge's texts and the messages.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
 #include <string>
+#include <string_view>
 
 #include "click_race/session_statistics.h"
 #include "click_race/stroke_devices.h"
 #include "click_race/stroke_judge.h"
 
 namespace shell {
-
-// Short name of a Windows language id ("ChineseT", "German", ...); "English" for any id not listed.
-std::string_view LanguageNameOf(std::uint16_t languageId);
-
-// True for "ChineseT" and "ChineseS" only.
-bool IsChineseUi(std::string_view languageName);
 
 // Every text and picture name of the window that depends on the language.
 struct UiTexts {
@@ -37,6 +31,8 @@ std::wstring_view VerdictWord(click_race::StrokeVerdict verdict, bool isChinese)
 // A stroke that cannot count: the short mark its row shows (one mouse on both buttons wins over an
 // injected press), and every flag in words, as Ctrl+C gives them. Empty when nothing is flagged.
 std::wstring_view FlagMark(click_race::StrokeFlags flags, bool isChinese);
+// The mark of a row struck with the hands swapped (A's right against B's left).
+std::wstring_view SwappedMark(bool isChinese);
 std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese);
 
 // Which device is mouse A and which mouse B, each as "vendor:product".

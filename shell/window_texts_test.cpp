@@ -1,4 +1,4 @@
-#include "shell/language.h"
+#include "shell/window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,31 +8,6 @@ namespace shell {
 namespace {
 
 using click_race::StrokeVerdict;
-
-TEST(LanguageNameOf, MapsEveryListedIdAndDefaultsToEnglish) {
-  const struct {
-    std::uint16_t id;
-    const char* name;
-  } cases[] = {
-      {1028, "ChineseT"}, {3076, "ChineseT"}, {4100, "ChineseT"}, {2052, "ChineseS"},
-      {1031, "German"}, {5127, "German"}, {1036, "FrenchF"}, {6156, "FrenchF"},
-      {1040, "Italian"}, {2064, "Italian"}, {1041, "Japanese"}, {1042, "Korean"},
-      {1043, "Dutch"}, {2067, "Dutch"}, {1046, "PortugueseP"}, {2070, "PortugueseP"},
-      {1049, "Russian"}, {1055, "Turkish"}, {2058, "Spanish"}, {3082, "Spanish"}, {20490, "Spanish"},
-      {1034, "English"},  // traditional-sort Spanish is not in the Spanish row
-      {5124, "English"}, {1033, "English"}, {2057, "English"}, {0, "English"}, {65535, "English"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LanguageNameOf(c.id), c.name) << c.id;
-}
-
-TEST(IsChineseUi, OnlyTheTwoChineseNames) {
-  EXPECT_TRUE(IsChineseUi("ChineseT"));
-  EXPECT_TRUE(IsChineseUi("ChineseS"));
-  for (const char* name : {"English", "Japanese", "Korean", "chineset", "Chinese", ""}) {
-    EXPECT_FALSE(IsChineseUi(name)) << name;
-  }
-  EXPECT_TRUE(IsChineseUi(LanguageNameOf(4100)));
-}
 
 TEST(VerdictWord, BothLanguages) {
   const struct {
@@ -66,6 +41,12 @@ TEST(FlagTexts, BothLanguages) {
       // Traditional characters, as the verdict words use.
       {{true, false}, true, L"\u540C\u9F20", L"\u540C\u4E00\u6ED1\u9F20"},
       {{true, true}, true, L"\u540C\u9F20", L"\u540C\u4E00\u6ED1\u9F20\u3001\u6A21\u64EC\u9EDE\u64CA"},
+      {{false, false, true}, false, L"other", L"not mouse A or B"},
+      {{false, false, false, true}, false, L"early", L"a press before the start"},
+      {{false, false, false, false, true}, false, L"chat.", L"switch chatter"},
+      // The mark names the weightiest reason, the words every one.
+      {{false, true, false, false, true}, false, L"chat.", L"injected; switch chatter"},
+      {{false, false, false, false, true}, true, L"\u9023\u64CA", L"\u6309\u9375\u9023\u64CA"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FlagMark(c.flags, c.chinese), c.mark);

@@ -1,47 +1,10 @@
-#include "shell/language.h"
+#include "shell/window_texts.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 
 namespace shell {
-namespace {
-
-struct LanguageRow {
-  std::string_view name;
-  std::initializer_list<std::uint16_t> ids;
-};
-
-const std::array<LanguageRow, 12> kLanguages{{
-    {"ChineseT", {1028, 3076, 4100}},
-    {"ChineseS", {2052}},
-    {"German", {1031, 2055, 3079, 4103, 5127}},
-    {"FrenchF", {1036, 2060, 3084, 4108, 5132, 6156}},
-    {"Italian", {1040, 2064}},
-    {"Japanese", {1041}},
-    {"Korean", {1042}},
-    {"Dutch", {1043, 2067}},
-    {"PortugueseP", {1046, 2070}},
-    {"Russian", {1049}},
-    {"Turkish", {1055}},
-    {"Spanish", {2058, 3082, 4106, 5130, 6154, 7178, 8202, 9226, 10250, 11274, 12298, 13322, 14346,
-                 15370, 16394, 17418, 18442, 19466, 20490}},
-}};
-
-}  // namespace
-
-std::string_view LanguageNameOf(std::uint16_t languageId) {
-  for (const LanguageRow& row : kLanguages) {
-    if (std::ranges::find(row.ids, languageId) != row.ids.end()) return row.name;
-  }
-  return "English";
-}
-
-bool IsChineseUi(std::string_view languageName) {
-  return languageName == "ChineseT" || languageName == "ChineseS";
-}
 
 const UiTexts& TextsFor(bool isChinese) {
   static const UiTexts kChinese{L"测试鼠标击发速度", L"Bitmap_Chinese",     L"Bitmap_Cancel",
@@ -64,18 +27,28 @@ std::wstring_view VerdictWord(click_race::StrokeVerdict verdict, bool isChinese)
 }
 
 std::wstring_view FlagMark(click_race::StrokeFlags flags, bool isChinese) {
+  if (flags.beforeRun) return isChinese ? L"開始前" : L"early";
+  if (flags.chatter) return isChinese ? L"連擊" : L"chat.";
   if (flags.sameDevice) return isChinese ? L"同鼠" : L"same";
   if (flags.injected) return isChinese ? L"模擬" : L"inj.";
+  if (flags.otherDevice) return isChinese ? L"他鼠" : L"other";
   return {};
 }
 
+std::wstring_view SwappedMark(bool isChinese) { return isChinese ? L"換手" : L"swap"; }
+
 std::wstring FlagWords(click_race::StrokeFlags flags, bool isChinese) {
   std::wstring words;
-  if (flags.sameDevice) words = isChinese ? L"同一滑鼠" : L"same mouse";
-  if (flags.injected) {
+  const auto add = [&](bool flagged, const wchar_t* chinese, const wchar_t* english) {
+    if (!flagged) return;
     if (!words.empty()) words += isChinese ? L"、" : L"; ";
-    words += isChinese ? L"模擬點擊" : L"injected";
-  }
+    words += isChinese ? chinese : english;
+  };
+  add(flags.sameDevice, L"同一滑鼠", L"same mouse");
+  add(flags.injected, L"模擬點擊", L"injected");
+  add(flags.otherDevice, L"非滑鼠A或B", L"not mouse A or B");
+  add(flags.beforeRun, L"一鍵按於開始前", L"a press before the start");
+  add(flags.chatter, L"按鍵連擊", L"switch chatter");
   return words;
 }
 

@@ -1,4 +1,5 @@
-// A device context with the font and brush a drawing event may change before it draws.
+// The canvas a grid hands its cell-drawing event: the cell's device context with the font and
+// brush the event may change before it draws.
 #pragma once
 
 #include <windows.h>
@@ -7,12 +8,12 @@
 
 namespace forms {
 
-class Canvas {
+class CellCanvas {
  public:
-  Canvas(HDC dc, HFONT font, Color fontColor, Color brushColor)
+  CellCanvas(HDC dc, HFONT font, Color fontColor, Color brushColor)
       : FontColor(fontColor), BrushColor(brushColor), dc_(dc), font_(font) {}
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  CellCanvas(const CellCanvas&) = delete;
+  CellCanvas& operator=(const CellCanvas&) = delete;
 
   // The device context with the current font, text colour and a transparent background selected.
   HDC Handle();
