@@ -12,7 +12,6 @@ namespace click_race {
 
 namespace {
 
-constexpr UINT kCoincidenceWindowMs = 50;
 constexpr UINT_PTR kLeftWindowTimer = 1, kRightWindowTimer = 2;
 // Another program's topmost window may come over the pad during a run, and the system may let go
 // of the clip (under Wine when another process takes the foreground): this often the thread
@@ -327,7 +326,7 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   core_.Press({side, injected, stamp}, outcome);
   // A closed window's timer is left to fire into nothing (the engine has no window open there):
   // that keeps a server call out of the hook. SetTimer on a running id starts its interval
-  // afresh, so a window that opens again on that side still gets its whole 50 ms.
+  // afresh, so a window that opens again on that side still gets its whole window.
   if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
   Wake();
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
