@@ -66,8 +66,7 @@ void DeviceAttribution::Stop() {
 
 void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
-  const int index = side == Side::Left ? 0 : 1;
-  lastPress_[index] = press;
+  lastPress_[SideIndex(side)] = press;
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected});
@@ -78,7 +77,7 @@ void DeviceAttribution::Press(Side side, std::int64_t stamp, bool injected) {
 }
 
 void DeviceAttribution::StrokeRecorded(const Stroke& stroke) {
-  PressId left = lastPress_[0], right = lastPress_[1];
+  PressId left = lastPress_[SideIndex(Side::Left)], right = lastPress_[SideIndex(Side::Right)];
   // A failed stroke has one press; the other side's stamp is older than the stroke.
   if (!stroke.collided) (stroke.opener == Side::Left ? right : left) = 0;
   ledger_.AddStroke(stroke, left, right);

@@ -63,7 +63,7 @@ class DeviceAttribution {
   DeviceTable devices_;
   StrokeLedger ledger_;
   PressId nextPress_ = 1;
-  PressId lastPress_[2] = {0, 0};  // the latest press of each side
+  PressId lastPress_[kSides] = {0, 0};  // the latest press of each side
   UnmatchedRaws unmatched_;
   std::uint64_t missedPresses_ = 0;
   forms::Timer staleTimer_;        // settles presses whose raw input never comes
