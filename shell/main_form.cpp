@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/text.h"
 #include "device_bridge/library_loader.h"
 #include "click_race/difference_text.h"
 #include "click_race/session_csv.h"
@@ -60,7 +61,7 @@ TMainForm::TMainForm() {
   try {
     FormCreate();
   } catch (const std::exception& error) {
-    forms::TheApplication().ShowException(forms::Widen(error.what()));
+    forms::TheApplication().ShowException(base::Utf16(error.what()));
   } catch (...) {
     forms::TheApplication().ShowException(L"");
   }
