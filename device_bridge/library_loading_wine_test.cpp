@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/stand_in_hid.h"
@@ -53,10 +54,8 @@ std::vector<char> EmbeddedBytes() {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-  return text;
-}
+// The paths compared here are ASCII: folding A-Z is enough.
+std::wstring Lower(const std::wstring& text) { return base::AsciiLowered(text); }
 
 std::wstring ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH] = L"";
