@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "skin/window_layout.h"
 #include "win32/device_context.h"
 

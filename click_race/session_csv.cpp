@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/text.h"
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 
 namespace click_race {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "device_bridge/library_loader.h"
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
@@ -311,7 +311,7 @@ void TMainForm::FeedStatistics() {
 void TMainForm::UpdateGauge() {
   const click_race::GaugeReading reading =
       Statistics ? Statistics->Gauge() : click_race::GaugeReading{};
-  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, shell::IsChineseUi());
+  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, shell::IsChineseUi(), shell::DecimalSeparator());
   click_race::GaugeView view;
   view.waiting = texts.waiting;
   if (!texts.waiting) {

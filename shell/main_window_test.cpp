@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "forms/message_pump.h"
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
 #include "click_race/session_file.h"
