@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "win32/performance_counter.h"
+
 namespace click_race {
 
 namespace {
@@ -11,12 +13,6 @@ constexpr UINT kStaleCheckMs = 100;
 // How long a raw button-down may come before its own hook call (seen under Wine with a busy
 // machine: the two are delivered independently).
 constexpr std::int64_t kRawBeforeHookGraceMs = 50;
-
-std::int64_t Now() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
 
 // The device-interface path of a raw-input device; empty when it cannot be read (the device went
 // away) or is longer than any real path.
@@ -118,7 +114,7 @@ void DeviceAttribution::ReportChanges() {
 }
 
 void DeviceAttribution::GiveUpStale() {
-  const std::int64_t now = Now();
+  const std::int64_t now = win32::CounterNow();
   CountMissed(unmatched_.Confirm(now));
   Settle(matcher_.GiveUpStale(now));
 }

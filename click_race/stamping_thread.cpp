@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "click_race/raw_mouse_batch.h"
+#include "win32/performance_counter.h"
 
 namespace click_race {
 
@@ -37,17 +38,8 @@ struct FeedCall {
   std::int64_t stamp;
 };
 
-std::int64_t Counter() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
-
-std::int64_t CounterFrequency() {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return frequency.QuadPart;
-}
+using win32::CounterFrequency;
+using win32::CounterNow;
 
 UINT_PTR TimerOf(Side side) { return side == Side::Left ? kLeftWindowTimer : kRightWindowTimer; }
 
@@ -311,11 +303,10 @@ void StampingThread::LearnRawInputDevices() {
 
 // Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.
 LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM event) noexcept {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
+  const std::int64_t counter = CounterNow();
   if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && t_stampingThread) {
     const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
-    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter.QuadPart,
+    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter,
                                  record && (record->flags & LLMHF_INJECTED));
   }
   return CallNextHookEx(nullptr, code, message, event);
@@ -330,7 +321,7 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
   Wake();
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
-  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(Counter() - stamp, INT32_MAX));
+  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
   presses_.store(press + 1, std::memory_order_release);
 }
 
@@ -346,7 +337,7 @@ void StampingThread::Wake() {
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
 // for all its events: it only bounds the matching, it never stamps a press.
 void StampingThread::ReadRawInput(HRAWINPUT current) {
-  const std::int64_t now = Counter();
+  const std::int64_t now = CounterNow();
   bool handed = false;
   const auto take = [&](DeviceKey device, std::uint16_t flags) {
     // One report may carry both buttons going down.

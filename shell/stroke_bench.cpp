@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/main_form.h"
+#include "win32/performance_counter.h"
 
 namespace {
 
@@ -34,19 +35,15 @@ SIZE_T PrivateBytes() {
   return counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-std::int64_t Counter() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
+using win32::CounterNow;
 
 std::vector<double> windowTake;
 
 // One stroke through the stamping thread's press path (the hook's own, fed a stamp taken now),
 // then the window's share: the row, attribution, the statistics and the gauge, timed apart.
 void Stroke() {
-  MainForm->HandleButtonDown(WM_LBUTTONDOWN, Counter());
-  MainForm->HandleButtonDown(WM_RBUTTONDOWN, Counter());
+  MainForm->HandleButtonDown(WM_LBUTTONDOWN, CounterNow());
+  MainForm->HandleButtonDown(WM_RBUTTONDOWN, CounterNow());
   const auto before = Clock::now();
   MainForm->TakeStamped();
   windowTake.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
@@ -54,10 +51,9 @@ void Stroke() {
 
 // Microseconds from stamp to hand-over of the latest `presses` button-downs.
 std::vector<double> HookTimes(std::size_t presses) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
+  const double frequency = static_cast<double>(win32::CounterFrequency());
   std::vector<double> times;
-  for (std::int32_t ticks : MainForm->Run->RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
+  for (std::int32_t ticks : MainForm->Run->RecentPressTicks(presses)) times.push_back(ticks * 1e6 / frequency);
   return times;
 }
 
