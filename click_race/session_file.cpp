@@ -1,7 +1,5 @@
 #include "click_race/session_file.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -112,12 +110,6 @@ SaveOutcome SaveWholeFile(const std::wstring& folder, std::wstring_view fileName
   }
   DeleteThroughHandle(temporary.get());
   return outcome;
-}
-
-std::wstring DocumentsFolder() {
-  wchar_t folder[MAX_PATH] = L"";
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
-  return folder;
 }
 
 }  // namespace click_race

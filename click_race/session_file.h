@@ -30,7 +30,4 @@ SaveOutcome SaveWholeFile(const std::wstring& folder, std::wstring_view fileName
 std::wstring TemporaryFileName(std::wstring_view fileName, unsigned attempt);
 constexpr unsigned kTemporaryNameAttempts = 16;
 
-// The user's documents folder; empty when the system has none for this user.
-std::wstring DocumentsFolder();
-
 }  // namespace click_race

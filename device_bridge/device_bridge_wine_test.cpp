@@ -21,17 +21,14 @@
 #include "shell/language.h"
 #include "shell/system_language.h"
 #include "shell/main_form.h"
+#include "win32/documents_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using forms::Pump;
 
-std::wstring LibraryPath() {
-  wchar_t folder[MAX_PATH] = L"";
-  SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE);
-  return std::wstring(folder) + L"\\resource.dll";
-}
+std::wstring LibraryPath() { return win32::DocumentsFolder().path + L"\\resource.dll"; }
 
 std::vector<char> FileBytes(const std::wstring& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);

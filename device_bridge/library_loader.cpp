@@ -1,13 +1,12 @@
 #include "device_bridge/library_loader.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "device_bridge/library_file_rule.h"
+#include "win32/documents_folder.h"
 #include "win32/unique_handle.h"
 
 namespace device_bridge {
@@ -67,17 +66,11 @@ EmbeddedLibrary FindEmbeddedLibrary() {
   return {static_cast<const std::uint8_t*>(bytes), SizeofResource(self, resource)};
 }
 
-// The documents folder, or a clear failure. An empty answer must never become "\resource.dll",
-// which is the root of the current drive.
+// The documents folder, or a clear failure: nothing is written anywhere else.
 std::wstring DocumentsFolderOrThrow() {
-  wchar_t folder[MAX_PATH] = L"";
-  const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder);
-  folder[MAX_PATH - 1] = L'\0';
-  const std::wstring path = SUCCEEDED(result) ? folder : L"";
-  // Only a full path with a drive or a server ("C:\...", "\\server\..."): nothing relative.
-  const bool full = path.size() >= 3 && ((path[1] == L':' && path[2] == L'\\') || (path[0] == L'\\' && path[1] == L'\\'));
-  if (!full) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
-  return path;
+  const win32::FolderLookup documents = win32::DocumentsFolder();
+  if (!documents.Found()) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
+  return documents.path;
 }
 
 struct OpenedFile {

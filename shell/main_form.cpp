@@ -15,6 +15,7 @@
 #include "shell/system_language.h"
 #include "skin/window_layout.h"
 #include "win32/device_context.h"
+#include "win32/documents_folder.h"
 #include "skin/window_outline_region.h"
 
 TMainForm* MainForm = nullptr;
@@ -197,7 +198,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   Attribution->Start(frequency, rawInput_);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  Journal = click_race::SessionJournal::Begin(click_race::DocumentsFolder(), now);
+  Journal = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, now);
   journaled_ = 0;
   started_ = true;
   ClearTable();
@@ -373,10 +374,10 @@ bool TMainForm::SaveSession() {
   }
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const std::wstring folder = click_race::DocumentsFolder();
+  const win32::FolderLookup folder = win32::DocumentsFolder();
   const click_race::SaveOutcome outcome =
-      folder.empty() ? click_race::SaveOutcome{false, {}, ERROR_PATH_NOT_FOUND}
-                     : click_race::SaveWholeFile(folder, click_race::SessionFileName(now), SessionText());
+      folder.Found() ? click_race::SaveWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
+                     : click_race::SaveOutcome{false, {}, folder.error};
   if (outcome.saved) {
     lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
     return true;
