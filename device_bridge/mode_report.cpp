@@ -79,9 +79,4 @@ TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode) {
   return result;
 }
 
-std::wstring TrimSystemMessage(std::wstring text) {
-  while (!text.empty() && (text.back() < 33 || text.back() == L'.')) text.pop_back();
-  return text;
-}
-
 }  // namespace device_bridge

@@ -75,7 +75,7 @@ struct TestModeFailure {
 };
 
 // What one test-mode command did, for its caller to show once (or not: during a run the cursor
-// may be pinned, and only the caller knows when a message can be read).
+// may be pinned, and only the caller knows when a message can be read). The bridge shows nothing.
 struct TestModeResult {
   std::int32_t tried = 0;                // devices the mode's report was sent to
   std::vector<TestModeFailure> failed;   // those that refused it, in walk order
@@ -93,9 +93,5 @@ struct TestModeResult {
 // switched back with the stop report, so that no mouse stays in test mode while no run is on.
 // With no library (the count is -1) nothing is sent and the command succeeds.
 TestModeResult RunTestModeCommand(DeviceLibraryApi& library, TestMode mode);
-
-// A system message as the error box shows it: trailing characters below 33 (line breaks, blanks)
-// and trailing full stops removed.
-std::wstring TrimSystemMessage(std::wstring text);
 
 }  // namespace device_bridge

@@ -11,11 +11,13 @@
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
+#include "shell/device_error_box.h"
 #include "shell/language.h"
 #include "shell/system_language.h"
 #include "skin/window_layout.h"
 #include "win32/device_context.h"
 #include "win32/documents_folder.h"
+#include "win32/system_message.h"
 #include "skin/window_outline_region.h"
 
 TMainForm* MainForm = nullptr;
@@ -178,11 +180,11 @@ void TMainForm::StartRun() {
   const POINT origin = ClientOrigin();
   const POINT pin{origin.x + skin::kPinX, origin.y + skin::kPinY};
   if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
-  if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
+  if (!shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
-    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
-    return refuse(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error));
+    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
+    return refuse(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
   runOrigin_ = origin;
@@ -225,7 +227,7 @@ void TMainForm::StopRun() {
   Attribution->Stop();
   lb_F1->SetFontColor(skin::kHintYellow);
   lb_F2->SetFontColor(skin::kHintRed);
-  device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+  shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
 }
 
 void TMainForm::HandleButtonDown(UINT message, std::int64_t counter) {
@@ -382,7 +384,7 @@ bool TMainForm::SaveSession() {
     lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
     return true;
   }
-  MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese).c_str(),
+  MessageBoxW(Handle(), shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese).c_str(),
               Caption().c_str(), MB_OK | MB_ICONERROR);
   return false;
 }
@@ -475,7 +477,7 @@ void TMainForm::Shutdown() {
   if (endingSession_) {
     device_bridge::SwitchTestMode(device_bridge::TestMode::ModeRunStop);
   } else {
-    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
