@@ -18,6 +18,7 @@
 #include "win32/device_context.h"
 #include "win32/documents_folder.h"
 #include "win32/system_message.h"
+#include "win32/whole_file.h"
 #include "skin/window_outline_region.h"
 
 TMainForm* MainForm = nullptr;
@@ -377,10 +378,10 @@ bool TMainForm::SaveSession() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   const win32::FolderLookup folder = win32::DocumentsFolder();
-  const click_race::SaveOutcome outcome =
-      folder.Found() ? click_race::SaveWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
-                     : click_race::SaveOutcome{false, {}, folder.error};
-  if (outcome.saved) {
+  const win32::WholeFileOutcome outcome =
+      folder.Found() ? win32::WriteNewWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
+                     : win32::WholeFileOutcome{false, {}, folder.error, {}};
+  if (outcome.written) {
     lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
     return true;
   }
