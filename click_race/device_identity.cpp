@@ -2,27 +2,29 @@
 
 #include <optional>
 
+#include "base/ascii_case.h"
+
 namespace click_race {
 namespace {
 
-wchar_t FoldAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+using base::AsciiUpper;
 
 int HexValue(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
-  c = FoldAscii(c);
+  c = AsciiUpper(c);
   if (c >= L'A' && c <= L'F') return c - L'A' + 10;
   return -1;
 }
 
 bool IsAsciiAlphanumeric(wchar_t c) {
-  c = FoldAscii(c);
+  c = AsciiUpper(c);
   return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z');
 }
 
 bool StartsWithFolded(std::wstring_view text, std::wstring_view upperPrefix) {
   if (text.size() < upperPrefix.size()) return false;
   for (std::size_t i = 0; i < upperPrefix.size(); ++i)
-    if (FoldAscii(text[i]) != upperPrefix[i]) return false;
+    if (AsciiUpper(text[i]) != upperPrefix[i]) return false;
   return true;
 }
 
@@ -96,7 +98,7 @@ std::wstring NormalizeDeviceName(std::wstring_view deviceName) {
   if (deviceName.empty() || deviceName.size() > kMaxDeviceNameLength) return {};
   std::wstring name(deviceName);
   if (name.starts_with(L"\\??\\")) name[1] = L'\\';
-  for (wchar_t& c : name) c = FoldAscii(c);
+  for (wchar_t& c : name) c = AsciiUpper(c);
   return name;
 }
 

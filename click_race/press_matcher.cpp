@@ -35,7 +35,7 @@ PressMatcher::PressMatcher(std::int64_t countsPerSecond, PressMatcherLimits limi
 }
 
 void PressMatcher::Settle(Side side, AttributionOutcome outcome, DeviceKey device) {
-  Ring<PendingPress>& queue = queues_[Index(side)];
+  Ring<PendingPress>& queue = queues_[SideIndex(side)];
   const PendingPress press = queue.Front();
   queue.PopFront();
   settled_.push_back({press.id, side, press.injected, device, outcome});
@@ -45,7 +45,7 @@ void PressMatcher::Settle(Side side, AttributionOutcome outcome, DeviceKey devic
   }
   ++counts_.gaveUp;
   if (outcome == AttributionOutcome::Overflowed) ++counts_.overflowed;
-  Ring<std::int64_t>& giveUps = giveUps_[Index(side)];
+  Ring<std::int64_t>& giveUps = giveUps_[SideIndex(side)];
   if (giveUps.Full()) giveUps.PopFront();
   giveUps.PushBack(press.stamp);
 }
@@ -70,7 +70,7 @@ void PressMatcher::ForgetGiveUpsBefore(Ring<std::int64_t>& giveUps, std::int64_t
 std::span<const PressAttribution> PressMatcher::OnHookPress(const HookPress& press) {
   settled_.clear();
   ExpireOlderThanBound(press.stamp);
-  Ring<PendingPress>& queue = queues_[Index(press.side)];
+  Ring<PendingPress>& queue = queues_[SideIndex(press.side)];
   if (queue.Full()) Settle(press.side, AttributionOutcome::Overflowed, kNoDeviceKey);
   queue.PushBack({press.id, press.stamp, press.injected});
   return settled_;
@@ -79,14 +79,14 @@ std::span<const PressAttribution> PressMatcher::OnHookPress(const HookPress& pre
 RawResult PressMatcher::OnRawButtonDown(const RawButtonDown& raw) {
   settled_.clear();
   ExpireOlderThanBound(raw.readCounter);
-  Ring<PendingPress>& queue = queues_[Index(raw.side)];
+  Ring<PendingPress>& queue = queues_[SideIndex(raw.side)];
   // The hook stamps a press before its raw message exists: a press stamped after the message was
   // read is a later one, and this message belongs to a press the hook did not see.
   if (queue.size > 0 && queue.Front().stamp <= raw.readCounter) {
     Settle(raw.side, AttributionOutcome::Matched, raw.device);
     return {RawOutcome::Matched, settled_};
   }
-  Ring<std::int64_t>& giveUps = giveUps_[Index(raw.side)];
+  Ring<std::int64_t>& giveUps = giveUps_[SideIndex(raw.side)];
   ForgetGiveUpsBefore(giveUps, raw.readCounter);
   if (giveUps.size > 0 && giveUps.Front() <= raw.readCounter) {
     giveUps.PopFront();

@@ -101,7 +101,7 @@ class PressMatcher {
   // Gives up every pending press (the run stops); the matcher may then start over.
   std::span<const PressAttribution> SettleAll();
 
-  std::size_t Pending(Side side) const { return queues_[Index(side)].size; }
+  std::size_t Pending(Side side) const { return queues_[SideIndex(side)].size; }
   const PressMatcherCounts& Counts() const { return counts_; }
 
  private:
@@ -121,15 +121,14 @@ class PressMatcher {
     void PushBack(const T& value) { slots[(head + size) % slots.size()] = value; ++size; }
   };
 
-  static std::size_t Index(Side side) { return side == Side::Left ? 0 : 1; }
   void Settle(Side side, AttributionOutcome outcome, DeviceKey device);
   void ExpireOlderThanBound(std::int64_t now);
   void ForgetGiveUpsBefore(Ring<std::int64_t>& giveUps, std::int64_t now);
 
   std::int64_t boundTicks_;
   std::int64_t lateHorizonTicks_;
-  Ring<PendingPress> queues_[2];
-  Ring<std::int64_t> giveUps_[2];  // stamps of presses that gave up, each may meet one late raw
+  Ring<PendingPress> queues_[kSides];
+  Ring<std::int64_t> giveUps_[kSides];  // stamps of presses that gave up, each may meet one late raw
   std::vector<PressAttribution> settled_;
   PressMatcherCounts counts_;
 };

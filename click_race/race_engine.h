@@ -24,10 +24,14 @@ struct Stroke {
 
 // What a button-down did to the windows.
 struct PressOutcome {
-  bool openedWindow = false;         // its own window opened now: start that side's 50 ms
+  bool openedWindow = false;         // its own window opened now: start that side's kCoincidenceWindowMs
   bool closedOtherWindow = false;    // the other side's window closed: stop its timer
   std::optional<Stroke> stroke;      // set exactly when closedOtherWindow
 };
+
+// How long a side's window stays open for the other side's press: a press later than this after
+// the opening one is no coincidence, and the opening stroke fails.
+inline constexpr std::uint32_t kCoincidenceWindowMs = 50;
 
 class RaceEngine {
  public:

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "click_race/stroke_devices.h"
 
 namespace click_race {

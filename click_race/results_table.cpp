@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "win32/device_context.h"
 
 namespace click_race {

@@ -4,31 +4,16 @@
 #include <charconv>
 #include <cmath>
 
-#include "click_race/difference_text.h"
+#include "base/text.h"
+#include "click_race/number_text.h"
 
 namespace click_race {
 namespace {
 
+using base::Utf8;
+
 constexpr std::size_t kFields = 14;
 using Row = std::array<std::string, kFields>;
-
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void AppendField(std::string& out, const std::string& field) {
   if (field.find_first_of(",\"\r\n") == std::string::npos) {
@@ -85,21 +70,6 @@ Row SummaryRow(const char* label, const GroupSummary& group) {
 }
 
 }  // namespace
-
-std::string Utf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = static_cast<char32_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
-    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-      c = 0xFFFD;
-    }
-    AppendCodePoint(out, c);
-  }
-  return out;
-}
 
 CsvSummary SummaryOf(const SessionStatistics& statistics) {
   return {statistics.Whole(), statistics.Unswapped(), statistics.Swapped(), statistics.HalvesDifferenceMs()};

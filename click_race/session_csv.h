@@ -47,8 +47,4 @@ std::string SessionCsvHeader();
 // write their strokes through this one function, so both files read alike.
 std::string SessionCsvRow(const CsvStrokeRow& stroke);
 
-// UTF-16 (wchar_t of 2 bytes) or UTF-32 text as UTF-8; an unpaired surrogate or a value beyond
-// U+10FFFF becomes U+FFFD.
-std::string Utf8(std::wstring_view text);
-
 }  // namespace click_race

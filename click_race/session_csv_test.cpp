@@ -133,22 +133,5 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
   EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
 }
 
-TEST(SessionCsvTest, EncodesUtf8FromWideText) {
-  struct Case {
-    std::wstring text;
-    std::string utf8;
-  };
-  const Case cases[] = {
-      {L"", ""},
-      {L"A=left", "A=left"},
-      {L"\u00E9", "\xC3\xA9"},
-      {kFailed, "\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97"},
-      {L"\U0001F5B1", "\xF0\x9F\x96\xB1"},  // a surrogate pair where wchar_t has 16 bits, one unit where 32
-      {std::wstring{L'x', static_cast<wchar_t>(0xD800), L'y'}, "x\xEF\xBF\xBDy"},  // unpaired high surrogate
-      {std::wstring{static_cast<wchar_t>(0xDC00)}, "\xEF\xBF\xBD"},                // unpaired low surrogate
-  };
-  for (const Case& c : cases) EXPECT_EQ(Utf8(c.text), c.utf8);
-}
-
 }  // namespace
 }  // namespace click_race

@@ -3,19 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/whole_file.h"
+
 namespace click_race {
 namespace {
 
 constexpr unsigned kMaxCopies = 100;
-
-// One WriteFile of the whole text, then FlushFileBuffers: on disk when this returns success.
-DWORD WriteAndFlush(HANDLE file, std::string_view text) {
-  DWORD written = 0;
-  if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return GetLastError();
-  if (written != text.size()) return ERROR_DISK_FULL;
-  if (!FlushFileBuffers(file)) return GetLastError();
-  return ERROR_SUCCESS;
-}
 
 // The folder, created when missing; a file or anything else in its place is an error.
 DWORD EnsureFolder(const std::wstring& folder) {
@@ -53,9 +46,7 @@ bool RemovePlainFile(const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.get(), &information)) return false;
   if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+  return win32::DeleteThroughHandle(file.get());
 }
 
 // The run's file, created new under the first free name of its start: "Run <start>.csv",
@@ -111,7 +102,7 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
   journal.path_ = folder + L"\\" + name;
   // The handle has no DELETE access (a reader that does not share deletion could not open the
   // file otherwise), so a header that fails leaves its short file; it goes with the oldest.
-  if (const DWORD error = WriteAndFlush(journal.file_.get(), SessionCsvHeader()); error != ERROR_SUCCESS) {
+  if (const DWORD error = win32::WriteAllAndFlush(journal.file_.get(), SessionCsvHeader()); error != ERROR_SUCCESS) {
     journal.Stop(error);
     return journal;
   }
@@ -121,7 +112,7 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
 
 bool SessionJournal::Append(const CsvStrokeRow& stroke) {
   if (!file_) return false;
-  if (const DWORD error = WriteAndFlush(file_.get(), SessionCsvRow(stroke)); error != ERROR_SUCCESS) {
+  if (const DWORD error = win32::WriteAllAndFlush(file_.get(), SessionCsvRow(stroke)); error != ERROR_SUCCESS) {
     Stop(error);
     return false;
   }

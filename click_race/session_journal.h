@@ -18,7 +18,7 @@
 
 namespace click_race {
 
-// The window's thread: `journal = SessionJournal::Begin(DocumentsFolder(), runStart)` when a run
+// The window's thread: `journal = SessionJournal::Begin(win32::DocumentsFolder().path, runStart)` when a run
 // starts, `journal.Append(row)` for each stroke as it is made, and after either
 // `if (auto error = journal.TakeFailureToShow())` to say once that the run is not being kept.
 class SessionJournal {

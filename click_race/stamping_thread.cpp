@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "click_race/raw_mouse_batch.h"
+#include "win32/performance_counter.h"
 
 namespace click_race {
 
 namespace {
 
-constexpr UINT kCoincidenceWindowMs = 50;
 constexpr UINT_PTR kLeftWindowTimer = 1, kRightWindowTimer = 2;
 // Another program's topmost window may come over the pad during a run, and the system may let go
 // of the clip (under Wine when another process takes the foreground): this often the thread
@@ -38,17 +38,8 @@ struct FeedCall {
   std::int64_t stamp;
 };
 
-std::int64_t Counter() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
-
-std::int64_t CounterFrequency() {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return frequency.QuadPart;
-}
+using win32::CounterFrequency;
+using win32::CounterNow;
 
 UINT_PTR TimerOf(Side side) { return side == Side::Left ? kLeftWindowTimer : kRightWindowTimer; }
 
@@ -312,11 +303,10 @@ void StampingThread::LearnRawInputDevices() {
 
 // Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.
 LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM event) noexcept {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
+  const std::int64_t counter = CounterNow();
   if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && t_stampingThread) {
     const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
-    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter.QuadPart,
+    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter,
                                  record && (record->flags & LLMHF_INJECTED));
   }
   return CallNextHookEx(nullptr, code, message, event);
@@ -327,11 +317,11 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   core_.Press({side, injected, stamp}, outcome);
   // A closed window's timer is left to fire into nothing (the engine has no window open there):
   // that keeps a server call out of the hook. SetTimer on a running id starts its interval
-  // afresh, so a window that opens again on that side still gets its whole 50 ms.
+  // afresh, so a window that opens again on that side still gets its whole window.
   if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
   Wake();
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
-  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(Counter() - stamp, INT32_MAX));
+  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
   presses_.store(press + 1, std::memory_order_release);
 }
 
@@ -347,7 +337,7 @@ void StampingThread::Wake() {
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
 // for all its events: it only bounds the matching, it never stamps a press.
 void StampingThread::ReadRawInput(HRAWINPUT current) {
-  const std::int64_t now = Counter();
+  const std::int64_t now = CounterNow();
   bool handed = false;
   const auto take = [&](DeviceKey device, std::uint16_t flags) {
     // One report may carry both buttons going down.

@@ -2,13 +2,9 @@
 
 namespace click_race {
 
-namespace {
-std::size_t Index(Side side) { return side == Side::Left ? 0 : 1; }
-}  // namespace
-
 std::optional<RawButtonDown> UnmatchedRaws::HookPress(Side side, std::int64_t stamp) {
   ++hookPresses_;
-  Waiting& waiting = waiting_[Index(side)];
+  Waiting& waiting = waiting_[SideIndex(side)];
   if (!waiting.present || stamp < waiting.raw.readCounter || stamp - waiting.raw.readCounter > graceTicks_) {
     return std::nullopt;
   }
@@ -19,7 +15,7 @@ std::optional<RawButtonDown> UnmatchedRaws::HookPress(Side side, std::int64_t st
 }
 
 std::uint32_t UnmatchedRaws::Unmatched(const RawButtonDown& raw) {
-  Waiting& waiting = waiting_[Index(raw.side)];
+  Waiting& waiting = waiting_[SideIndex(raw.side)];
   const std::uint32_t missed = waiting.present ? Judge(waiting) : 0;
   waiting = {true, raw, hookPresses_};
   return missed;

@@ -35,7 +35,7 @@ class UnmatchedRaws {
   std::uint32_t Judge(Waiting& waiting);
 
   std::int64_t graceTicks_;
-  Waiting waiting_[2];
+  Waiting waiting_[kSides];
   std::uint64_t hookPresses_ = 0;
 };
 

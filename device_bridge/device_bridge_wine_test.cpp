@@ -65,7 +65,7 @@ TEST_F(DeviceBridgeTest, StartAndStopSendTheirReportsToTheMousesTestCollection) 
   const device_bridge::TestModeResult started = device_bridge::SwitchTestMode(TestMode::ModeRunStart);
   EXPECT_TRUE(started.Succeeded());
   EXPECT_EQ(started.tried, 1);
-  EXPECT_TRUE(device_bridge::SendTestModeCommand(TestMode::ModeRunStop));
+  EXPECT_TRUE(device_bridge::SwitchTestMode(TestMode::ModeRunStop).Succeeded());
   ASSERT_EQ(world.ReportCount(), 2);
   const auto [startPath, startReport] = world.Report(0);
   const auto [stopPath, stopReport] = world.Report(1);
@@ -78,30 +78,17 @@ TEST_F(DeviceBridgeTest, StartAndStopSendTheirReportsToTheMousesTestCollection) 
   EXPECT_EQ(stopPath, expected);
 }
 
-TEST_F(DeviceBridgeTest, ARefusedReportShowsTheSystemsTextInTheErrorBox) {
+// The bridge reports a refusal with the system's error and shows nothing: the window decides when a
+// box can be read (its box is tested with the window).
+TEST_F(DeviceBridgeTest, ARefusedReportIsReportedWithTheSystemsError) {
   DeployAndOpen();
   FakeWorld world;
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse_refuses_report"));
-  std::atomic<bool> stop{false};
-  std::wstring boxText;
-  std::thread watcher([&] {
-    while (!stop) {
-      if (HWND box = FindWindowW(nullptr, L"錯誤訊息")) {
-        wchar_t text[512] = L"";
-        GetDlgItemTextW(box, 0xFFFF, text, 512);
-        boxText = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-  });
-  const bool sent = device_bridge::SendTestModeCommand(TestMode::ModeRunStart);
-  stop = true;
-  watcher.join();
-  EXPECT_FALSE(sent);
-  EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
-  EXPECT_NE(boxText.back(), L'.');
+  const device_bridge::TestModeResult result = device_bridge::SwitchTestMode(TestMode::ModeRunStart);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.tried, 1);
+  EXPECT_NE(result.FirstError(), 0u);
+  EXPECT_EQ(FindWindowW(nullptr, L"\u932F\u8AA4\u8A0A\u606F"), nullptr) << "no box of the bridge's own";
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse"));
 }
 

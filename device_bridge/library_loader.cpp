@@ -1,26 +1,25 @@
 #include "device_bridge/library_loader.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "device_bridge/library_file_rule.h"
 #include "device_library/device_library.h"
+#include "win32/documents_folder.h"
 #include "win32/unique_handle.h"
+#include "win32/whole_file.h"
 
 namespace device_bridge {
 namespace {
 
-// Which file on which volume: what stays the same however the file is reached or renamed.
-struct FileIdentity {
-  DWORD volumeSerial = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+using win32::DeleteThroughHandle;
+using win32::FileIdentity;
+using win32::IdentityOf;
+
+constexpr wchar_t kLibraryFileName[] = L"resource.dll";
 
 // The library's file as this process deployed it.
 struct DeployedFile {
@@ -72,17 +71,11 @@ EmbeddedLibrary FindEmbeddedLibrary() {
   return {static_cast<const std::uint8_t*>(bytes), SizeofResource(self, resource)};
 }
 
-// The documents folder, or a clear failure. An empty answer must never become "\resource.dll",
-// which is the root of the current drive.
+// The documents folder, or a clear failure: nothing is written anywhere else.
 std::wstring DocumentsFolderOrThrow() {
-  wchar_t folder[MAX_PATH] = L"";
-  const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder);
-  folder[MAX_PATH - 1] = L'\0';
-  const std::wstring path = SUCCEEDED(result) ? folder : L"";
-  // Only a full path with a drive or a server ("C:\...", "\\server\..."): nothing relative.
-  const bool full = path.size() >= 3 && ((path[1] == L':' && path[2] == L'\\') || (path[0] == L'\\' && path[1] == L'\\'));
-  if (!full) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
-  return path;
+  const win32::FolderLookup documents = win32::DocumentsFolder();
+  if (!documents.Found()) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
+  return documents.path;
 }
 
 struct OpenedFile {
@@ -97,10 +90,6 @@ OpenedFile OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD sh
                                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
   if (opened.file && !GetFileInformationByHandle(opened.file.get(), &opened.information)) opened.file.reset();
   return opened;
-}
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
 }
 
 static_assert(kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY && kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
@@ -146,29 +135,22 @@ FileCheck CheckFile(const std::wstring& path, const EmbeddedLibrary& library) {
   return check;
 }
 
-// Marks the file open through `file` for deletion when its last handle closes: that file, whatever
-// the path names by then.
-bool DeleteThroughHandle(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-// Writes the library to the path: a new file, or in place of a plain file that no one else has open.
-// Returns the written file's identity; nothing when it could not be written (a partial file removed).
-std::optional<FileIdentity> WriteWholeFile(const std::wstring& path, const EmbeddedLibrary& library) {
-  // Sharing nothing: fails while another program has the file open. DELETE: a failed write is
-  // removed through this handle.
-  OpenedFile opened = OpenWithoutFollowing(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS);
-  if (!opened.file || !IsPlainFile(opened.information)) return std::nullopt;  // a link is never written through
-  DWORD count = 0;
-  const bool written = SetEndOfFile(opened.file.get()) &&
-                       WriteFile(opened.file.get(), library.bytes, library.size, &count, nullptr) && count == library.size;
-  if (!written) {
-    DeleteThroughHandle(opened.file.get());  // never leave a truncated library behind
-    return std::nullopt;
+// Writes the library whole to the folder: a new file, or in place of a plain file that no one else
+// has open (a link is never written through). Returns the written file's identity; nothing when it
+// could not be written, and then whatever was at the path is still there.
+std::optional<FileIdentity> WriteLibraryFile(const std::wstring& folder, const EmbeddedLibrary& library, bool replacing) {
+  win32::UniqueFile existing;
+  if (replacing) {
+    // Sharing nothing: fails while another program has the file open.
+    OpenedFile opened = OpenWithoutFollowing(folder + L"\\" + kLibraryFileName, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
+    if (!opened.file && GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;  // held by someone else
+    if (opened.file && !IsPlainFile(opened.information)) return std::nullopt;
+    existing = std::move(opened.file);  // none when it went meanwhile: then the name is free
   }
-  return IdentityOf(opened.information);
+  const std::string_view bytes(reinterpret_cast<const char*>(library.bytes), library.size);
+  const win32::WholeFileOutcome outcome = win32::ReplaceWholeFile(folder, kLibraryFileName, bytes, std::move(existing));
+  if (!outcome.written) return std::nullopt;
+  return outcome.identity;
 }
 
 }  // namespace
@@ -185,7 +167,8 @@ bool RestrictDllSearchToSystemFolder() {
 }
 
 std::wstring DeployDeviceLibrary() {
-  const std::wstring path = DocumentsFolderOrThrow() + L"\\resource.dll";
+  const std::wstring folder = DocumentsFolderOrThrow();
+  const std::wstring path = folder + L"\\" + kLibraryFileName;
   const EmbeddedLibrary library = FindEmbeddedLibrary();
 
   Deployed = DeployedFile{};
@@ -199,7 +182,7 @@ std::wstring DeployDeviceLibrary() {
   }
   if (check.found == Found::Refused) return path;  // a link or a folder: not ours, not loaded
 
-  const std::optional<FileIdentity> written = WriteWholeFile(path, library);
+  const std::optional<FileIdentity> written = WriteLibraryFile(folder, library, check.found == Found::Different);
   if (!written) {
     if (check.found == Found::Nothing) {
       throw std::runtime_error("The device library could not be written to the documents folder.");

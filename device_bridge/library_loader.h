@@ -27,7 +27,8 @@ bool RestrictDllSearchToSystemFolder();
 // older version, someone else's) is replaced when no one holds it open; one that cannot be
 // replaced, and a link or junction at that path, is not loaded later. Throws when the documents
 // folder cannot be found (nothing is written anywhere else), when the embedded library is
-// missing, or when a new file cannot be written (a partial file is removed).
+// missing, or when a new file cannot be written (it is written whole or not at all, through
+// win32::ReplaceWholeFile: no partial file is left, and a file it was to replace stays).
 std::wstring DeployDeviceLibrary();
 // Loads the deployed library unless it is loaded (or its file is not ours), then calls its
 // optional "Initial" hook with the window. Its imports are searched in the system folder only.

@@ -14,18 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/stand_in_hid.h"
+#include "win32/documents_folder.h"
 #include "win32/unique_handle.h"
 
 namespace {
 
-std::wstring DocumentsFolder() {
-  wchar_t folder[MAX_PATH] = L"";
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder);
-  return folder;
-}
+std::wstring DocumentsFolder() { return win32::DocumentsFolder().path; }
 
 std::wstring LibraryPath() { return DocumentsFolder() + L"\\resource.dll"; }
 
@@ -53,10 +51,8 @@ std::vector<char> EmbeddedBytes() {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-  return text;
-}
+// The paths compared here are ASCII: folding A-Z is enough.
+std::wstring Lower(const std::wstring& text) { return base::AsciiLowered(text); }
 
 std::wstring ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH] = L"";
@@ -251,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkAtTheLibraryPath,
 // ---- a documents folder that cannot be found
 
 TEST_F(LibraryLoadingTest, NoDocumentsFolderFailsClearlyAndWritesNothingAtTheDriveRoot) {
-  const std::wstring documents = DocumentsFolder();
+  const win32::FolderLookup found = win32::DocumentsFolder();
+  ASSERT_TRUE(found.Found());
+  EXPECT_EQ(found.error, 0u);
+  const std::wstring documents = found.path;
   wchar_t current[MAX_PATH] = L"";
   GetCurrentDirectoryW(MAX_PATH, current);
   const std::wstring driveRoot = std::wstring(current).substr(0, 3);  // "C:\"
@@ -260,10 +259,11 @@ TEST_F(LibraryLoadingTest, NoDocumentsFolderFailsClearlyAndWritesNothingAtTheDri
   std::string message;
   {
     device_bridge::DocumentsFolderRedirect redirect(L"C:\\no such folder\\Documents");
-    wchar_t answer[MAX_PATH] = L"";
-    const HRESULT query = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, answer);
-    RecordProperty("documents_query_result", std::to_string(static_cast<unsigned long>(query)));
-    ASSERT_TRUE(FAILED(query)) << "the query fails while the folder is missing";
+    const win32::FolderLookup lookup = win32::DocumentsFolder();
+    RecordProperty("documents_lookup_error", std::to_string(lookup.error));
+    ASSERT_FALSE(lookup.Found()) << "the lookup fails while the folder is missing";
+    EXPECT_TRUE(lookup.path.empty());
+    EXPECT_NE(lookup.error, 0u) << "and says why";
     try {
       device_bridge::DeployDeviceLibrary();
     } catch (const std::runtime_error& error) {

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+
 namespace device_bridge {
-namespace {
-
-bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
 
 TestModeReport BuildTestModeReport(TestMode mode) {
   TestModeReport report{};
@@ -21,7 +15,7 @@ TestModeReport BuildTestModeReport(TestMode mode) {
 }
 
 bool PathList::Add(const std::wstring& path) {
-  if (std::any_of(paths_.begin(), paths_.end(), [&](const std::wstring& held) { return SameIgnoringCase(held, path); })) {
+  if (std::any_of(paths_.begin(), paths_.end(), [&](const std::wstring& held) { return base::SameIgnoringAsciiCase(held, path); })) {
     return false;
   }
   paths_.push_back(path);

@@ -1,7 +1,7 @@
 // Device family identification over the platform interface.
 #include "device_library/device_family.h"
 
-#include "device_library/ascii_case.h"
+#include "base/ascii_case.h"
 #include "device_library/hid_search.h"
 
 namespace device_library {
@@ -68,7 +68,7 @@ uint32_t ParseHexPrefix(std::u16string_view text) {
 }
 
 uint16_t GetPidOfPath(std::u16string_view hidPath) {
-  const std::u16string lower = AsciiLowered(hidPath);
+  const std::u16string lower = base::AsciiLowered(hidPath);
   const size_t at = lower.find(u"pid_");
   if (at == std::u16string::npos) return 0;
   return static_cast<uint16_t>(ParseHexPrefix(std::u16string_view(lower).substr(at + 4, 4)));

@@ -76,7 +76,7 @@ TEST_P(FamilyTest, TellsTheFamilyInterface) {
 
 std::u16string UpperGuid(const std::u16string& path) {
   const size_t at = path.find(u'{');
-  return path.substr(0, at) + AsciiUpper(path.substr(at));
+  return path.substr(0, at) + AsciiUppered(path.substr(at));
 }
 
 INSTANTIATE_TEST_SUITE_P(

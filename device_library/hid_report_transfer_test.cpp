@@ -53,7 +53,7 @@ TEST_F(ReportTransferTest, FeatureReportReachesHidDSetFeatureUnchanged) {
 }
 
 TEST_F(ReportTransferTest, PathIsPassedAsGivenEvenInAnotherCase) {
-  const std::u16string upper = AsciiUpper(kPath);
+  const std::u16string upper = AsciiUppered(kPath);
   std::vector<uint8_t> report = TestModeReport(8);
   EXPECT_EQ(HidSetFeatureReport(upper.c_str(), report.data(), 72), 1);
   EXPECT_EQ(world.CallsOf(Call::CreateFileW)[0].text, upper);

@@ -1,7 +1,7 @@
 // HID-to-USB correlation over the platform interface.
 #include "device_library/hid_usb_correlation.h"
 
-#include "device_library/ascii_case.h"
+#include "base/ascii_case.h"
 #include "device_library/hid_search.h"
 #include "device_library/platform_owners.h"
 #include "device_library/usb_hub_walk.h"
@@ -27,8 +27,8 @@ UsbPortLocation FindUsbPortOfHidPath(Platform& platform, std::u16string_view hid
     if (own.empty()) continue;
     bool matches = false;
     for (const std::u16string& child : ListChildInstanceIds(platform, own))
-      if (SameDeviceName(child, target)) matches = true;
-    if (matches || SameDeviceName(own, target)) {
+      if (base::SameIgnoringAsciiCase(child, target)) matches = true;
+    if (matches || base::SameIgnoringAsciiCase(own, target)) {
       location.found = true;
       location.hubName = record.hubName;
       location.connectionIndex = record.connectionIndex;
@@ -63,7 +63,7 @@ int32_t FindHidInterfaceIndex(Platform& platform, DeviceInfoSet set, std::u16str
   for (uint32_t position = 0; position < 0x7FFFFFFF; ++position) {
     const std::u16string path = GetHidInterfacePath(platform, set, position);
     if (path.empty()) return -1;
-    if (SameDeviceName(path, hidPath)) return static_cast<int32_t>(position);
+    if (base::SameIgnoringAsciiCase(path, hidPath)) return static_cast<int32_t>(position);
   }
   return -1;
 }

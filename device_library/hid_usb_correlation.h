@@ -19,7 +19,7 @@ struct UsbPortLocation {
 };
 
 // Ports in walk order, each port's children before its own device; the first match wins (instance
-// ids compare by SameDeviceName, ascii_case.h). An empty target id (the path is not a present HID
+// ids compare by base::SameIgnoringAsciiCase). An empty target id (the path is not a present HID
 // interface) finds nothing at once.
 UsbPortLocation FindUsbPortOfHidPath(Platform& platform, std::u16string_view hidPath);
 

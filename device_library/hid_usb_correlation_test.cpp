@@ -25,7 +25,7 @@ const Lookup kLookups[] = {
     {"CompositeThroughItsChildInterface", Nothing, kCompositePath, true, kRA, 1},
     {"SingleInterfaceThroughItsOwnId", Nothing, kSinglePath, true, kHC, 2},
     {"SecondCollectionOfTheSameDevice", Nothing, kSingleMousePath, true, kHC, 2},
-    {"PathInOtherCaseIsTheSamePath", Nothing, AsciiUpper(kCompositePath), true, kRA, 1},
+    {"PathInOtherCaseIsTheSamePath", Nothing, AsciiUppered(kCompositePath), true, kRA, 1},
     {"DeviceOffUsbIsNotFound", Nothing, kAcpiPath, false, u"", 0},
     {"AbsentPathIsNotFound", Nothing, u"\\\\?\\hid#vid_09da&pid_9999#1#{4d1e55b2-f16f-11cf-88cb-001111000030}", false,
      u"", 0},
@@ -132,7 +132,7 @@ TEST_F(CorrelationCallsTest, DriverKeyLookupGrowsItsBufferToTheAskedSize) {
   EXPECT_TRUE(GetInstanceIdOfDriverKey(world, DriverKey(99)).empty());
   EXPECT_TRUE(GetInstanceIdOfDriverKey(world, u"").empty());
   // A driver key compares exactly: case counts.
-  EXPECT_TRUE(GetInstanceIdOfDriverKey(world, AsciiUpper(DriverKey(22))).empty());
+  EXPECT_TRUE(GetInstanceIdOfDriverKey(world, AsciiUppered(DriverKey(22))).empty());
 }
 
 using HidListTest = FakeWorldTest;

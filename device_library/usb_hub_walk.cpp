@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "device_library/ascii_case.h"
+#include "base/ascii_case.h"
 #include "device_library/hid_search.h"
 #include "device_library/platform_owners.h"
 #include "device_library/usb_port_queries.h"
@@ -88,7 +88,7 @@ struct HubTreeWalk {
 // `externalTier` is 0 for the root hub, n for the n-th external hub below it.
 bool WalkHubAt(HubTreeWalk& walk, std::u16string_view hubName, int externalTier) {
   namespace ni = usb::node_information;
-  if (!walk.visitedHubs.insert(AsciiLowered(hubName)).second) return false;  // a cycle in the hubs' answers
+  if (!walk.visitedHubs.insert(base::AsciiLowered(hubName)).second) return false;  // a cycle in the hubs' answers
   Platform& platform = walk.platform;
   UniqueFile hub = OpenHub(platform, hubName);
   if (!hub) return false;

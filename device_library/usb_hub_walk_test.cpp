@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 size_t HubOpens(const FakeWorld& world, const std::u16string& hubName) {
   size_t opens = 0;
   for (const CallRecord& call : world.CallsOf(Call::CreateFileW))
-    if (AsciiUpper(call.text) == AsciiUpper(u"\\\\.\\" + hubName)) ++opens;
+    if (AsciiUppered(call.text) == AsciiUppered(u"\\\\.\\" + hubName)) ++opens;
   return opens;
 }
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"HubNamesItselfInAnotherCase",
                   [](FakeWorld& w) {
                     w.AttachHub(kLoopHub, 1, kLoopHub, 3);
-                    w.PortAt(kLoopHub, 1).attachedHub = AsciiUpper(kLoopHub);
+                    w.PortAt(kLoopHub, 1).attachedHub = AsciiUppered(kLoopHub);
                   },
                   {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
         CycleCase{"HubNamesTheRootHubAsItsChild", [](FakeWorld& w) { w.AttachHub(kLoopHub, 3, kRootX, 2); },

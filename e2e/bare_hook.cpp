@@ -8,16 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "win32/performance_counter.h"
+
 namespace {
 
 std::vector<long long> g_stamps;
 std::size_t g_wanted = 0;
 
 LRESULT CALLBACK Hook(int code, WPARAM message, LPARAM event) {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
+  const std::int64_t counter = win32::CounterNow();  // as the tool's hook stamps
   if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
-    g_stamps.push_back(counter.QuadPart);
+    g_stamps.push_back(counter);
     if (g_stamps.size() >= g_wanted) PostQuitMessage(0);
   }
   return CallNextHookEx(nullptr, code, message, event);
@@ -46,10 +47,9 @@ int main(int argc, char** argv) {
   UnhookWindowsHookEx(hook);
   ClipCursor(nullptr);
   DestroyWindow(window);
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
+  const double frequency = static_cast<double>(win32::CounterFrequency());
   for (std::size_t i = 0; i + 1 < g_stamps.size(); i += 2) {
-    std::printf("%.4f\n", (g_stamps[i + 1] - g_stamps[i]) * 1000.0 / frequency.QuadPart);
+    std::printf("%.4f\n", (g_stamps[i + 1] - g_stamps[i]) * 1000.0 / frequency);
   }
   return 0;
 }

@@ -29,15 +29,6 @@ win32::UniqueFont CreateFontFor(const FontSpec& font) {
   return win32::UniqueFont(CreateFontIndirectW(&description));
 }
 
-std::wstring Widen(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 1) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-  wide.pop_back();
-  return wide;
-}
-
 namespace {
 constexpr wchar_t kTimerClass[] = L"FormsTimerWindow";
 constexpr UINT_PTR kTimerId = 1;

@@ -244,7 +244,4 @@ class Application {
 
 extern Application& TheApplication();
 
-// UTF-8 (an exception's what()) to UTF-16.
-std::wstring Widen(const char* text);
-
 }  // namespace forms

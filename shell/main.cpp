@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "base/text.h"
 #include "device_bridge/library_loader.h"
 #include "forms/forms.h"
 #include "shell/main_form.h"
@@ -22,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     application.CreateForm<TMainForm>();
     application.Run();
   } catch (const std::exception& error) {
-    application.ShowException(forms::Widen(error.what()));
+    application.ShowException(base::Utf16(error.what()));
   } catch (...) {
     application.ShowException(L"");
   }

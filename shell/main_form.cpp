@@ -5,16 +5,22 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/text.h"
 #include "device_bridge/library_loader.h"
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "click_race/raw_input_device.h"
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
+#include "shell/device_error_box.h"
 #include "shell/window_texts.h"
 #include "shell/system_language.h"
 #include "shell/window_layout.h"
 #include "win32/device_context.h"
+#include "win32/performance_counter.h"
+#include "win32/documents_folder.h"
+#include "win32/system_message.h"
+#include "win32/whole_file.h"
 #include "skin/window_outline_region.h"
 
 namespace {
@@ -51,7 +57,7 @@ TMainForm::TMainForm()
   try {
     FormCreate();
   } catch (const std::exception& error) {
-    forms::TheApplication().ShowException(forms::Widen(error.what()));
+    forms::TheApplication().ShowException(base::Utf16(error.what()));
   } catch (...) {
     forms::TheApplication().ShowException(L"");
   }
@@ -109,9 +115,7 @@ void TMainForm::CreateComponents() {
 
   Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
   staleTimer_.OnTimer = [this] {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    session_.GiveUpStale(now.QuadPart);
+    session_.GiveUpStale(win32::CounterNow());
     SessionChanged();
   };
   Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
@@ -200,11 +204,11 @@ void TMainForm::StartRun() {
   const POINT origin = ClientOrigin();
   const POINT pin{origin.x + shell::kPinX, origin.y + shell::kPinY};
   if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
-  if (!device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStart)) return;
+  if (!shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
-    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
-    return refuse(shell::RunFailure::NoHook, device_bridge::SystemMessageText(started.error));
+    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
+    return refuse(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
   runOrigin_ = origin;
@@ -225,7 +229,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   missedShown_ = 0;
   SYSTEMTIME now;
   GetLocalTime(&now);
-  journal_ = click_race::SessionJournal::Begin(click_race::DocumentsFolder(), now);
+  journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, now);
   journaled_ = 0;
   started_ = true;
   Results->Clear();
@@ -247,7 +251,7 @@ void TMainForm::StopRun() {
   SessionChanged();
   lb_F1->SetFontColor(shell::kHintYellow);
   lb_F2->SetFontColor(shell::kHintRed);
-  device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+  shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
 }
 
 void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) { Run->FeedButtonDown(side, counter, false); }
@@ -301,7 +305,7 @@ void TMainForm::SessionChanged() {
 
 void TMainForm::UpdateGauge() {
   const click_race::GaugeReading reading = session_.Statistics().Gauge();
-  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, chinese_);
+  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, chinese_, separator_);
   click_race::GaugeView view;
   view.waiting = texts.waiting;
   if (!texts.waiting) {
@@ -354,15 +358,15 @@ bool TMainForm::SaveSession() {
   }
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const std::wstring folder = click_race::DocumentsFolder();
-  const click_race::SaveOutcome outcome =
-      folder.empty() ? click_race::SaveOutcome{false, {}, ERROR_PATH_NOT_FOUND}
-                     : click_race::SaveWholeFile(folder, click_race::SessionFileName(now), SessionText());
-  if (outcome.saved) {
+  const win32::FolderLookup folder = win32::DocumentsFolder();
+  const win32::WholeFileOutcome outcome =
+      folder.Found() ? win32::WriteNewWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
+                     : win32::WholeFileOutcome{false, {}, folder.error, {}};
+  if (outcome.written) {
     lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese_));
     return true;
   }
-  MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese_).c_str(),
+  MessageBoxW(Handle(), shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_).c_str(),
               Caption().c_str(), MB_OK | MB_ICONERROR);
   return false;
 }
@@ -480,7 +484,7 @@ void TMainForm::Shutdown() {
   if (endingSession_) {
     device_bridge::SwitchTestMode(device_bridge::TestMode::ModeRunStop);
   } else {
-    device_bridge::SendTestModeCommand(device_bridge::TestMode::ModeRunStop);
+    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);

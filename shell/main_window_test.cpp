@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "forms/message_pump.h"
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
 #include "click_race/session_file.h"
@@ -32,6 +32,7 @@
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
+#include "win32/documents_folder.h"
 
 // Freed memory is rarely given to anyone else at once, so under Wine a write after free goes
 // unnoticed. The block being watched is filled with a poison when it is freed and kept, not
@@ -548,14 +549,13 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   SettleWithoutRawInput();
   Inject(Press(VK_F2));
 
-  wchar_t documents[MAX_PATH] = L"";
-  SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE);
+  const std::wstring documents = win32::DocumentsFolder().path;
   SetFocus(form_->Handle());
   Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
   const std::wstring saved = form_->LabelOf(TMainForm::Line::Session).Caption();
   ASSERT_NE(saved.find(L"Click race "), std::wstring::npos) << "the window tells where it went";
   const std::wstring name = saved.substr(saved.find(L"Click race "));
-  const std::wstring path = std::wstring(documents) + L"\\" + name;
+  const std::wstring path = documents + L"\\" + name;
   ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(path);
   EXPECT_EQ(GetFileAttributesW((path + L".partial").c_str()), INVALID_FILE_ATTRIBUTES) << "no temporary file is left";
 
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
 // A stray F1 starts a new run and ESC leaves, with no Ctrl+S in between: both runs' strokes are
 // in the tool's own files all the same, each margin recomputable from its stamps.
 TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
-  const std::filesystem::path folder(click_race::JournalFolder(click_race::DocumentsFolder()));
+  const std::filesystem::path folder(click_race::JournalFolder(win32::DocumentsFolder().path));
   const auto files = [&] {
     std::vector<std::filesystem::path> found;
     std::error_code error;

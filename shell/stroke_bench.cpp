@@ -13,6 +13,7 @@
 
 #include "shell/main_form.h"
 #include "shell/window_layout.h"
+#include "win32/performance_counter.h"
 
 namespace {
 
@@ -35,19 +36,15 @@ SIZE_T PrivateBytes() {
   return counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-std::int64_t Counter() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
+using win32::CounterNow;
 
 std::vector<double> windowTake;
 
 // One stroke through the stamping thread's press path (the hook's own, fed a stamp taken now),
 // then the window's share: the row, attribution, the statistics and the gauge, timed apart.
 void Stroke(TMainForm& form) {
-  form.HandleButtonDown(click_race::Side::Left, Counter());
-  form.HandleButtonDown(click_race::Side::Right, Counter());
+  form.HandleButtonDown(click_race::Side::Left, CounterNow());
+  form.HandleButtonDown(click_race::Side::Right, CounterNow());
   const auto before = Clock::now();
   form.TakeStamped();
   windowTake.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
@@ -55,10 +52,9 @@ void Stroke(TMainForm& form) {
 
 // Microseconds from stamp to hand-over of the latest `presses` button-downs.
 std::vector<double> HookTimes(const TMainForm& form, std::size_t presses) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
+  const double frequency = static_cast<double>(win32::CounterFrequency());
   std::vector<double> times;
-  for (std::int32_t ticks : form.Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / static_cast<double>(frequency.QuadPart));
+  for (std::int32_t ticks : form.Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / frequency);
   return times;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "shell/window_texts.h"
 #include "win32/unique_handle.h"
 
@@ -22,12 +23,7 @@ std::wstring ExePath() {
   return length > 0 && length < MAX_PATH ? path : L"";
 }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-  return utf8;
-}
+using base::Utf8;
 
 std::string VersionText(DWORD mostSignificant, DWORD leastSignificant) {
   return std::to_string(HIWORD(mostSignificant)) + "." + std::to_string(LOWORD(mostSignificant)) + "." +

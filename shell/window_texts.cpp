@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+
+#include "click_race/number_text.h"
 
 namespace shell {
 
@@ -96,22 +99,13 @@ std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, boo
   return text;
 }
 
-namespace {
-std::wstring Fixed2(double value) {
-  wchar_t text[32];
-  std::swprintf(text, 32, L"%.2f", value);
-  return text;
-}
-}  // namespace
-
-std::wstring PValueText(const click_race::SignTest& test) {
-  if (test.log10PValue < -4.0) return L"< 0.0001";
-  wchar_t text[32];
-  std::swprintf(text, 32, L"%.2g", test.pValue);
-  return std::wstring(L"= ") + text;
+std::wstring PValueText(const click_race::SignTest& test, wchar_t decimalSeparator) {
+  if (test.log10PValue < -4.0) return L"< 0" + std::wstring(1, decimalSeparator) + L"0001";
+  return L"= " + click_race::FormatSignificant(test.pValue, 2, decimalSeparator);
 }
 
-GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese) {
+GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese, wchar_t decimalSeparator) {
+  const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
   GaugeTexts texts;
   const std::uint32_t needed = click_race::kMinimumStrokesForInterval;
   if (!reading.interval || !reading.marginMs) {
@@ -122,10 +116,10 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese
     return texts;
   }
   texts.waiting = false;
-  texts.figure = Fixed2(*reading.marginMs);
-  texts.interval = L"95%: " + Fixed2(reading.interval->lowMs) + (isChinese ? L" 至 " : L" to ") +
-                   Fixed2(reading.interval->highMs) + L" ms";
-  const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest) : std::wstring();
+  texts.figure = fixed2(*reading.marginMs);
+  texts.interval = L"95%: " + fixed2(reading.interval->lowMs) + (isChinese ? L" 至 " : L" to ") +
+                   fixed2(reading.interval->highMs) + L" ms";
+  const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest, decimalSeparator) : std::wstring();
   const std::wstring of = std::to_wstring(reading.strokes);
   if (!reading.leader) {
     texts.summary = (isChinese ? L"滑鼠A與B不分勝負，共 " + of + L" 次" : L"A and B even in " + of) + p;

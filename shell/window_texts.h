@@ -51,17 +51,17 @@ std::wstring MiceNotSwitchedLine(bool isChinese);
 // The run's strokes cannot be kept in the tool's own session file (Ctrl+S may still work).
 std::wstring RunNotKeptLine(bool isChinese);
 
-// The live gauge's texts for a reading of the session. Until the session has the strokes an
-// interval needs it waits, and says how many it has.
+// The live gauge's texts for a reading of the session, its figures with the user's decimal
+// separator. Until the session has the strokes an interval needs it waits, and says how many it has.
 struct GaugeTexts {
   bool waiting = true;
   std::wstring figure;    // the leader's median margin in ms, two decimals ("3.27")
   std::wstring interval;  // "95%: 2.10 to 4.35 ms"
   std::wstring summary;   // "A faster in 38 of 50 · p = 0.0003"
 };
-GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese);
+GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese, wchar_t decimalSeparator);
 // p with two significant digits, "< 0.0001" below that.
-std::wstring PValueText(const click_race::SignTest& test);
+std::wstring PValueText(const click_race::SignTest& test, wchar_t decimalSeparator);
 
 // After every 20 valid strokes in one arrangement: strike the other way round. Without device
 // attribution F3 tells the tool that the hands were swapped.

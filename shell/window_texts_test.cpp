@@ -98,8 +98,33 @@ TEST(GaugeTexts, WaitForAnIntervalThenAnswerInBothLanguages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const GaugeTexts texts = GaugeTextsFor(c.reading, c.chinese);
+    const GaugeTexts texts = GaugeTextsFor(c.reading, c.chinese, L'.');
     EXPECT_EQ(texts.waiting, c.texts.waiting);
+    EXPECT_EQ(texts.figure, c.texts.figure);
+    EXPECT_EQ(texts.interval, c.texts.interval);
+    EXPECT_EQ(texts.summary, c.texts.summary);
+  }
+}
+
+// The user's decimal separator in every figure, as the results table shows margins.
+TEST(GaugeTexts, FiguresTakeTheDecimalSeparator) {
+  using click_race::Mouse;
+  const struct {
+    const char* name;
+    click_race::GaugeReading reading;
+    wchar_t separator;
+    GaugeTexts texts;
+  } cases[] = {
+      {"comma", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), L',',
+       {false, L"3,27", L"95%: 2,10 to 4,35 ms", L"A faster in 38 of 50 \u00B7 p = 0,00031"}},
+      {"comma, p below the floor", Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0), L',',
+       {false, L"1,00", L"95%: 0,90 to 1,10 ms", L"B faster in 1500 of 2000 \u00B7 p < 0,0001"}},
+      {"point", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), L'.',
+       {false, L"3.27", L"95%: 2.10 to 4.35 ms", L"A faster in 38 of 50 \u00B7 p = 0.00031"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GaugeTexts texts = GaugeTextsFor(c.reading, false, c.separator);
     EXPECT_EQ(texts.figure, c.texts.figure);
     EXPECT_EQ(texts.interval, c.texts.interval);
     EXPECT_EQ(texts.summary, c.texts.summary);

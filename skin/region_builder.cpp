@@ -1,9 +1,9 @@
 #include "skin/region_builder.h"
 
-#include <cstring>
 #include <utility>
 
 #include "skin/frame_cut.h"
+#include "skin/rect_region.h"
 #include "skin/run_scan.h"
 
 namespace skin {
@@ -46,18 +46,7 @@ void RegionBuilder::BuildShape(const SkinBitmap& canvas, RegionBuild build) {
   ScanRuns(width, height, pixelAt,
            [&](const PixelRun& run) { runs_.push_back(RECT{run.Start, run.Y, run.End, run.Y + 1}); });
   if (runs_.empty()) return;
-  const std::size_t rectBytes = runs_.size() * sizeof(RECT);
-  regionData_.resize(sizeof(RGNDATAHEADER) + rectBytes);
-  RGNDATAHEADER header{};
-  header.dwSize = sizeof(RGNDATAHEADER);
-  header.iType = RDH_RECTANGLES;
-  header.nCount = static_cast<DWORD>(runs_.size());
-  header.nRgnSize = static_cast<DWORD>(rectBytes);
-  header.rcBound = RECT{0, 0, width, height};
-  std::memcpy(regionData_.data(), &header, sizeof(header));
-  std::memcpy(regionData_.data() + sizeof(header), runs_.data(), rectBytes);
-  win32::UniqueRegion built(ExtCreateRegion(nullptr, static_cast<DWORD>(regionData_.size()),
-                                            reinterpret_cast<const RGNDATA*>(regionData_.data())));
+  const win32::UniqueRegion built = RegionFromRects(runs_, regionData_);
   // Should the system refuse the data, an empty shape must not be taken for the picture's shape.
   if (!built || CombineRgn(ShapeRegion.get(), built.get(), nullptr, RGN_COPY) == ERROR) buildRunByRun();
 }

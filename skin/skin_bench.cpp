@@ -14,6 +14,7 @@
 #include "skin/button_skin.h"
 #include "skin/region_builder.h"
 #include "skin/run_scan.h"
+#include "win32/performance_counter.h"
 #include "win32/unique_handle.h"
 
 namespace {
@@ -21,23 +22,15 @@ namespace {
 using skin::RegionBuilder;
 using Build = RegionBuilder::RegionBuild;
 
-double Frequency() {
-  LARGE_INTEGER f;
-  QueryPerformanceFrequency(&f);
-  return static_cast<double>(f.QuadPart);
-}
-
 // Median in microseconds of `iterations` timed calls.
 double MedianMicros(int iterations, const std::function<void()>& call) {
-  static const double frequency = Frequency();
+  static const double frequency = static_cast<double>(win32::CounterFrequency());
   std::vector<double> samples;
   samples.reserve(iterations);
   for (int i = 0; i < iterations; ++i) {
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
+    const std::int64_t before = win32::CounterNow();
     call();
-    QueryPerformanceCounter(&b);
-    samples.push_back((b.QuadPart - a.QuadPart) * 1e6 / frequency);
+    samples.push_back((win32::CounterNow() - before) * 1e6 / frequency);
   }
   std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
   return samples[samples.size() / 2];

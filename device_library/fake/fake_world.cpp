@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device_library/ascii_case.h"  // Windows compares device names by this rule
+#include "base/ascii_case.h"  // Windows compares device names by this rule
 
 namespace device_library::fake {
 
@@ -163,7 +163,7 @@ void FakeWorld::SetInterfaceDevice(const std::u16string& path, const std::u16str
 
 DeviceNode* FakeWorld::FindDeviceNode(std::u16string_view instanceId) {
   for (DeviceNode& node : deviceNodes)
-    if (node.present && SameDeviceName(node.instanceId, instanceId)) return &node;
+    if (node.present && base::SameIgnoringAsciiCase(node.instanceId, instanceId)) return &node;
   return nullptr;
 }
 
@@ -171,13 +171,13 @@ DeviceNode* FakeWorld::FindDeviceNode(std::u16string_view instanceId) {
 // at any time, so a hit is checked against the model, and a miss is confirmed by a plain scan,
 // which rebuilds the index when it finds the path after all.
 HidCollection* FakeWorld::FindHidCollection(const std::u16string& path) {
-  auto it = hidIndex_.find(AsciiLowered(path));
-  if (it != hidIndex_.end() && it->second < hidCollections.size() && SameDeviceName(hidCollections[it->second].path, path))
+  auto it = hidIndex_.find(base::AsciiLowered(path));
+  if (it != hidIndex_.end() && it->second < hidCollections.size() && base::SameIgnoringAsciiCase(hidCollections[it->second].path, path))
     return &hidCollections[it->second];
   for (size_t i = 0; i < hidCollections.size(); ++i)
-    if (SameDeviceName(hidCollections[i].path, path)) {
+    if (base::SameIgnoringAsciiCase(hidCollections[i].path, path)) {
       hidIndex_.clear();
-      for (size_t j = 0; j < hidCollections.size(); ++j) hidIndex_.emplace(AsciiLowered(hidCollections[j].path), j);
+      for (size_t j = 0; j < hidCollections.size(); ++j) hidIndex_.emplace(base::AsciiLowered(hidCollections[j].path), j);
       return &hidCollections[i];
     }
   return nullptr;
@@ -280,13 +280,13 @@ Handle FakeWorld::CreateFileW(const char16_t* fileName, uint32_t desiredAccess, 
   if (creationDisposition != kOpenExisting) return notFound();
 
   for (const auto& [path, index] : legacyControllerNames)
-    if (SameDeviceName(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
+    if (base::SameIgnoringAsciiCase(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
   for (const auto& [path, index] : controllerInterfaces)
-    if (SameDeviceName(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
+    if (base::SameIgnoringAsciiCase(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
   if (name.starts_with(kDevicePrefix)) {
     const std::u16string_view hubName = std::u16string_view(name).substr(kDevicePrefix.size());
     for (const auto& [key, hub] : hubs)
-      if (SameDeviceName(key, hubName)) return hub.opens ? opened(Target::Hub, key) : notFound();
+      if (base::SameIgnoringAsciiCase(key, hubName)) return hub.opens ? opened(Target::Hub, key) : notFound();
   }
   if (HidCollection* collection = FindHidCollection(name)) {
     if (!collection->opens) return notFound();
@@ -503,7 +503,7 @@ DeviceInfoSet FakeWorld::SetupDiGetClassDevsW(const Guid* classGuid, const char1
     // Every present node, or those of one enumerator.
     const std::u16string wanted = enumerator ? std::u16string(enumerator) : std::u16string();
     for (size_t i = 0; i < deviceNodes.size(); ++i)
-      if (deviceNodes[i].present && (wanted.empty() || SameDeviceName(deviceNodes[i].enumerator, wanted)))
+      if (deviceNodes[i].present && (wanted.empty() || base::SameIgnoringAsciiCase(deviceNodes[i].enumerator, wanted)))
         set.members.push_back(i);
   } else {
     SetError(kErrorInvalidParameter);  // setup classes are not modelled
@@ -583,7 +583,7 @@ Win32Bool FakeWorld::SetupDiEnumDeviceInfo(DeviceInfoSet set, uint32_t memberInd
     const DeviceInterface& entry = interfaces[member];
     devInst = 0x7FFF0000u + static_cast<DevInst>(member);
     for (size_t n = 0; n < deviceNodes.size(); ++n)
-      if (!entry.deviceInstance.empty() && SameDeviceName(deviceNodes[n].instanceId, entry.deviceInstance))
+      if (!entry.deviceInstance.empty() && base::SameIgnoringAsciiCase(deviceNodes[n].instanceId, entry.deviceInstance))
         devInst = static_cast<DevInst>(n + 1);
   }
   deviceInfoData->ClassGuid = Guid{};
@@ -723,7 +723,7 @@ Win32Bool FakeWorld::SetupDiGetDeviceInstallParamsW(DeviceInfoSet set, DeviceInf
 std::vector<std::u16string> FakeWorld::ChildrenOf(std::u16string_view instanceId) const {
   std::vector<std::u16string> children;
   for (const DeviceNode& node : deviceNodes)
-    if (node.present && SameDeviceName(node.parent, instanceId)) children.push_back(node.instanceId);
+    if (node.present && base::SameIgnoringAsciiCase(node.parent, instanceId)) children.push_back(node.instanceId);
   return children;
 }
 
@@ -733,7 +733,7 @@ ConfigRet FakeWorld::CM_Get_Parent(DevInst* parent, DevInst devInst, uint32_t) {
   if (devInst == 0 || devInst > deviceNodes.size()) return kCrInvalidDevNode;
   const std::u16string& parentId = deviceNodes[devInst - 1].parent;
   for (size_t n = 0; n < deviceNodes.size(); ++n)
-    if (!parentId.empty() && SameDeviceName(deviceNodes[n].instanceId, parentId)) {
+    if (!parentId.empty() && base::SameIgnoringAsciiCase(deviceNodes[n].instanceId, parentId)) {
       *parent = static_cast<DevInst>(n + 1);
       return kCrSuccess;
     }

@@ -8,7 +8,7 @@
 namespace device_library::fake {
 namespace {
 
-// The program's SendTestModeCommand, reduced to its calls: the paths the reports went to.
+// The program's test-mode command (device_bridge::SwitchTestMode), reduced to its calls: the paths the reports went to.
 std::vector<std::u16string> SendTestMode(uint8_t mode, bool* allSent) {
   std::vector<std::u16string> sentTo;
   *allSent = true;

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "device_library/fake/fake_world.h"
 #include "device_library/fake/fake_world_installed.h"
 
@@ -20,11 +21,7 @@ inline std::string Narrow(std::u16string_view text) {
 }
 
 // a-z raised to A-Z, nothing else changed: the same name in another case.
-inline std::u16string AsciiUpper(std::u16string text) {
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return text;
-}
+using base::AsciiUppered;
 
 class FakeWorldTest : public testing::Test {
  protected:

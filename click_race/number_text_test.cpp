@@ -1,4 +1,4 @@
-#include "click_race/difference_text.h"
+#include "click_race/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NoThousandsSeparator", 123456.7, L'.', L"123456.7"},
                     TextCase{"LargestMargin", 214748364.7, L'.', L"214748364.7"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(NumberTextTest, FixedAndSignificantFormsTakeTheSeparator) {
+  struct Case {
+    const char* name;
+    std::wstring text, expected;
+  };
+  const Case cases[] = {
+      {"FixedRoundsDown", FormatFixed(3.2735, 2, L'.'), L"3.27"},
+      {"FixedRoundsUp", FormatFixed(4.349, 2, L'.'), L"4.35"},
+      {"FixedPadsWithZeros", FormatFixed(1.5, 2, L'.'), L"1.50"},
+      {"FixedNegative", FormatFixed(-1.5, 2, L'.'), L"-1.50"},
+      {"FixedZero", FormatFixed(0.0, 2, L'.'), L"0.00"},
+      {"FixedComma", FormatFixed(3.2735, 2, L','), L"3,27"},
+      {"SignificantSmall", FormatSignificant(0.000305864, 2, L'.'), L"0.00031"},
+      {"SignificantWhole", FormatSignificant(1.0, 2, L'.'), L"1"},
+      {"SignificantDropsZeros", FormatSignificant(0.5, 2, L'.'), L"0.5"},
+      {"SignificantComma", FormatSignificant(0.000305864, 2, L','), L"0,00031"},
+      {"ShortestComma", FormatDifference(12.3, L','), L"12,3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
+}
 
 // Every whole tenth from 0 to 50,000.0, as the truncation produces it, against text built from
 // integers; the text also parses back to the same double.

@@ -1,8 +1,8 @@
-#include "device_bridge/system_message.h"
+#include "base/system_message.h"
 
 #include <gtest/gtest.h>
 
-namespace device_bridge {
+namespace base {
 namespace {
 
 TEST(TrimSystemMessage, DropsTrailingBreaksBlanksAndFullStops) {
@@ -18,4 +18,4 @@ TEST(TrimSystemMessage, DropsTrailingBreaksBlanksAndFullStops) {
 }
 
 }  // namespace
-}  // namespace device_bridge
+}  // namespace base
