@@ -85,9 +85,12 @@ RawResult PressMatcher::OnRawButtonDown(const RawButtonDown& raw) {
   // read is a later one, and this message belongs to a press the hook did not see.
   // Messages come in press order: when a press within the lag of the read is pending, the older
   // ones lost their messages. With none within the lag the thread read late: order alone decides.
-  std::size_t lost = 0;
-  while (lost < queue.size && OlderThan(queue.At(lost).stamp, raw.readCounter, lagTicks_)) ++lost;
-  if (lost == queue.size || queue.At(lost).stamp > raw.readCounter) lost = 0;
+  std::size_t lost = 0, slot = queue.head;
+  while (lost < queue.size && OlderThan(queue.slots[slot].stamp, raw.readCounter, lagTicks_)) {
+    ++lost;
+    slot = queue.Next(slot);
+  }
+  if (lost == queue.size || queue.slots[slot].stamp > raw.readCounter) lost = 0;
   if (queue.size > 0 && queue.Front().stamp <= raw.readCounter) {
     for (std::size_t i = 0; i < lost; ++i) {
       ++counts_.skipped;

@@ -131,7 +131,7 @@ class PressMatcher {
     std::size_t head = 0, size = 0;
     bool Full() const { return size == slots.size(); }
     const T& Front() const { return slots[head]; }
-    const T& At(std::size_t i) const { return slots[(head + i) % slots.size()]; }
+    std::size_t Next(std::size_t slot) const { return slot + 1 == slots.size() ? 0 : slot + 1; }
     void PopFront() { head = (head + 1) % slots.size(); --size; }
     void PushBack(const T& value) { slots[(head + size) % slots.size()] = value; ++size; }
   };
