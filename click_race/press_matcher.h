@@ -3,10 +3,11 @@
 //
 // The hook sees a press before its raw-input message arrives, and raw messages come in the order
 // of their presses, so each side keeps its pending presses in order and a raw button-down takes
-// the oldest pending press of its side (first in, first out) - unless that press is older than a
-// prompt message's lag and a newer one is not: then the message is the newer press's own, the
-// older press lost its message and gives up alone, and no later press takes a neighbour's device.
-// When the thread reads late, every pending press is older than the lag and order alone decides.
+// the oldest pending press of its side (first in, first out) - unless that press was stamped
+// longer than a prompt message's lag before the read and a newer one was not: then the message is
+// the newer press's own, the older press lost its message and gives up alone, and no later press
+// takes a neighbour's device. When the thread reads late, every pending press is older than the
+// lag and order alone decides, as it does between presses of a side closer together than the lag.
 // The matcher only labels presses: it never reads the clock and never changes a stamp.
 // Not thread-safe: feed it from one thread, in the order the events arrived.
 #pragma once
@@ -81,10 +82,9 @@ struct PressMatcherLimits {
   double boundMs = 500.0;
   // A raw message read within this long after a press is prompt. Raw input follows the hook by
   // well under a millisecond; the margin covers a thread kept from running for a couple of
-  // scheduler ticks (about 16 ms each). A finger presses one button again 60 ms later at the
-  // soonest, so a message read this soon after a newer press is that press's own, and older
-  // pending presses of its side lost theirs. Presses of a side closer together than this are
-  // matched in order alone (as are all when the thread reads later than this).
+  // scheduler ticks (about 16 ms each). A finger presses one button again some 60 ms later at
+  // the soonest, so a message read this soon after a newer press is that press's own, and older
+  // pending presses of its side lost theirs.
   double lagMs = 40.0;
   // A raw message whose press gave up within this long is counted late, not missed: after a stall
   // of the thread the raw messages of presses the hook did see are read late, and calling them
@@ -106,7 +106,8 @@ class PressMatcher {
   std::span<const PressAttribution> OnHookPress(const HookPress& press);
   // A raw message first gives up pending presses older than the bound at its read time, then
   // takes the oldest pending press of its side stamped no later than its read time and within the
-  // lag of it; the older pending presses of its side give up (skipped: their messages were lost).
+  // lag of it; the older pending presses of its side give up (skipped: their messages were lost;
+  // should one come after all, it is late like that of any press that gave up).
   // With none within the lag it takes the oldest stamped no later than its read time (the thread
   // read late). Without any it is late (its press gave up within the late horizon) or missed.
   RawResult OnRawButtonDown(const RawButtonDown& raw);
