@@ -314,7 +314,9 @@ struct SimulatedRun {
 
 SimulatedRun SimulateLostRawMessages(std::uint32_t strokes) {
   std::mt19937 random(88000);  // raw outputs only: the same sequence with every standard library
-  auto between = [&](double loMs, double hiMs) { return Ticks(loMs) + static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(Ticks(hiMs) - Ticks(loMs) + 1));
+  auto between = [&](double loMs, double hiMs) {
+    const auto span = static_cast<std::uint32_t>(Ticks(hiMs) - Ticks(loMs) + 1);
+    return Ticks(loMs) + static_cast<std::int64_t>(random() % span);
   };
   struct Event {
     std::int64_t at;
@@ -366,7 +368,7 @@ SimulatedRun SimulateLostRawMessages(std::uint32_t strokes) {
   }
   collect(matcher.SettleAll());
   run.presses = truth.size();
-  for (const int times : settledTimes) EXPECT_EQ(times, 1);
+  EXPECT_EQ(std::count(settledTimes.begin(), settledTimes.end(), 1), std::ssize(settledTimes)) << "not settled once";
   return run;
 }
 
