@@ -26,6 +26,7 @@ bool OlderThan(std::int64_t stamp, std::int64_t now, std::int64_t ticks) {
 PressMatcher::PressMatcher(std::int64_t countsPerSecond, PressMatcherLimits limits) {
   countsPerSecond = std::max<std::int64_t>(countsPerSecond, 1);
   boundTicks_ = MillisecondsToTicks(limits.boundMs, countsPerSecond);
+  lagTicks_ = MillisecondsToTicks(limits.lagMs, countsPerSecond);
   lateHorizonTicks_ = MillisecondsToTicks(limits.lateHorizonMs, countsPerSecond);
   const std::size_t capacity = std::max<std::size_t>(limits.pendingPerSide, 1);
   for (auto& queue : queues_) queue.slots.resize(capacity);
@@ -82,7 +83,19 @@ RawResult PressMatcher::OnRawButtonDown(const RawButtonDown& raw) {
   Ring<PendingPress>& queue = queues_[SideIndex(raw.side)];
   // The hook stamps a press before its raw message exists: a press stamped after the message was
   // read is a later one, and this message belongs to a press the hook did not see.
+  // Messages come in press order: when a press within the lag of the read is pending, the older
+  // ones lost their messages. With none within the lag the thread read late: order alone decides.
+  std::size_t lost = 0, slot = queue.head;
+  while (lost < queue.size && OlderThan(queue.slots[slot].stamp, raw.readCounter, lagTicks_)) {
+    ++lost;
+    slot = queue.Next(slot);
+  }
+  if (lost == queue.size || queue.slots[slot].stamp > raw.readCounter) lost = 0;
   if (queue.size > 0 && queue.Front().stamp <= raw.readCounter) {
+    for (std::size_t i = 0; i < lost; ++i) {
+      ++counts_.skipped;
+      Settle(raw.side, AttributionOutcome::GaveUp, kNoDeviceKey);
+    }
     Settle(raw.side, AttributionOutcome::Matched, raw.device);
     return {RawOutcome::Matched, settled_};
   }

@@ -1,9 +1,14 @@
 // Matches the raw-input button-downs of a run to the hook's presses, so that every press learns
 // which device made it, and counts raw button-downs that the hook never saw (a lost hook).
 //
-// The hook sees a press before its raw-input message arrives, so each side keeps its pending
-// presses in order and a raw button-down takes the oldest pending press of its side (first in,
-// first out). The matcher only labels presses: it never reads the clock and never changes a stamp.
+// The hook sees a press before its raw-input message arrives, and raw messages come in the order
+// of their presses, so each side keeps its pending presses in order and a raw button-down takes
+// the oldest pending press of its side (first in, first out) - unless that press was stamped
+// longer than a prompt message's lag before the read and a newer one was not: then the message is
+// the newer press's own, the older press lost its message and gives up alone, and no later press
+// takes a neighbour's device. When the thread reads late, every pending press is older than the
+// lag and order alone decides, as it does between presses of a side closer together than the lag.
+// The matcher only labels presses: it never reads the clock and never changes a stamp.
 // Not thread-safe: feed it from one thread, in the order the events arrived.
 #pragma once
 
@@ -62,10 +67,11 @@ struct RawResult {
 
 struct PressMatcherCounts {
   std::uint64_t matched = 0;
-  std::uint64_t gaveUp = 0;      // includes overflowed and run-ended presses
+  std::uint64_t gaveUp = 0;      // includes overflowed, skipped and run-ended presses
   std::uint64_t overflowed = 0;  // hook presses pushed out of a full queue
   std::uint64_t late = 0;        // raw button-downs whose press had given up
   std::uint64_t missed = 0;      // raw button-downs the hook never saw
+  std::uint64_t skipped = 0;     // given up: their raw message was lost, a newer press took the next
 };
 
 struct PressMatcherLimits {
@@ -74,6 +80,12 @@ struct PressMatcherLimits {
   // leaves room for a busy message loop, and stays below the 1000 ms after which the system drops
   // a hook that does not return, because a thread stalled that long has likely lost its hook anyway.
   double boundMs = 500.0;
+  // A raw message read within this long after a press is prompt. Raw input follows the hook by
+  // well under a millisecond; the margin covers a thread kept from running for a couple of
+  // scheduler ticks (about 16 ms each). A finger presses one button again some 60 ms later at
+  // the soonest, so a message read this soon after a newer press is that press's own, and older
+  // pending presses of its side lost theirs.
+  double lagMs = 40.0;
   // A raw message whose press gave up within this long is counted late, not missed: after a stall
   // of the thread the raw messages of presses the hook did see are read late, and calling them
   // missed would reinstall a hook that works.
@@ -93,8 +105,11 @@ class PressMatcher {
   // and pushes out its side's oldest pending press when the queue is full.
   std::span<const PressAttribution> OnHookPress(const HookPress& press);
   // A raw message first gives up pending presses older than the bound at its read time, then
-  // takes the oldest pending press of its side stamped no later than its read time. Without one
-  // it is late (its press gave up within the late horizon) or missed.
+  // takes the oldest pending press of its side stamped no later than its read time and within the
+  // lag of it; the older pending presses of its side give up (skipped: their messages were lost;
+  // should one come after all, it is late like that of any press that gave up).
+  // With none within the lag it takes the oldest stamped no later than its read time (the thread
+  // read late). Without any it is late (its press gave up within the late horizon) or missed.
   RawResult OnRawButtonDown(const RawButtonDown& raw);
   // Gives up pending presses older than the bound at `now` (for a timer while no input comes).
   std::span<const PressAttribution> GiveUpStale(std::int64_t now);
@@ -117,6 +132,7 @@ class PressMatcher {
     std::size_t head = 0, size = 0;
     bool Full() const { return size == slots.size(); }
     const T& Front() const { return slots[head]; }
+    std::size_t Next(std::size_t slot) const { return slot + 1 == slots.size() ? 0 : slot + 1; }
     void PopFront() { head = (head + 1) % slots.size(); --size; }
     void PushBack(const T& value) { slots[(head + size) % slots.size()] = value; ++size; }
   };
@@ -126,6 +142,7 @@ class PressMatcher {
   void ForgetGiveUpsBefore(Ring<std::int64_t>& giveUps, std::int64_t now);
 
   std::int64_t boundTicks_;
+  std::int64_t lagTicks_;
   std::int64_t lateHorizonTicks_;
   Ring<PendingPress> queues_[kSides];
   Ring<std::int64_t> giveUps_[kSides];  // stamps of presses that gave up, each may meet one late raw

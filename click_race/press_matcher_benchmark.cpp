@@ -50,6 +50,46 @@ void BM_StrokeHookThenRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeHookThenRaw);
 
+// Strokes 300 ms apart whose mice change hands every stroke, one raw message in twenty lost: the
+// older press of a side gives up when a newer one takes its prompt message.
+void BM_StrokeWithLostRaws(benchmark::State& state) {
+  PressMatcher matcher(kFrequency);
+  std::int64_t now = 0;
+  std::uint64_t id = 0, raws = 0;
+  const std::size_t before = allocations.load();
+  for (auto _ : state) {
+    const bool swapped = id % 4 == 2;
+    benchmark::DoNotOptimize(matcher.OnHookPress({Side::Left, now, false, id++}).size());
+    benchmark::DoNotOptimize(matcher.OnHookPress({Side::Right, now + 500, false, id++}).size());
+    if (++raws % 20 != 0) benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Left, swapped ? 9u : 7u, now + 2000}).outcome);
+    if (++raws % 20 != 0) benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Right, swapped ? 7u : 9u, now + 2500}).outcome);
+    now += 3'000'000;
+  }
+  ReportPerPress(state, before, 2);
+}
+BENCHMARK(BM_StrokeWithLostRaws);
+
+// Worst case for a raw message: a full queue of presses 1 ms apart whose messages are all read
+// 50 ms after the last, so that each message looks through every press older than the lag.
+void BM_FullQueueReadLate(benchmark::State& state) {
+  constexpr std::int64_t kPresses = 64;  // the default queue
+  PressMatcher matcher(kFrequency);
+  std::int64_t now = 0;
+  std::uint64_t id = 0;
+  const std::size_t before = allocations.load();
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < kPresses; ++i) {
+      benchmark::DoNotOptimize(matcher.OnHookPress({Side::Left, now + i * 10'000, false, id++}).size());
+    }
+    for (std::int64_t i = 0; i < kPresses; ++i) {
+      benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Left, 7, now + (kPresses + 50) * 10'000}).outcome);
+    }
+    now += 10'000'000;
+  }
+  ReportPerPress(state, before, kPresses);
+}
+BENCHMARK(BM_FullQueueReadLate);
+
 // Presses 100 ms apart whose raw messages never come: the queue holds five, and every press
 // gives up the one that has passed the 500 ms bound.
 void BM_HookPressGivingUpStale(benchmark::State& state) {
