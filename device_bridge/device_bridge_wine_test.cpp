@@ -6,26 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "forms/message_pump.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "shell/language.h"
 #include "shell/system_language.h"
 #include "shell/main_form.h"
+#include "win32/testing/dialog_closer.h"
+#include "win32/testing/message_pump.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using forms::Pump;
+// Serves messages as the application's loop does.
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
 
 std::wstring LibraryPath() {
   wchar_t folder[MAX_PATH] = L"";
@@ -130,23 +130,9 @@ TEST_F(DeviceBridgeTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart) {
   Start();
   FakeWorld world;
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse_refuses_report"));
-  std::atomic<bool> stop{false};
-  std::wstring boxText;
-  std::thread watcher([&] {
-    while (!stop) {
-      if (HWND box = FindWindowW(nullptr, L"錯誤訊息")) {
-        wchar_t text[512] = L"";
-        GetDlgItemTextW(box, 0xFFFF, text, 512);
-        boxText = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  win32::testing::DialogCloser closer(L"錯誤訊息");
   Hotkey(L"OpenMouseHook");
-  stop = true;
-  watcher.join();
+  const std::wstring boxText = closer.Text();
   EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
   EXPECT_EQ(boxText.back() == L'.', false);
   EXPECT_FALSE(form_->Hooked()) << "the run does not start";

@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "forms/message_pump.h"
 #include "click_race/difference_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
@@ -32,6 +31,9 @@
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
+#include "win32/testing/region_reader.h"
 
 // Freed memory is rarely given to anyone else at once, so under Wine a write after free goes
 // unnoticed. The block being watched is filled with a poison when it is freed and kept, not
@@ -82,50 +84,18 @@ void operator delete(void* block, std::size_t) noexcept { freed_block::Free(bloc
 namespace {
 
 using namespace std::chrono_literals;
-using forms::Pump;
+using win32::testing::InputStep;
+using win32::testing::Key;
+using win32::testing::Mouse;
+using win32::testing::Press;
 
-struct InputStep {
-  DWORD mouseFlags;  // 0 for a key
-  WORD key;
-  bool keyUp;
-  std::chrono::microseconds pauseAfter;
-};
+// Serves messages as the application's loop does (its shortcuts included).
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
 
-INPUT ToInput(const InputStep& step) {
-  INPUT input{};
-  if (step.mouseFlags) {
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = step.mouseFlags;
-  } else {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = step.key;
-    input.ki.dwFlags = step.keyUp ? KEYEVENTF_KEYUP : 0;
-  }
-  return input;
-}
-
-// Injects the steps from another thread and serves the window until they are done and `settle`
-// has passed.
+// Injects the steps from another thread while this thread serves the window, then serves `settle`.
 void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
-  bool done = false;
-  std::thread injector([&] {
-    for (const InputStep& step : steps) {
-      INPUT input = ToInput(step);
-      SendInput(1, &input, sizeof input);
-      const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
-      while (std::chrono::steady_clock::now() < until) {
-      }
-    }
-    done = true;
-  });
-  while (!done) Pump(1ms);
-  injector.join();
-  Pump(settle);
+  win32::testing::Inject(steps, Pump, settle);
 }
-
-InputStep Key(WORD key, bool up = false) { return {0, key, up, 0us}; }
-InputStep Mouse(DWORD flags, std::chrono::microseconds pause = 0us) { return {flags, 0, false, pause}; }
-std::vector<InputStep> Press(WORD key) { return {Key(key), Key(key, true)}; }
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -206,13 +176,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
 TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
   win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   ASSERT_NE(GetWindowRgn(form_->Handle(), region.get()), ERROR);
-  std::vector<std::byte> data(GetRegionData(region.get(), 0, nullptr));
-  ASSERT_FALSE(data.empty());
-  auto* header = reinterpret_cast<RGNDATA*>(data.data());
-  GetRegionData(region.get(), static_cast<DWORD>(data.size()), header);
-  const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-  std::vector<skin::PixelRect> actual;
-  for (DWORD i = 0; i < header->rdh.nCount; ++i) actual.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+  const std::vector<skin::PixelRect> actual = win32::testing::RegionRects<skin::PixelRect>(region.get());
   const auto outline = skin::WindowOutline();
   EXPECT_EQ(actual, std::vector<skin::PixelRect>(outline.begin(), outline.end()));
 
@@ -324,12 +288,8 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
       int downs = 0;
       for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
                                     Mouse(MOUSEEVENTF_RIGHTUP)}) {
-        INPUT input = ToInput(step);
         if (downs < 2) QueryPerformanceCounter(&sent[downs++]);
-        SendInput(1, &input, sizeof input);
-        const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        win32::testing::Send(step);
       }
       injectedGapMs[stroke] = (sent[1].QuadPart - sent[0].QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
       std::this_thread::sleep_for(35ms);
@@ -681,12 +641,7 @@ TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
   GetWindowRect(button, &bounds);
   const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
   if (GetParam().mouse) {
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    move.mi.dx = MulDiv(middle.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    move.mi.dy = MulDiv(middle.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    SendInput(1, &move, sizeof move);
+    win32::testing::Send(win32::testing::MouseMoveTo(middle));
     Pump(50ms);
     ASSERT_EQ(WindowFromPoint(middle), button) << "the cursor is over the exit button";
   } else {
