@@ -97,6 +97,15 @@ void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settl
   win32::testing::Inject(steps, Pump, settle);
 }
 
+// The verdict words the table shows in the run's language, written out.
+struct VerdictWords {
+  std::wstring leftFaster, rightFaster, failed;
+};
+VerdictWords Words() {
+  if (shell::IsChineseUi()) return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
+  return {L"A", L"B", L"Failed"};
+}
+
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -260,11 +269,11 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
                      click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
-  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())),
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().leftFaster,
                                                   click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
-  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
   EXPECT_EQ(form_->Results->asg_SpeedAnalysis->RowCount(), 2);
 }
 
@@ -337,7 +346,7 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   const auto& entries = form_->Attribution->Ledger().Entries();
   ASSERT_FALSE(entries.empty());
   for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
-  EXPECT_EQ(RowOf(0)[2], click_race::FormatDifference(2.0, shell::DecimalSeparator()) + L" ms") << "the strokes that arrived keep their margins";
+  EXPECT_EQ(RowOf(0)[2], L"2 ms") << "the strokes that arrived keep their margins (20,000 ticks at 10 MHz)";
 }
 
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
@@ -347,7 +356,7 @@ TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   EXPECT_EQ(form_->StrokeCount(), 0) << "the window is 50 ms long";
   Pump(80ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
-  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, shell::IsChineseUi())), L""}));
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().failed, L""}));
   Pump(80ms);
   EXPECT_EQ(form_->StrokeCount(), 1) << "an expired window fails once";
 }
@@ -411,9 +420,9 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
   // every click carries) and the flags: these presses were injected. The failed stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
-  EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
+  EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" +
                         form_->Results->asg_SpeedAnalysis->Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\r\n2\t" +
-                        std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
+                        Words().failed +
                         L"\t\t845E:0001\t\t" + injected + L"\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
@@ -438,8 +447,8 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
     EXPECT_EQ(entry.flags, (click_race::StrokeFlags{false, true})) << "one device, but injected all the same";
     EXPECT_FALSE(entry.mice.valid);
   }
-  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())) << "the row keeps its verdict";
-  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(0)[1], Words().leftFaster) << "the row keeps its verdict";
+  EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
   EXPECT_EQ(form_->Statistics->Unswapped().strokes + form_->Statistics->Swapped().strokes, 0u) << "no injected stroke is counted";
   EXPECT_TRUE(form_->Gauge->View().waiting);
   ASSERT_EQ(form_->Attribution->Devices().Count(), 1u);
@@ -463,7 +472,7 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   EXPECT_EQ(form_->lb_Missed->Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
-  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(0)[1], Words().leftFaster);
   EXPECT_EQ(form_->Attribution->MissedPresses(), 1u);
 }
 
