@@ -30,10 +30,9 @@
 #include "shell/language.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
-#include "skin/window_outline.h"
+#include "skin/window_outline_region.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
-#include "win32/testing/region_reader.h"
 
 // Freed memory is rarely given to anyone else at once, so under Wine a write after free goes
 // unnoticed. The block being watched is filled with a poison when it is freed and kept, not
@@ -183,11 +182,12 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
 }
 
 TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
+  // The outline's own rectangles are the skin's to check: here, that the window wears it.
   win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   ASSERT_NE(GetWindowRgn(form_->Handle(), region.get()), ERROR);
-  const std::vector<skin::PixelRect> actual = win32::testing::RegionRects<skin::PixelRect>(region.get());
-  const auto outline = skin::WindowOutline();
-  EXPECT_EQ(actual, std::vector<skin::PixelRect>(outline.begin(), outline.end()));
+  const win32::UniqueRegion outline = skin::CreateWindowOutlineRegion();
+  ASSERT_TRUE(outline);
+  EXPECT_TRUE(EqualRgn(region.get(), outline.get()));
 
   RECT cancel, web;
   GetWindowRect(form_->btn_Cancel->Handle(), &cancel);
