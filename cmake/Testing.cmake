@@ -6,12 +6,16 @@
 #           The 64-bit build starts its programs through the 64-bit loader, the 32-bit build
 #           through the 32-bit one (Debian's wine32), each in prefixes of its own.
 
-if(WIN32)
+if(WIN32 AND EXISTS /usr/src/googletest)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+elseif(WIN32)
+  find_package(GTest REQUIRED)  # built on Windows itself: an installed GoogleTest
+endif()
 
+if(WIN32)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     set(WINE_ARCH 64)
   else()
@@ -163,7 +167,7 @@ endfunction()
 # add_export_check(<dll target> <file listing the expected names>)
 # Reads the DLL's export table with objdump and compares the names, sorted, with the list.
 function(add_export_check target expected)
-  if(WIN32)
+  if(WIN32 AND MINGW_TRIPLE)  # the cross builds' objdump
     add_test(NAME ${target}_exports
       COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-exports ${MINGW_TRIPLE}-objdump $<TARGET_FILE:${target}> ${expected})
   endif()
