@@ -23,7 +23,9 @@ TEST(DeviceTableTest, GivesEachDeviceAnIndexInOrderOfFirstPress) {
   EXPECT_EQ(table.Count(), 2u);
   EXPECT_EQ(DeviceIdsText(table.Device(0).ids), L"046D:C08B");
   EXPECT_EQ(DeviceIdsText(table.Device(1).ids), L"1532:00B7");
-  EXPECT_EQ(table.Device(0).name, NormalizeDeviceName(kMouseA));
+  EXPECT_EQ(table.Device(0).name,
+            L"\\\\?\\HID#VID_046D&PID_C08B&MI_00#7&1A2B3C&0&0000#{378DE44C-56EF-11D1-BC8C-00A0C91405DD}")
+      << "kept in its one spelling";
 }
 
 TEST(DeviceTableTest, NoHandleIsUnknown) {

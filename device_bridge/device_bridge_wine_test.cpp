@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "device_bridge/deployed_library_probe.h"
@@ -72,10 +72,11 @@ TEST_F(DeviceBridgeTest, StartAndStopSendTheirReportsToTheMousesTestCollection) 
   EXPECT_EQ(startReport, ExpectedReport(4));
   EXPECT_EQ(stopReport, ExpectedReport(8));
   EXPECT_NE(startPath.find(L"vid_09da&pid_1234"), std::wstring::npos) << "the mouse's path";
-  wchar_t expected[device_bridge::kLibraryTextCapacity] = L"";
-  device_bridge::GetHidDeviceFromCustomHidList(0x09DA, 0x1234, 0xFFA7, 0, 0, expected);
-  EXPECT_EQ(startPath, expected) << "its 0xFFA7 collection";
-  EXPECT_EQ(stopPath, expected);
+  // Its 0xFFA7 collection, as the simulated world names it.
+  const std::wstring vendorCollection =
+      LR"(\\?\hid#vid_09da&pid_1234&mi_01&col02#8&1a2b0001&0&0001#{4d1e55b2-f16f-11cf-88cb-001111000030})";
+  EXPECT_EQ(startPath, vendorCollection);
+  EXPECT_EQ(stopPath, vendorCollection);
 }
 
 // The bridge reports a refusal with the system's error and shows nothing: the window decides when a

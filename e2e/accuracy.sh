@@ -5,11 +5,11 @@
 # which shows what the input path (X server, Wine) contributes without the tool. With
 # INTERFERENCE_EXE, pairs of 3.27 ms are also struck while another process holds the tool's window
 # thread suspended for 600 ms at a time (row "3.27/frozen").
-# usage: accuracy.sh SESSION_DIR EXE INJECTOR [PAIRS_PER_GAP [BARE_HOOK_EXE [INTERFERENCE_EXE]]]
+# usage: accuracy.sh DESK_DIR EXE INJECTOR [PAIRS_PER_GAP [BARE_HOOK_EXE [INTERFERENCE_EXE]]]
 set -euo pipefail
-session=$1 exe=$2 inject=$3 pairs=${4:-40} bare=${5:-} interference=${6:-}
+desk=$1 exe=$2 inject=$3 pairs=${4:-40} bare=${5:-} interference=${6:-}
 # shellcheck disable=SC1091
-. "$session/env" 2>/dev/null
+. "$desk/env" 2>/dev/null
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
 "$WINE" "$exe" &

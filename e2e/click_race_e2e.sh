@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# End to end: the real exe under Wine on the session's virtual display, driven from outside like
+# End to end: the real exe under Wine on the desk's virtual display, driven from outside like
 # a user: F1 as a global hotkey while another program has the focus, strokes as XTest button
 # presses with known gaps, the table read back through Ctrl+C and the X clipboard, F2 releasing
 # the cursor, ESC ending the process.
-# usage: click_race_e2e.sh SESSION_DIR EXE INJECTOR
+# usage: click_race_e2e.sh DESK_DIR EXE INJECTOR
 set -uo pipefail
-session=$1 exe=$2 inject=$3
+desk=$1 exe=$2 inject=$3
 # ctest starts tests with standard input closed: the next file opened would become descriptor 0
 # (Wine's and xclip's alike), and the copied table would not reach the clipboard.
 exec </dev/null
 # shellcheck disable=SC1091
-. "$session/env"
+. "$desk/env"
 export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"
@@ -29,8 +29,8 @@ eval "$(xdotool getmouselocation --shell | sed 's/^/MOUSE_/')"
 check "the pinned cursor does not move" "$MOUSE_X,$MOUSE_Y" "$((X + 100)),$((Y + 300))"
 
 # Strokes: left first by 3.27 ms, right first by 10 ms, then a lone press that fails 50 ms later.
-ahead "$inject" 1:0 3:3270 >"$session/e2e-stroke1.txt"; sleep 0.15
-ahead "$inject" 3:0 1:10000 >"$session/e2e-stroke2.txt"; sleep 0.15
+ahead "$inject" 1:0 3:3270 >"$desk/e2e-stroke1.txt"; sleep 0.15
+ahead "$inject" 3:0 1:10000 >"$desk/e2e-stroke2.txt"; sleep 0.15
 ahead "$inject" 1:0 >/dev/null; sleep 0.3
 # Nine more strokes scroll the table.
 for _ in $(seq 9); do ahead "$inject" 1:0 3:2000 >/dev/null; sleep 0.12; done
@@ -61,8 +61,8 @@ within() {  # within "what" shown injector_output tolerance_ms
   ok=$(awk -v s="$2" -v i="$injected" -v t="$4" 'BEGIN { d = s - i; if (d < 0) d = -d; print (d <= t) ? "yes" : "no" }')
   check "$1 shows $2 ms for an injected $injected ms (within $4 ms)" "$ok" yes
 }
-within "row 1" "$(echo "$table" | sed -n 1p | cut -f3 | cut -d' ' -f1)" "$session/e2e-stroke1.txt" 3
-within "row 2" "$(echo "$table" | sed -n 2p | cut -f3 | cut -d' ' -f1)" "$session/e2e-stroke2.txt" 3
+within "row 1" "$(echo "$table" | sed -n 1p | cut -f3 | cut -d' ' -f1)" "$desk/e2e-stroke1.txt" 3
+within "row 2" "$(echo "$table" | sed -n 2p | cut -f3 | cut -d' ' -f1)" "$desk/e2e-stroke2.txt" 3
 
 # Ctrl+S: the session as a file in the documents folder, its margins those of the table, each
 # recomputable from the stamps and the frequency beside it.

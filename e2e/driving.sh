@@ -1,5 +1,5 @@
 # Steps the end-to-end runs share, sourced by them: checks, starting the tool, reading its table.
-# Expects the session's env to be sourced and LANG set.
+# Expects the desk's env to be sourced and LANG set.
 
 failures=0
 check() {  # check "what" actual expected
@@ -7,7 +7,7 @@ check() {  # check "what" actual expected
 }
 
 # Injected strokes and the tool run ahead of other work where priorities may be raised (see
-# cmake/wine-session): timing through X and Wine is what these runs measure, not the scheduler.
+# cmake/wine-desk): timing through X and Wine is what these runs measure, not the scheduler.
 # Where they cannot, `nice` says so and runs the command as it is.
 ahead() { nice -n -10 "$@"; }
 

@@ -5,12 +5,12 @@
 # opens the window again; of two starts at the same moment exactly one keeps running. The window
 # is looked at from another Windows process (window_probe), as the X side cannot tell minimised or
 # foreground without a window manager.
-# usage: single_instance_e2e.sh SESSION_DIR EXE WINDOW_PROBE
+# usage: single_instance_e2e.sh DESK_DIR EXE WINDOW_PROBE
 set -uo pipefail
-session=$1 exe=$2 probe=$3
+desk=$1 exe=$2 probe=$3
 exec </dev/null  # ctest starts tests with standard input closed
 # shellcheck disable=SC1091
-. "$session/env"
+. "$desk/env"
 export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"

@@ -5,12 +5,12 @@
 # long paint would hold it) while XTest strokes with a 3.27 ms gap are struck before, during and
 # after. Every stroke must have its row, its margin within the input path's noise and none
 # collapsed towards 0 (stamps taken late, in a burst), and the covering window no click.
-# usage: stamping_e2e.sh SESSION_DIR EXE INJECTOR INTERFERENCE_EXE
+# usage: stamping_e2e.sh DESK_DIR EXE INJECTOR INTERFERENCE_EXE
 set -uo pipefail
-session=$1 exe=$2 inject=$3 interference=$4
+desk=$1 exe=$2 inject=$3 interference=$4
 exec </dev/null  # ctest starts tests with standard input closed
 # shellcheck disable=SC1091
-. "$session/env"
+. "$desk/env"
 export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"

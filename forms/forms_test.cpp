@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <vector>
 
-#include "forms/message_pump.h"
 #include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
 
 namespace forms {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Serves messages as the application's loop does.
+const win32::testing::MessagePump Pump(&Application::Dispatch);
 
 TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
   Timer timer(50);
@@ -92,25 +96,11 @@ class TestForm : public Form {
 void Drag(const Form& form, POINT start) {
   const POINT origin = form.ClientOrigin();
   SetCursorPos(origin.x + start.x, origin.y + start.y);
-  bool done = false;
-  std::thread injector([&] {
-    auto send = [](DWORD flags, int dx = 0, int dy = 0) {
-      INPUT input{};
-      input.type = INPUT_MOUSE;
-      input.mi.dwFlags = flags;
-      input.mi.dx = dx;
-      input.mi.dy = dy;
-      SendInput(1, &input, sizeof input);
-      std::this_thread::sleep_for(30ms);
-    };
-    send(MOUSEEVENTF_LEFTDOWN);
-    for (int i = 0; i < 5; ++i) send(MOUSEEVENTF_MOVE, 6, 4);
-    send(MOUSEEVENTF_LEFTUP);
-    done = true;
-  });
-  while (!done) Pump(5ms);
-  injector.join();
-  Pump(100ms);
+  using win32::testing::MouseInput;
+  std::vector<win32::testing::InputStep> steps{{MouseInput(MOUSEEVENTF_LEFTDOWN), 30ms}};
+  for (int i = 0; i < 5; ++i) steps.push_back({MouseInput(MOUSEEVENTF_MOVE, 6, 4), 30ms});
+  steps.push_back({MouseInput(MOUSEEVENTF_LEFTUP), 30ms});
+  win32::testing::Inject(steps, Pump);
 }
 
 TEST(Form, DraggingTheBackgroundMovesTheWindowButNotALabelTheShapeTheGridOrAButton) {

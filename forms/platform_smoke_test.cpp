@@ -1,4 +1,4 @@
-// Proves the Windows test setup: a real window on the session's display receives a real timer.
+// Proves the Windows test setup: a real window on the desk's display receives a real timer.
 #include <windows.h>
 
 #include <gtest/gtest.h>

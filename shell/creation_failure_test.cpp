@@ -6,62 +6,29 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <string>
-#include <thread>
 
-#include "forms/message_pump.h"
+#include "forms/forms.h"
 #include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
+#include "win32/testing/dialog_closer.h"
+#include "win32/testing/message_pump.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Closes the application's exception box (captioned with the exe's name) and keeps its text.
-class ExceptionBoxCloser {
- public:
-  ExceptionBoxCloser()
-      : thread_([this] {
-          while (!stop_) {
-            HWND box = FindWindowW(L"#32770", nullptr);
-            wchar_t text[512] = L"";
-            // Found as soon as it exists: wait until it shows its text.
-            if (box && IsWindowVisible(box) && GetDlgItemTextW(box, 0xFFFF, text, 512) > 0) {
-              text_ = text;
-              PostMessageW(box, WM_COMMAND, IDOK, 0);
-              return;
-            }
-            std::this_thread::sleep_for(5ms);
-          }
-        }) {}
-  ~ExceptionBoxCloser() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  const std::wstring& Text() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return text_;
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::wstring text_;
-  std::thread thread_;
-};
 
 TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotAdd) {
   const wchar_t* names[] = {L"OpenMouseHook", L"StopTest", L"Close"};
   ATOM foreign[3];
   for (int i = 0; i < 3; ++i) ASSERT_NE(foreign[i] = GlobalAddAtomW(names[i]), 0);  // another program's
   {
-    ExceptionBoxCloser closer;
+    // Closes a box should one appear (the application's exception box would), keeping its text.
+    win32::testing::DialogCloser closer;
     TMainForm form;
     form.Show();
-    forms::Pump(20ms);
+    win32::testing::MessagePump(&forms::Application::Dispatch)(20ms);
     EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
     EXPECT_EQ(form.LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);

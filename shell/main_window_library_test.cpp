@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "forms/message_pump.h"
+#include "win32/testing/dialog_closer.h"
+#include "win32/testing/message_pump.h"
 #include "device_bridge/deployed_library_probe.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
@@ -27,7 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace library_probe;
-using forms::Pump;
+// Serves messages as the application's loop does.
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
 
 class MainWindowLibraryTest : public testing::Test {
  protected:
@@ -81,23 +83,9 @@ TEST_F(MainWindowLibraryTest, RefusedReportShowsTheErrorBoxAndTheRunDoesNotStart
   Start();
   FakeWorld world;
   ASSERT_TRUE(world.UseScenario(L"bridge_mouse_refuses_report"));
-  std::atomic<bool> stop{false};
-  std::wstring boxText;
-  std::thread watcher([&] {
-    while (!stop) {
-      if (HWND box = FindWindowW(nullptr, L"錯誤訊息")) {
-        wchar_t text[512] = L"";
-        GetDlgItemTextW(box, 0xFFFF, text, 512);
-        boxText = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  win32::testing::DialogCloser closer(L"錯誤訊息");
   Hotkey(L"OpenMouseHook");
-  stop = true;
-  watcher.join();
+  const std::wstring boxText = closer.Text();
   EXPECT_FALSE(boxText.empty()) << "the box shows the system's text for the error";
   EXPECT_EQ(boxText.back() == L'.', false);
   EXPECT_FALSE(form_->Hooked()) << "the run does not start";

@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "forms/message_pump.h"
 #include "click_race/number_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
@@ -32,7 +31,10 @@
 #include "shell/main_form.h"
 #include "shell/system_language.h"
 #include "skin/window_outline.h"
+#include "skin/window_outline_region.h"
 #include "win32/documents_folder.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
 
 // Freed memory is rarely given to anyone else at once, so under Wine a write after free goes
 // unnoticed. The block being watched is filled with a poison when it is freed and kept, not
@@ -83,50 +85,27 @@ void operator delete(void* block, std::size_t) noexcept { freed_block::Free(bloc
 namespace {
 
 using namespace std::chrono_literals;
-using forms::Pump;
+using win32::testing::InputStep;
+using win32::testing::Key;
+using win32::testing::Mouse;
+using win32::testing::Press;
 
-struct InputStep {
-  DWORD mouseFlags;  // 0 for a key
-  WORD key;
-  bool keyUp;
-  std::chrono::microseconds pauseAfter;
-};
+// Serves messages as the application's loop does (its shortcuts included).
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
 
-INPUT ToInput(const InputStep& step) {
-  INPUT input{};
-  if (step.mouseFlags) {
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = step.mouseFlags;
-  } else {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = step.key;
-    input.ki.dwFlags = step.keyUp ? KEYEVENTF_KEYUP : 0;
-  }
-  return input;
-}
-
-// Injects the steps from another thread and serves the window until they are done and `settle`
-// has passed.
+// Injects the steps from another thread while this thread serves the window, then serves `settle`.
 void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
-  bool done = false;
-  std::thread injector([&] {
-    for (const InputStep& step : steps) {
-      INPUT input = ToInput(step);
-      SendInput(1, &input, sizeof input);
-      const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
-      while (std::chrono::steady_clock::now() < until) {
-      }
-    }
-    done = true;
-  });
-  while (!done) Pump(1ms);
-  injector.join();
-  Pump(settle);
+  win32::testing::Inject(steps, Pump, settle);
 }
 
-InputStep Key(WORD key, bool up = false) { return {0, key, up, 0us}; }
-InputStep Mouse(DWORD flags, std::chrono::microseconds pause = 0us) { return {flags, 0, false, pause}; }
-std::vector<InputStep> Press(WORD key) { return {Key(key), Key(key, true)}; }
+// The verdict words the table shows in the run's language, written out.
+struct VerdictWords {
+  std::wstring leftFaster, rightFaster, failed;
+};
+VerdictWords Words() {
+  if (shell::IsChineseUi()) return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
+  return {L"A", L"B", L"Failed"};
+}
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -203,17 +182,12 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
 }
 
 TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
+  // The outline's own rectangles are the skin's to check: here, that the window wears it.
   win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   ASSERT_NE(GetWindowRgn(form_->Handle(), region.get()), ERROR);
-  std::vector<std::byte> data(GetRegionData(region.get(), 0, nullptr));
-  ASSERT_FALSE(data.empty());
-  auto* header = reinterpret_cast<RGNDATA*>(data.data());
-  GetRegionData(region.get(), static_cast<DWORD>(data.size()), header);
-  const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-  std::vector<skin::PixelRect> actual;
-  for (DWORD i = 0; i < header->rdh.nCount; ++i) actual.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
-  const auto outline = skin::WindowOutline();
-  EXPECT_EQ(actual, std::vector<skin::PixelRect>(outline.begin(), outline.end()));
+  const win32::UniqueRegion outline = skin::CreateWindowOutlineRegion();
+  ASSERT_TRUE(outline);
+  EXPECT_TRUE(EqualRgn(region.get(), outline.get()));
 
   RECT cancel, web;
   GetWindowRect(form_->ExitButton(), &cancel);
@@ -295,11 +269,11 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
                      click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
-  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())),
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().leftFaster,
                                                   click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
-  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
   EXPECT_EQ(form_->Table().Grid().RowCount(), 2);
 }
 
@@ -323,12 +297,8 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
       int downs = 0;
       for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
                                     Mouse(MOUSEEVENTF_RIGHTUP)}) {
-        INPUT input = ToInput(step);
         if (downs < 2) QueryPerformanceCounter(&sent[downs++]);
-        SendInput(1, &input, sizeof input);
-        const auto until = std::chrono::steady_clock::now() + step.pauseAfter;
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        win32::testing::Send(step);
       }
       injectedGapMs[stroke] = (sent[1].QuadPart - sent[0].QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
       std::this_thread::sleep_for(35ms);
@@ -376,7 +346,7 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   const auto& entries = form_->Session().Ledger().Entries();
   ASSERT_FALSE(entries.empty());
   for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
-  EXPECT_EQ(RowOf(0)[2], click_race::FormatDifference(2.0, shell::DecimalSeparator()) + L" ms") << "the strokes that arrived keep their margins";
+  EXPECT_EQ(RowOf(0)[2], L"2 ms") << "the strokes that arrived keep their margins (20,000 ticks at 10 MHz)";
 }
 
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
@@ -386,7 +356,7 @@ TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   EXPECT_EQ(form_->StrokeCount(), 0) << "the window is 50 ms long";
   Pump(80ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
-  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, shell::IsChineseUi())), L""}));
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().failed, L""}));
   Pump(80ms);
   EXPECT_EQ(form_->StrokeCount(), 1) << "an expired window fails once";
 }
@@ -451,10 +421,8 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   // every click carries), the flags (these presses were injected) and the faster mouse. The failed
   // stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
-  EXPECT_EQ(copied, L"1\t" + std::wstring(shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, chinese)) + L"\t" +
-                        form_->Table().Grid().Cell(2, 0) + L"\t845E:0001\t845E:0001\t" + injected + L"\tA\r\n2\t" +
-                        std::wstring(shell::VerdictWord(click_race::StrokeVerdict::CollisionFailed, chinese)) +
-                        L"\t\t845E:0001\t\t" + injected + L"\t\r\n");
+  EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" + form_->Table().Grid().Cell(2, 0) + L"\t845E:0001\t845E:0001\t" +
+                        injected + L"\tA\r\n2\t" + Words().failed + L"\t\t845E:0001\t\t" + injected + L"\t\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
 
@@ -478,8 +446,8 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
     EXPECT_EQ(entry.flags, (click_race::StrokeFlags{false, true})) << "one device, but injected all the same";
     EXPECT_FALSE(entry.mice.paired);
   }
-  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi())) << "the row keeps its verdict";
-  EXPECT_EQ(RowOf(1)[1], shell::VerdictWord(click_race::StrokeVerdict::RightFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(0)[1], Words().leftFaster) << "the row keeps its verdict";
+  EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
   EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes + form_->Session().Statistics().Swapped().strokes, 0u) << "no injected stroke is counted";
   EXPECT_TRUE(form_->GaugeShown().waiting);
   ASSERT_EQ(form_->Session().Devices().Count(), 1u);
@@ -503,7 +471,7 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
-  EXPECT_EQ(RowOf(0)[1], shell::VerdictWord(click_race::StrokeVerdict::LeftFaster, shell::IsChineseUi()));
+  EXPECT_EQ(RowOf(0)[1], Words().leftFaster);
   EXPECT_EQ(form_->Session().MissedPresses(), 1u);
 }
 
@@ -682,12 +650,7 @@ TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
   GetWindowRect(button, &bounds);
   const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
   if (GetParam().mouse) {
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    move.mi.dx = MulDiv(middle.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    move.mi.dy = MulDiv(middle.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    SendInput(1, &move, sizeof move);
+    win32::testing::Send(win32::testing::MouseMoveTo(middle));
     Pump(50ms);
     ASSERT_EQ(WindowFromPoint(middle), button) << "the cursor is over the exit button";
   } else {

@@ -13,21 +13,21 @@
 #include <thread>
 #include <vector>
 
-#include "forms/message_pump.h"
+#include "forms/forms.h"
 #include "shell/main_form.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-void Send(DWORD flags, LONG dx = 0) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  input.mi.dx = dx;
-  SendInput(1, &input, sizeof input);
-}
+using win32::testing::MouseInput;
+using win32::testing::Send;
+
+// Serves messages as the application's loop does.
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
 
 void SpinUntil(Clock::time_point until) {
   while (Clock::now() < until) {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   TMainForm form;
   form.Show();
   SetForegroundWindow(form.Handle());
-  forms::Pump(100ms);
+  Pump(100ms);
   form.StartRun();
   if (!form.Hooked()) {
     std::printf("the run did not start\n");
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     auto next = Clock::now();
     while (!stop) {
       next += 125us;
-      Send(MOUSEEVENTF_MOVE, moves % 2 ? 1 : -1);
+      Send(MouseInput(MOUSEEVENTF_MOVE, moves % 2 ? 1 : -1));
       ++moves;
       SpinUntil(next);
     }
@@ -75,21 +75,21 @@ int main(int argc, char** argv) {
   const int strokes = seconds * 20;
   std::thread striker([&] {
     for (int i = 0; i < strokes; ++i) {
-      Send(MOUSEEVENTF_LEFTDOWN);
+      Send(MouseInput(MOUSEEVENTF_LEFTDOWN));
       SpinUntil(Clock::now() + 3ms);
-      Send(MOUSEEVENTF_RIGHTDOWN);
-      Send(MOUSEEVENTF_LEFTUP);
-      Send(MOUSEEVENTF_RIGHTUP);
+      Send(MouseInput(MOUSEEVENTF_RIGHTDOWN));
+      Send(MouseInput(MOUSEEVENTF_LEFTUP));
+      Send(MouseInput(MOUSEEVENTF_RIGHTUP));
       std::this_thread::sleep_for(47ms);
     }
     stop = true;
   });
   const auto started = Clock::now();
-  while (!stop) forms::Pump(20ms);
+  while (!stop) Pump(20ms);
   striker.join();
   mover.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  forms::Pump(700ms);  // the last presses settle
+  Pump(700ms);  // the last presses settle
   const double stampingTime = ProcessorSeconds(form.Stamping().ThreadHandle()) - stampingBefore;
   const double windowTime = ProcessorSeconds(GetCurrentThread()) - windowBefore;
   form.StopRun();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+#include "win32/testing/message_pump.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -32,16 +34,9 @@ void RegisterWindowClassOnce() {
   ASSERT_TRUE(registered);
 }
 
-// Until `condition` holds or two seconds have passed (the window's thread acts on its own time).
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto end = Clock::now() + 2s;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
+// Serves this thread's messages; pump.Until waits (two seconds at most) for the windows below,
+// which act on their own threads' time.
+const win32::testing::MessagePump pump;
 
 // A top-level window on a thread of its own that serves its messages, as another process's
 // window would: created hidden, shown with `showCommand` after `showAfter`, or never without it.
@@ -62,12 +57,11 @@ class WindowOnItsOwnThread {
               ShowWindow(window.get(), showCommand);
               pendingShow = false;
             }
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            pump.Pending();
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
           }
         }) {
-    Eventually([this] { return window_.load() != nullptr; });
+    pump.Until([this] { return window_.load() != nullptr; });
   }
   ~WindowOnItsOwnThread() {
     stop_ = true;
@@ -76,7 +70,7 @@ class WindowOnItsOwnThread {
   HWND Handle() const { return window_; }
   // Once it is shown: when it was shown.
   Clock::time_point WaitUntilShown() {
-    Eventually([this] { return shownAt_.load() != Clock::time_point{}; });
+    pump.Until([this] { return shownAt_.load() != Clock::time_point{}; });
     return shownAt_;
   }
 
@@ -131,16 +125,16 @@ TEST_F(SingleInstance, SecondStartRestoresTheMinimisedFirstWindowAndBringsItForw
   WindowOnItsOwnThread window(kWindowClass, 0ms, SW_SHOWMINNOACTIVE);
   window.WaitUntilShown();
   const OtherProgramInFront other;
-  ASSERT_TRUE(Eventually([&] { return IsIconic(window.Handle()); }));
-  ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == other.Handle(); }));
+  ASSERT_TRUE(pump.Until([&] { return IsIconic(window.Handle()); }));
+  ASSERT_TRUE(pump.Until([&] { return GetForegroundWindow() == other.Handle(); }));
 
   const auto started = Clock::now();
   const shell::InstanceClaim second = shell::ClaimInstanceOrForward(names_, 3000ms);
   EXPECT_LT(Clock::now() - started, 1000ms) << "a shown window is used at once, not waited for";
   EXPECT_TRUE(second.anotherRunning);
   EXPECT_FALSE(second.mutex);
-  EXPECT_TRUE(Eventually([&] { return !IsIconic(window.Handle()); })) << "the first window stays minimised";
-  EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
+  EXPECT_TRUE(pump.Until([&] { return !IsIconic(window.Handle()); })) << "the first window stays minimised";
+  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
   // The second start kept no handle to the name: it goes with the first instance.
   first.reset();
   EXPECT_FALSE(NameTaken(names_.mutex));
@@ -152,11 +146,11 @@ TEST_F(SingleInstance, SecondStartBringsTheFirstWindowInFrontOfAnother) {
   WindowOnItsOwnThread window(kWindowClass, 0ms, SW_SHOWNOACTIVATE);
   window.WaitUntilShown();
   const OtherProgramInFront other;
-  ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == other.Handle(); }));
+  ASSERT_TRUE(pump.Until([&] { return GetForegroundWindow() == other.Handle(); }));
 
   const shell::InstanceClaim second = shell::ClaimInstanceOrForward(names_, 3000ms);
   EXPECT_TRUE(second.anotherRunning);
-  EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
+  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
 }
 
 TEST_F(SingleInstance, SecondStartWaitsBrieflyForAFirstWindowNotUpYet) {
@@ -191,8 +185,8 @@ TEST_F(SingleInstance, SecondStartWaitsBrieflyForAFirstWindowNotUpYet) {
   EXPECT_TRUE(second.anotherRunning);
   EXPECT_GE(returned, late.WaitUntilShown()) << "returned before the first window was shown";
   EXPECT_LT(returned - started, 2000ms) << "kept looking after the window was shown";
-  EXPECT_TRUE(Eventually([&] { return !IsIconic(late.Handle()); })) << "the first window stays minimised";
-  EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == late.Handle(); })) << "the first window is not in front";
+  EXPECT_TRUE(pump.Until([&] { return !IsIconic(late.Handle()); })) << "the first window stays minimised";
+  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == late.Handle(); })) << "the first window is not in front";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "skin/region_builder.h"
 #include "skin/run_scan.h"
 #include "win32/performance_counter.h"
+#include "win32/testing/message_pump.h"
+#include "win32/testing/region_reader.h"
 #include "win32/unique_handle.h"
 
 namespace {
@@ -36,19 +38,11 @@ double MedianMicros(int iterations, const std::function<void()>& call) {
   return samples[samples.size() / 2];
 }
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
+const win32::testing::MessagePump pump;
 
+// The same area, rectangle for rectangle.
 bool SameRegion(HRGN a, HRGN b) {
-  const DWORD sizeA = GetRegionData(a, 0, nullptr);
-  const DWORD sizeB = GetRegionData(b, 0, nullptr);
-  if (sizeA != sizeB) return false;
-  std::vector<char> dataA(sizeA), dataB(sizeB);
-  GetRegionData(a, sizeA, reinterpret_cast<RGNDATA*>(dataA.data()));
-  GetRegionData(b, sizeB, reinterpret_cast<RGNDATA*>(dataB.data()));
-  return EqualRgn(a, b) && dataA == dataB;
+  return EqualRgn(a, b) && win32::testing::RegionRects<skin::PixelRect>(a) == win32::testing::RegionRects<skin::PixelRect>(b);
 }
 
 bool Measure(HWND host, const wchar_t* name, int iterations) {
@@ -59,7 +53,7 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
     skin::ButtonSkin skinned(button);
     skinned.SetPicture(win32::UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), name)));
     RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Pump();
+    pump.Pending();
     const int width = skinned.BackBuffer.Width();
     const int height = skinned.BackBuffer.Height();
 
@@ -89,10 +83,9 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
         SetRectRgn(skinned.AppliedRegion.get(), 0, 0, 0, 0);
         skinned.RepaintSkin();
       });
-      Pump();
+      pump.Pending();
     }
-    runs = static_cast<int>(GetRegionData(shapes[0].get(), 0, nullptr) - sizeof(RGNDATAHEADER)) /
-           static_cast<int>(sizeof(RECT));
+    runs = static_cast<int>(win32::testing::RegionRectangles(shapes[0].get()).size());
     const bool same = SameRegion(shapes[0].get(), shapes[1].get());
     agree = same;
     std::printf("%ls frame %d x %d (hover frame: %d rectangles in the region)\n", name, width, height, runs);

@@ -5,9 +5,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,64 +19,24 @@
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
 #include "win32/device_context.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
+#include "win32/testing/region_reader.h"
 #include "win32/unique_handle.h"
 
 namespace skin {
 namespace {
 
+using namespace std::chrono_literals;
+
 using Rects = std::vector<PixelRect>;
+using win32::testing::MouseInput;
+using win32::testing::MouseMoveTo;
+using win32::testing::RegionRects;
+using win32::testing::Send;
+using win32::testing::WindowRegionRects;
 
-Rects RegionRects(HRGN region) {
-  const DWORD size = GetRegionData(region, 0, nullptr);
-  std::vector<unsigned char> data(size);
-  if (size == 0 || GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())) != size) return {};
-  const auto* header = reinterpret_cast<const RGNDATAHEADER*>(data.data());
-  const auto* rects = reinterpret_cast<const RECT*>(data.data() + header->dwSize);
-  Rects out;
-  for (DWORD i = 0; i < header->nCount; ++i) {
-    out.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
-  }
-  return out;
-}
-
-// nullopt while the window has no region at all.
-std::optional<Rects> WindowRegion(HWND window) {
-  win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
-  if (GetWindowRgn(window, region.get()) == ERROR) return std::nullopt;
-  return RegionRects(region.get());
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-// Handles messages until the condition holds or the time is up; true when it held.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 2000) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Pump();
-    if (condition()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
-void SendMouse(DWORD flags, POINT screen = {}) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  if (flags & MOUSEEVENTF_ABSOLUTE) {
-    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  }
-  SendInput(1, &input, sizeof(input));
-}
-
-void MoveMouseTo(POINT screen) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen); }
+const win32::testing::MessagePump pump;
 
 // One of the program's pictures.
 win32::UniqueBitmap LoadPicture(const wchar_t* name) {
@@ -146,7 +106,7 @@ class SkinWindowTest : public testing::Test {
   // One host for the whole suite: a visible top-level window takes Wine about 2 s to take down.
   static void TearDownTestSuite() {
     host_.reset();
-    Pump();
+    pump.Pending();
   }
 
   void SetUp() override {
@@ -159,13 +119,13 @@ class SkinWindowTest : public testing::Test {
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(button_, nullptr);
     SetForegroundWindow(host_.get());
-    MoveMouseTo(Away());
-    PumpUntil([] { return false; }, 100);
+    Send(MouseMoveTo(Away()));
+    pump(100ms);
   }
 
   void TearDown() override {
     if (IsWindow(button_)) DestroyWindow(button_);
-    Pump();
+    pump.Pending();
   }
 
   POINT ButtonPoint(int x, int y) const {
@@ -182,7 +142,7 @@ class SkinWindowTest : public testing::Test {
   }
 
   bool ShapeIs(const Rects& expected) const {
-    const auto region = WindowRegion(button_);
+    const auto region = WindowRegionRects<PixelRect>(button_);
     return region && *region == expected;
   }
 
@@ -196,10 +156,10 @@ TEST_F(SkinWindowTest, FrameFollowsHoverPressAndDisable) {
   EXPECT_EQ(ButtonSize().cx, kFrameWidth);  // 163 / 4
   EXPECT_EQ(ButtonSize().cy, kFrameHeight);
   RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  ASSERT_TRUE(PumpUntil([&] { return ShapeIs(NormalShape); })) << "first paint";
+  ASSERT_TRUE(pump.Until([&] { return ShapeIs(NormalShape); })) << "first paint";
 
-  MoveMouseTo(ButtonPoint(20, 8));
-  EXPECT_TRUE(PumpUntil([&] { return ShapeIs(HoverShape); })) << "mouse over";
+  Send(MouseMoveTo(ButtonPoint(20, 8)));
+  EXPECT_TRUE(pump.Until([&] { return ShapeIs(HoverShape); })) << "mouse over";
 
   SendMessageW(button_, BM_SETSTATE, TRUE, 0);
   EXPECT_TRUE(ShapeIs(PressedShape)) << "pressed wins over hover";
@@ -213,31 +173,31 @@ TEST_F(SkinWindowTest, FrameFollowsHoverPressAndDisable) {
   SendMessageW(button_, BM_SETSTATE, FALSE, 0);
   EXPECT_TRUE(ShapeIs(HoverShape)) << "released under the mouse";
 
-  MoveMouseTo(Away());
-  EXPECT_TRUE(PumpUntil([&] { return ShapeIs(NormalShape); })) << "mouse left";
+  Send(MouseMoveTo(Away()));
+  EXPECT_TRUE(pump.Until([&] { return ShapeIs(NormalShape); })) << "mouse left";
 }
 
 TEST_F(SkinWindowTest, RealClickShowsThePressedFrameWhileHeld) {
   ButtonSkin skin(button_);
   skin.SetPicture(MakeTestStrip());
-  MoveMouseTo(ButtonPoint(20, 8));
-  ASSERT_TRUE(PumpUntil([&] { return ShapeIs(HoverShape); }));
+  Send(MouseMoveTo(ButtonPoint(20, 8)));
+  ASSERT_TRUE(pump.Until([&] { return ShapeIs(HoverShape); }));
 
-  SendMouse(MOUSEEVENTF_LEFTDOWN);
-  EXPECT_TRUE(PumpUntil([&] { return ShapeIs(PressedShape); })) << "held down";
+  Send(MouseInput(MOUSEEVENTF_LEFTDOWN));
+  EXPECT_TRUE(pump.Until([&] { return ShapeIs(PressedShape); })) << "held down";
   EXPECT_TRUE(skin.Pressed);
-  SendMouse(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(PumpUntil([&] { return ShapeIs(HoverShape); })) << "released";
+  Send(MouseInput(MOUSEEVENTF_LEFTUP));
+  EXPECT_TRUE(pump.Until([&] { return ShapeIs(HoverShape); })) << "released";
   EXPECT_FALSE(skin.Pressed);
-  MoveMouseTo(Away());
-  PumpUntil([&] { return !skin.Hover; });
+  Send(MouseMoveTo(Away()));
+  pump.Until([&] { return !skin.Hover; });
 }
 
 TEST_F(SkinWindowTest, MessagesOutsideTheTableDoNotRepaint) {
   ButtonSkin skin(button_);
   skin.SetPicture(MakeTestStrip());
   RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  ASSERT_TRUE(PumpUntil([&] { return ShapeIs(NormalShape); }));
+  ASSERT_TRUE(pump.Until([&] { return ShapeIs(NormalShape); }));
 
   // The state changes behind the skin's back; only a message of the table may show it.
   skin.Pressed = true;
@@ -264,7 +224,7 @@ TEST_F(SkinWindowTest, DestructionRestoresTheHandlerFromBeforeTheFirstPicture) {
     EXPECT_EQ(ButtonSize().cx, 50);
     EXPECT_EQ(ButtonSize().cy, 10);
     RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_TRUE(PumpUntil([&] { return ShapeIs(Rects{{1, 1, 50, 10}}); }));
+    EXPECT_TRUE(pump.Until([&] { return ShapeIs(Rects{{1, 1, 50, 10}}); }));
     EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), subclassed);
   }
   EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), original);
@@ -301,7 +261,7 @@ TEST_F(SkinWindowTest, ProgramStripsSizeTheButtonsAndCutTheirCorners) {
     EXPECT_EQ(ButtonSize().cx, c.Width);
     EXPECT_EQ(ButtonSize().cy, c.Height);
     RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Pump();
+    pump.Pending();
     win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
     ASSERT_NE(GetWindowRgn(button_, region.get()), ERROR);
     EXPECT_FALSE(PtInRegion(region.get(), 0, 0)) << "black corner";
@@ -330,13 +290,13 @@ TEST_F(SkinWindowTest, SameShapeTwiceSetsTheRegionOnce) {
 
   engine.ApplyRegionFromCanvas(button_, applied.get(), canvas);
   EXPECT_TRUE(ShapeIs(Rects{{2, 1, 6, 3}}));
-  EXPECT_EQ(RegionRects(applied.get()), (Rects{{2, 1, 6, 3}}));
+  EXPECT_EQ(RegionRects<PixelRect>(applied.get()), (Rects{{2, 1, 6, 3}}));
 
   // A marker region: a second call on the same picture must leave it in place.
   SetWindowRgn(button_, CreateRectRgn(0, 0, 1, 1), TRUE);
   engine.ApplyRegionFromCanvas(button_, applied.get(), canvas);
   EXPECT_TRUE(ShapeIs(Rects{{0, 0, 1, 1}}));
-  EXPECT_EQ(RegionRects(applied.get()), (Rects{{2, 1, 6, 3}}));
+  EXPECT_EQ(RegionRects<PixelRect>(applied.get()), (Rects{{2, 1, 6, 3}}));
 
   // A changed picture is set again.
   Paint(canvas, 8, 4, {RECT{2, 1, 6, 3}, RECT{7, 3, 8, 4}});
@@ -352,7 +312,7 @@ TEST_F(SkinWindowTest, AllKeyPictureKeepsTheWindowShape) {
   Paint(canvas, 8, 4, {});
   engine.ApplyRegionFromCanvas(button_, applied.get(), canvas);
   EXPECT_TRUE(ShapeIs(Rects{{0, 0, 5, 5}}));
-  EXPECT_EQ(RegionRects(applied.get()), Rects{});
+  EXPECT_EQ(RegionRects<PixelRect>(applied.get()), Rects{});
 }
 
 TEST_F(SkinWindowTest, CutFrameCopiesTheFrameColumns) {
@@ -390,12 +350,12 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
       BitBlt(canvas.Dc(), 0, 0, frame.Width(), frame.Height(), frame.Dc(), 0, 0, SRCCOPY);
 
       engine.BuildShape(canvas, RegionBuilder::RegionBuild::RunByRun);
-      const Rects runByRun = RegionRects(engine.ShapeRegion.get());
+      const Rects runByRun = RegionRects<PixelRect>(engine.ShapeRegion.get());
       win32::UniqueRegion kept(CreateRectRgn(0, 0, 0, 0));
       CombineRgn(kept.get(), engine.ShapeRegion.get(), nullptr, RGN_COPY);
       engine.BuildShape(canvas, RegionBuilder::RegionBuild::OneCall);
       EXPECT_TRUE(EqualRgn(kept.get(), engine.ShapeRegion.get()));
-      EXPECT_EQ(RegionRects(engine.ShapeRegion.get()), runByRun);
+      EXPECT_EQ(RegionRects<PixelRect>(engine.ShapeRegion.get()), runByRun);
       EXPECT_FALSE(runByRun.empty());
     }
   }
@@ -409,7 +369,7 @@ TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   win32::UniqueRegion outline = CreateWindowOutlineRegion();
   ASSERT_TRUE(outline);
   ASSERT_TRUE(win32::SetWindowRegion(window.get(), std::move(outline), true));
-  const auto region = WindowRegion(window.get());
+  const auto region = WindowRegionRects<PixelRect>(window.get());
   ASSERT_TRUE(region);
   const auto stored = WindowOutline();
   EXPECT_EQ(*region, Rects(stored.begin(), stored.end()));
@@ -507,8 +467,8 @@ TEST_P(SkinnedWindowPreview, OutlineCutsTheWindowAndButtonsShowTheirFrames) {
   webSkin.SetPicture(LoadPicture(L"Bitmap_WebIcon"));
   ShowWindow(window.get(), SW_SHOW);
   SetForegroundWindow(window.get());
-  MoveMouseTo(POINT{1200, 1000});
-  PumpUntil([] { return false; }, 700);
+  Send(MouseMoveTo(POINT{1200, 1000}));
+  pump(700ms);
 
   SkinBitmap screen;
   ASSERT_TRUE(screen.SetSize(900, 640));
