@@ -21,10 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHeader =
-    "\xEF\xBB\xBF"
-    "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
-    "left device,right device,flags,sides\r\n";
+// The session file's own start (its text is checked where it is made).
+const std::string kHeader = SessionCsvHeader();
 
 SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
   SYSTEMTIME time{};
@@ -84,7 +82,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string_view text) {
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       fields.push_back(std::move(field));
       field.clear();
-      records.push_back(std::move(fields));
+      if (!fields[0].starts_with('#')) records.push_back(std::move(fields));  // not the file's rules
       fields.clear();
       ++i;
     } else {
@@ -119,12 +117,12 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
   };
   const Step steps[] = {
       {{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
-       "1,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left\r\n"},
+       "1,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"},
       {{2, L"\u78B0\u649E\u5931\u6557", L"", 2'000'000, 2'900'000, 10'000'000, L"", L"", L"", L"A=left"},
-       "2,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,2000000,2900000,10000000,,,,A=left\r\n"},
+       "2,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,2000000,2900000,10000000,,,,A=left,,,,\r\n"},
       {{3, L"B", L"1,5 ms", 3'015'000, 3'000'000, 10'000'000, L"Mouse \"B\"", L"", L"same device, injected",
         L"A=right"},
-       "3,B,\"1,5 ms\",3015000,3000000,10000000,\"Mouse \"\"B\"\"\",,\"same device, injected\",A=right\r\n"},
+       "3,B,\"1,5 ms\",3015000,3000000,10000000,\"Mouse \"\"B\"\"\",,\"same device, injected\",A=right,,,,\r\n"},
   };
   const std::wstring path = journalFolder_ + L"\\Run 2026-12-12 15-04-05.csv";
   std::string expected = kHeader;
@@ -167,8 +165,8 @@ TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
 
   EXPECT_TRUE(first.Append({1, L"A", L"", 1, 2, 10, L"", L"", L"", L""}));
   EXPECT_TRUE(second.Append({7, L"B", L"", 3, 4, 10, L"", L"", L"", L""}));
-  EXPECT_EQ(ReadWhileOpen(first.Path()), std::optional(kHeader + "1,A,,1,2,10,,,,\r\n"));
-  EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,B,,3,4,10,,,,\r\n"));
+  EXPECT_EQ(ReadWhileOpen(first.Path()), std::optional(kHeader + "1,A,,1,2,10,,,,,,,,\r\n"));
+  EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,B,,3,4,10,,,,,,,,\r\n"));
   EXPECT_EQ(ReadWhileOpen(third.Path()), std::optional(kHeader));
   held.reset();
   EXPECT_EQ(Content(theirs), "theirs");
@@ -295,8 +293,8 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   // The fields as worked out by hand, the line break inside a field kept.
   EXPECT_EQ(journalRecords[2], (std::vector<std::string>{"2", "B", "1,5 ms", "-9223372036854775808",
                                                          "9223372036854775807", "3579545", "Mouse \"B\"",
-                                                         "two\r\nlines", "same device, injected", ""}));
-  EXPECT_EQ(journalRecords[3], (std::vector<std::string>{"3", "", "", "0", "0", "0", "", "", "", ""}));
+                                                         "two\r\nlines", "same device, injected", "", "", "", "", ""}));
+  EXPECT_EQ(journalRecords[3], (std::vector<std::string>{"3", "", "", "0", "0", "0", "", "", "", "", "", "", "", ""}));
 }
 
 }  // namespace
