@@ -80,7 +80,11 @@ std::string Fixed(double value, int decimals) {
 }
 std::string Coordinate(double value) { return Fixed(value, 1); }
 
-std::string Two(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string Two(unsigned value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(0, 1, '0');
+  return text;
+}
 
 std::string DateText(const RunStartTime& t) {
   return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute) +
