@@ -65,7 +65,7 @@ constexpr Words kChinese = {
     " 次，見 CSV 檔", "", " 次有效撞擊，以密度顯示", "，"};
 
 // The pictures' geometry in SVG user units; the SVGs scale to the page's width.
-constexpr double kWidth = 760, kPlotLeft = 90, kPlotRight = 740;
+constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
 constexpr double kRowHeight = 56, kSessionRowHeight = 24, kTop = 6;
 constexpr double kOrderTop = 8, kOrderHeight = 180;
 constexpr int kDensityBins = 130, kOrderBuckets = 260;
@@ -269,10 +269,9 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
   for (bool swapped : {false, true}) {
     const double top = kTop + (swapped ? kRowHeight : 0);
     AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
-    const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
-    AppendMedianAndInterval(out, words, scale, group, top, kRowHeight);
     if (marked) AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
     else AppendDensity(out, strokes, swapped, scale, top, fullestBin);
+    AppendMedianAndInterval(out, words, scale, swapped ? summary.swapped : summary.unswapped, top, kRowHeight);
     if (!swapped) {
       out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) +
              "\" y1=\"" + Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
@@ -309,16 +308,6 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
          "\" text-anchor=\"end\">";
   out += words.orderAxis;
   out += "</text>\n";
-  if (summary.whole.interval) {
-    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
-    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
-           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
-  }
-  if (summary.whole.medianMs) {
-    const std::string at = Coordinate(y(*summary.whole.medianMs));
-    out += "<line class=\"median\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
-           at + "\" y2=\"" + at + "\"/>\n";
-  }
   if (strokes.size() <= kPageMarkedStrokes) {
     for (bool swapped : {false, true}) {
       std::string path;
@@ -345,6 +334,16 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
       medians += "M" + at + " " + Coordinate(y(Quantile(margins, 0.5))) + "h0";
     }
     out += "<path class=\"spans\" d=\"" + spans + "\"/>\n<path class=\"dots\" d=\"" + medians + "\"/>\n";
+  }
+  if (summary.whole.interval) {
+    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
+           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
+  }
+  if (summary.whole.medianMs) {
+    const std::string at = Coordinate(y(*summary.whole.medianMs));
+    out += "<line class=\"median\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+           at + "\" y2=\"" + at + "\"/>\n";
   }
   out += "</svg>\n";
 }
@@ -390,6 +389,7 @@ constexpr const char* kStyle =
     "background:#fff}\n"
     "h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}\n"
     ".verdict{font-size:1.15em;margin:.2em 0 .8em}.figure{font-size:2em;font-weight:600}\n"
+    "#verdict-interval,#verdict-summary{display:block}\n"
     ".facts{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0}.facts dd{margin:0}\n"
     "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
     ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"

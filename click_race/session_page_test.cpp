@@ -99,6 +99,7 @@ TEST(SessionPageTest, GoldenPageOfATinySession) {
 body{font-family:system-ui,sans-serif;margin:1.5em auto;max-width:52em;padding:0 1em;color:#1d2430;background:#fff}
 h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}
 .verdict{font-size:1.15em;margin:.2em 0 .8em}.figure{font-size:2em;font-weight:600}
+#verdict-interval,#verdict-summary{display:block}
 .facts{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0}.facts dd{margin:0}
 svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}
 .grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}
@@ -120,7 +121,7 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <dt>Strokes</dt><dd id="strokes">4: <span id="valid-strokes">2</span> valid, 1 failed, 1 flagged</dd>
 </dl>
 <h2>Margins of the valid strokes (ms, in A’s favour)</h2>
-<svg class="axis" viewBox="0 0 760.0 168.0" role="img">
+<svg class="axis" viewBox="0 0 770.0 168.0" role="img">
 <line class="zero" x1="114.1" x2="114.1" y1="6.0" y2="148.0"/>
 <text class="tick" x="114.1" y="162.0" text-anchor="middle">0.0</text>
 <line class="grid" x1="208.1" x2="208.1" y1="6.0" y2="148.0"/>
@@ -137,22 +138,22 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <text class="tick" x="678.3" y="162.0" text-anchor="middle">3.0</text>
 <line class="frame" x1="90.0" x2="740.0" y1="144.0" y2="144.0"/>
 <text class="row" x="82.0" y="38.0" text-anchor="end">A left</text>
-<line class="median" x1="715.9" x2="715.9" y1="7.0" y2="61.0"><title>median: 3.20 ms</title></line>
 <g class="marks unswapped">
 <circle data-stroke="1" cx="715.9" cy="52.0" r="4"><title>1: 3.20 ms</title></circle>
 </g>
+<line class="median" x1="715.9" x2="715.9" y1="7.0" y2="61.0"><title>median: 3.20 ms</title></line>
 <line class="frame" x1="90.0" x2="740.0" y1="62.0" y2="62.0"/>
 <text class="row" x="82.0" y="94.0" text-anchor="end">A right</text>
-<line class="median" x1="208.1" x2="208.1" y1="63.0" y2="117.0"><title>median: 0.50 ms</title></line>
 <g class="marks swapped">
 <circle data-stroke="4" cx="208.1" cy="102.0" r="4"><title>4: 0.50 ms</title></circle>
 </g>
+<line class="median" x1="208.1" x2="208.1" y1="63.0" y2="117.0"><title>median: 0.50 ms</title></line>
 <text class="row" x="82.0" y="134.0" text-anchor="end">session</text>
 <rect class="interval" x="208.1" y="120.0" width="507.8" height="20.0"><title>95% interval: 0.50 … 3.20 ms</title></rect>
 <line class="median" x1="462.0" x2="462.0" y1="119.0" y2="141.0"><title>median: 1.85 ms</title></line>
 </svg>
 <h2>Margins in stroke order (ms, in A’s favour)</h2>
-<svg class="order" viewBox="0 0 760.0 212.0" role="img">
+<svg class="order" viewBox="0 0 770.0 212.0" role="img">
 <line class="zero" x1="90.0" x2="740.0" y1="181.3" y2="181.3"/>
 <text class="tick" x="84.0" y="185.3" text-anchor="end">0</text>
 <line class="grid" x1="90.0" x2="740.0" y1="129.2" y2="129.2"/>
@@ -166,10 +167,10 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <text class="tick" x="523.3" y="206.0" text-anchor="middle">3</text>
 <text class="tick" x="740.0" y="206.0" text-anchor="middle">4</text>
 <text class="tick" x="84.0" y="206.0" text-anchor="end">stroke</text>
-<rect class="interval" x="90.0" y="14.7" width="650.0" height="140.6"/>
-<line class="median" x1="90.0" x2="740.0" y1="85.0" y2="85.0"/>
 <path class="dots unswapped" d="M90.0 14.7h0"/>
 <path class="dots swapped" d="M740.0 155.3h0"/>
+<rect class="interval" x="90.0" y="14.7" width="650.0" height="140.6"/>
+<line class="median" x1="90.0" x2="740.0" y1="85.0" y2="85.0"/>
 </svg>
 <h2>Flagged strokes</h2>
 <table class="flagged">
