@@ -412,6 +412,14 @@ double PageMarginMs(const CsvStrokeRow& stroke) {
   return static_cast<double>(aAhead * 1000 / static_cast<long double>(stroke.frequency));
 }
 
+std::wstring PageFileName(std::wstring_view csvFileName) {
+  constexpr std::wstring_view kCsv = L".csv";
+  if (csvFileName.size() > kCsv.size() && csvFileName.substr(csvFileName.size() - kCsv.size()) == kCsv) {
+    csvFileName.remove_suffix(kCsv.size());
+  }
+  return std::wstring(csvFileName) + L".html";
+}
+
 std::string HtmlEscaped(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

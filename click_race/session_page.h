@@ -42,6 +42,10 @@ double PageMarginMs(const CsvStrokeRow& stroke);
 // (hold times, chatter, the self-check's floor) go after the pictures once the session has them.
 std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading);
 
+// The page's file name beside a CSV file: "Click race 2026-12-12 15-04-05 (2).csv" gives
+// "Click race 2026-12-12 15-04-05 (2).html"; a name without ".csv" gets ".html" added.
+std::wstring PageFileName(std::wstring_view csvFileName);
+
 // Text made safe for HTML content and attribute values: & < > " ' as character references.
 std::string HtmlEscaped(std::string_view utf8);
 

@@ -331,6 +331,20 @@ TEST(SessionPageTest, ChinesePageSpeaksChinese) {
   EXPECT_EQ(page.find("Mouse A"), std::string::npos);
 }
 
+TEST(SessionPageTest, ThePageTakesItsCsvFilesName) {
+  const struct {
+    std::wstring_view csv, page;
+  } cases[] = {
+      {L"Click race 2026-12-12 15-04-05.csv", L"Click race 2026-12-12 15-04-05.html"},
+      {L"Run 2026-12-12 15-04-05 (2).csv", L"Run 2026-12-12 15-04-05 (2).html"},
+      {L"session.CSV", L"session.CSV.html"},
+      {L".csv", L".csv.html"},
+      {L"notes", L"notes.html"},
+      {L"", L".html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageFileName(c.csv), c.page);
+}
+
 TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
   const struct {
     const char* name;

@@ -11,6 +11,7 @@
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
 #include "shell/language.h"
+#include "shell/session_page_file.h"
 #include "shell/system_language.h"
 #include "skin/window_layout.h"
 #include "win32/device_context.h"
@@ -193,6 +194,7 @@ void TMainForm::StartRun() {
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
 void TMainForm::RunStarted(std::int64_t frequency) {
+  EndJournal();
   Attribution->Start(frequency, rawInput_);
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -364,6 +366,34 @@ void TMainForm::KeepInJournal() {
   if (Journal.TakeFailureToShow()) ShowWarnings();
 }
 
+void TMainForm::EndJournal() {
+  Attribution->Stop();  // settles the last strokes: they reach the journal
+  const std::wstring path = Journal.Path();
+  const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
+  if (key && !Attribution->Ledger().Entries().empty()) SavePageBeside(path, key->start);
+  Journal = {};
+}
+
+click_race::SaveOutcome TMainForm::SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const {
+  const bool chinese = shell::IsChineseUi();
+  std::vector<click_race::CsvStrokeRow> rows;
+  for (const click_race::LedgerEntry& entry : Attribution->Ledger().Entries()) rows.push_back(CsvRowOf(entry));
+  const click_race::SessionStatistics empty(Run->Frequency());
+  const click_race::SessionStatistics& statistics = Statistics ? *Statistics : empty;
+  click_race::CsvSummary summary = click_race::SummaryOf(statistics);
+  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(chinese);
+  click_race::PageHeading heading;
+  heading.chinese = chinese;
+  heading.date = date;
+  heading.frequency = Run->Frequency();
+  const click_race::MouseNaming& naming = Attribution->Ledger().Naming();
+  if (naming.Named()) {
+    heading.mouseA = DeviceText(naming.A());
+    heading.mouseB = DeviceText(naming.B());
+  }
+  return shell::SavePageBeside(csvPath, rows, summary, statistics.Gauge(), std::move(heading));
+}
+
 bool TMainForm::SaveSession() {
   const bool chinese = shell::IsChineseUi();
   if (Attribution->Ledger().Entries().empty()) {
@@ -373,12 +403,13 @@ bool TMainForm::SaveSession() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   const std::wstring folder = click_race::DocumentsFolder();
-  const click_race::SaveOutcome outcome =
+  click_race::SaveOutcome outcome =
       folder.empty() ? click_race::SaveOutcome{false, {}, ERROR_PATH_NOT_FOUND}
                      : click_race::SaveWholeFile(folder, click_race::SessionFileName(now), SessionText());
   if (outcome.saved) {
     lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese));
-    return true;
+    outcome = SavePageBeside(outcome.path, shell::PageDate(now));
+    if (outcome.saved) return true;
   }
   MessageBoxW(Handle(), shell::SaveFailedText(device_bridge::SystemMessageText(outcome.error), chinese).c_str(),
               Caption().c_str(), MB_OK | MB_ICONERROR);
@@ -477,7 +508,7 @@ void TMainForm::Shutdown() {
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
-  Journal = {};  // every stroke is in; the file is the user's now
+  EndJournal();
 }
 
 void TMainForm::btn_CancelClick() { ExitSequence(); }

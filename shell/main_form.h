@@ -12,6 +12,7 @@
 #include "click_race/device_attribution.h"
 #include "click_race/stamping_thread.h"
 #include "click_race/session_csv.h"
+#include "click_race/session_file.h"
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
 #include "click_race/session_statistics.h"
@@ -97,6 +98,10 @@ class TMainForm : public forms::Form {
   void ShowWarnings();
   click_race::CsvStrokeRow CsvRowOf(const click_race::LedgerEntry& entry) const;
   void KeepInJournal();
+  // The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
+  void EndJournal();
+  // The session's page beside its CSV file at `csvPath`.
+  click_race::SaveOutcome SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const;
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
   // A device as "vendor:product"; empty when unknown.

@@ -1,0 +1,26 @@
+#include "shell/session_page_file.h"
+
+#include "shell/language.h"
+
+namespace shell {
+
+click_race::SaveOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::CsvStrokeRow>& strokes,
+                                       const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
+                                       click_race::PageHeading heading) {
+  const std::size_t slash = csvPath.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return {false, {}, ERROR_BAD_PATHNAME};
+  GaugeTexts texts = GaugeTextsFor(reading, heading.chinese);
+  heading.waiting = texts.waiting;
+  heading.figure = std::move(texts.figure);
+  heading.interval = std::move(texts.interval);
+  heading.summary = std::move(texts.summary);
+  return click_race::SaveWholeFile(csvPath.substr(0, slash),
+                                   click_race::PageFileName(std::wstring_view(csvPath).substr(slash + 1)),
+                                   click_race::SessionPage(strokes, summary, heading));
+}
+
+click_race::RunStartTime PageDate(const SYSTEMTIME& t) {
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+}  // namespace shell
