@@ -176,8 +176,9 @@ void AppendHeading(std::string& out, const Words& words, const PageHeading& head
   out += "</dl>\n";
 }
 
-void AppendMedianAndInterval(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group,
-                             double top, double height) {
+// The interval as a band, beneath the marks.
+void AppendInterval(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                    double height) {
   if (group.interval) {
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
@@ -185,6 +186,11 @@ void AppendMedianAndInterval(std::string& out, const Words& words, const Scale& 
            words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " +
            Fixed(group.interval->highMs, 2) + " ms</title></rect>\n";
   }
+}
+
+// The median as a line, over the marks.
+void AppendMedian(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                  double height) {
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
     out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
@@ -206,7 +212,7 @@ void AppendMarks(std::string& out, const std::vector<ValidStroke>& strokes, bool
   out += swapped ? "<g class=\"marks swapped\">\n" : "<g class=\"marks unswapped\">\n";
   for (const ValidStroke& s : strokes) {
     if (s.swapped != swapped) continue;
-    const double spread = static_cast<double>(static_cast<int>(s.number * 37u % 19u) - 9) * 2.0;
+    const double spread = static_cast<double>(static_cast<int>(s.number * 7u % 19u) - 9) * 2.0;
     out += "<circle data-stroke=\"" + std::to_string(s.number) + "\" cx=\"" + Coordinate(scale.X(s.marginMs)) +
            "\" cy=\"" + Coordinate(middle + spread) + "\" r=\"4\"><title>" + std::to_string(s.number) + ": " +
            Fixed(s.marginMs, 2) + " ms</title></circle>\n";
@@ -269,21 +275,25 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
   for (bool swapped : {false, true}) {
     const double top = kTop + (swapped ? kRowHeight : 0);
     AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
+    const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
+    AppendInterval(out, words, scale, group, top, kRowHeight);
     if (marked) AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
     else AppendDensity(out, strokes, swapped, scale, top, fullestBin);
-    AppendMedianAndInterval(out, words, scale, swapped ? summary.swapped : summary.unswapped, top, kRowHeight);
+    AppendMedian(out, words, scale, group, top, kRowHeight);
     if (!swapped) {
       out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) +
              "\" y1=\"" + Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
     }
   }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
-  AppendMedianAndInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  AppendMedian(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
   out += "</svg>\n";
 }
 
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
-// consecutive strokes, the span of its middle 80 % and its median.
+// consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
+// them, its median over them.
 void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
                        const CsvSummary& summary, const Scale& scale, std::uint32_t lastNumber) {
   const double bottom = kOrderTop + kOrderHeight, height = bottom + 24;
@@ -308,6 +318,11 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
          "\" text-anchor=\"end\">";
   out += words.orderAxis;
   out += "</text>\n";
+  if (summary.whole.interval) {
+    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
+           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
+  }
   if (strokes.size() <= kPageMarkedStrokes) {
     for (bool swapped : {false, true}) {
       std::string path;
@@ -334,11 +349,6 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
       medians += "M" + at + " " + Coordinate(y(Quantile(margins, 0.5))) + "h0";
     }
     out += "<path class=\"spans\" d=\"" + spans + "\"/>\n<path class=\"dots\" d=\"" + medians + "\"/>\n";
-  }
-  if (summary.whole.interval) {
-    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
-    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
-           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
   }
   if (summary.whole.medianMs) {
     const std::string at = Coordinate(y(*summary.whole.medianMs));

@@ -139,13 +139,13 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <line class="frame" x1="90.0" x2="740.0" y1="144.0" y2="144.0"/>
 <text class="row" x="82.0" y="38.0" text-anchor="end">A left</text>
 <g class="marks unswapped">
-<circle data-stroke="1" cx="715.9" cy="52.0" r="4"><title>1: 3.20 ms</title></circle>
+<circle data-stroke="1" cx="715.9" cy="30.0" r="4"><title>1: 3.20 ms</title></circle>
 </g>
 <line class="median" x1="715.9" x2="715.9" y1="7.0" y2="61.0"><title>median: 3.20 ms</title></line>
 <line class="frame" x1="90.0" x2="740.0" y1="62.0" y2="62.0"/>
 <text class="row" x="82.0" y="94.0" text-anchor="end">A right</text>
 <g class="marks swapped">
-<circle data-stroke="4" cx="208.1" cy="102.0" r="4"><title>4: 0.50 ms</title></circle>
+<circle data-stroke="4" cx="208.1" cy="90.0" r="4"><title>4: 0.50 ms</title></circle>
 </g>
 <line class="median" x1="208.1" x2="208.1" y1="63.0" y2="117.0"><title>median: 0.50 ms</title></line>
 <text class="row" x="82.0" y="134.0" text-anchor="end">session</text>
@@ -167,9 +167,9 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <text class="tick" x="523.3" y="206.0" text-anchor="middle">3</text>
 <text class="tick" x="740.0" y="206.0" text-anchor="middle">4</text>
 <text class="tick" x="84.0" y="206.0" text-anchor="end">stroke</text>
+<rect class="interval" x="90.0" y="14.7" width="650.0" height="140.6"/>
 <path class="dots unswapped" d="M90.0 14.7h0"/>
 <path class="dots swapped" d="M740.0 155.3h0"/>
-<rect class="interval" x="90.0" y="14.7" width="650.0" height="140.6"/>
 <line class="median" x1="90.0" x2="740.0" y1="85.0" y2="85.0"/>
 </svg>
 <h2>Flagged strokes</h2>

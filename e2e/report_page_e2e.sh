@@ -10,8 +10,8 @@ session=$1 exe=$2 inject=$3 screenshot=$4 language=$5
 exec </dev/null  # ctest starts tests with standard input closed
 # shellcheck disable=SC1091
 . "$session/env"
-title='^Sarnevo$'
-if [ "$language" = English ]; then export LANG=en_US.UTF-8; else title='^测试鼠标击发速度$'; fi
+title=Sarnevo
+if [ "$language" = English ]; then export LANG=en_US.UTF-8; else title=测试鼠标击发速度; fi
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"
 
