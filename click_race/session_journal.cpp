@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/session_page.h"
 #include "win32/whole_file.h"
 
 namespace click_race {
@@ -75,7 +76,9 @@ std::wstring JournalFolder(const std::wstring& documentsFolder) {
 std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current) {
   std::size_t removed = 0;
   for (const std::wstring& name : JournalFilesToRemove(ListFolder(folder), filesKept, current)) {
-    if (RemovePlainFile(folder + L"\\" + name)) ++removed;
+    if (!RemovePlainFile(folder + L"\\" + name)) continue;
+    ++removed;
+    RemovePlainFile(folder + L"\\" + PageFileName(name));  // its page, where the run has one
   }
   return removed;
 }

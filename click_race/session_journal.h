@@ -60,8 +60,9 @@ class SessionJournal {
 std::wstring JournalFolder(const std::wstring& documentsFolder);
 
 // Removes from `folder` the journal files that JournalFilesToRemove chooses, each through a handle
-// opened on that very entry, and only when it is still a plain file; a file in use stays. The
-// number removed.
+// opened on that very entry, and only when it is still a plain file; a file in use stays. The page
+// beside a removed file (same name, ".html") goes with it, on the same terms. The number of
+// journal files removed.
 std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current);
 
 }  // namespace click_race

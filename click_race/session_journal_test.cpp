@@ -213,6 +213,27 @@ TEST_F(SessionJournalTest, BeginningRemovesOnlyOurOldestFiles) {
   EXPECT_TRUE(Exists(journal.Path()));
 }
 
+TEST_F(SessionJournalTest, ARemovedRunsPageGoesWithIt) {
+  ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
+  const std::wstring old = L"Run 2026-12-01 08-00-00", kept = L"Run 2026-12-03 08-00-00";
+  for (const std::wstring& name : {old, kept}) {
+    WriteFileText(journalFolder_ + L"\\" + name + L".csv", "ours");
+    WriteFileText(journalFolder_ + L"\\" + name + L".html", "page");
+  }
+  // A page without its run's file is no journal file: nothing decides for it.
+  const std::wstring alone = journalFolder_ + L"\\Run 2026-11-01 08-00-00.html";
+  WriteFileText(alone, "page");
+
+  SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5), 2);
+  ASSERT_TRUE(journal.Writing()) << journal.Error();
+
+  EXPECT_FALSE(Exists(journalFolder_ + L"\\" + old + L".csv"));
+  EXPECT_FALSE(Exists(journalFolder_ + L"\\" + old + L".html"));
+  EXPECT_EQ(Content(journalFolder_ + L"\\" + kept + L".csv"), "ours");
+  EXPECT_EQ(Content(journalFolder_ + L"\\" + kept + L".html"), "page");
+  EXPECT_EQ(Content(alone), "page");
+}
+
 TEST_F(SessionJournalTest, TheDefaultBoundKeepsFiftyFilesTheNewRunsIncluded) {
   ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
   for (WORD day = 1; day <= 25; ++day) {

@@ -11,13 +11,26 @@ check() {  # check "what" actual expected
 # Where they cannot, `nice` says so and runs the command as it is.
 ahead() { nice -n -10 "$@"; }
 
-# start_tool EXE: starts the tool and waits for its window; sets pid, window and the client
-# origin X, Y (the window is borderless).
+# tool_window TITLE: the tool's window of exactly that title, if any. The titles are compared as
+# bytes: xdotool's own name search misses a Chinese title where the host has no Chinese locale.
+tool_window() {
+  local w
+  for w in $(xdotool search --class '^clickrace\.exe$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
+  done
+}
+
+# start_tool EXE [TITLE]: starts the tool and waits for its window (titled "Sarnevo" unless TITLE
+# says otherwise); sets pid, window and the client origin X, Y (the window is borderless).
 start_tool() {
   ahead "$WINE" "$1" &
   pid=$!
   window=""
-  for _ in $(seq 900); do window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
+  for _ in $(seq 900); do
+    if [ $# -ge 2 ]; then window=$(tool_window "$2"); else window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); fi
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   [ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"

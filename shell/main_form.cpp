@@ -13,6 +13,7 @@
 #include "click_race/session_file.h"
 #include "device_bridge/mode_command.h"
 #include "shell/device_error_box.h"
+#include "shell/session_page_file.h"
 #include "shell/window_texts.h"
 #include "shell/system_language.h"
 #include "shell/window_layout.h"
@@ -222,8 +223,7 @@ void TMainForm::StartRun() {
 // The stamping thread started a run: what follows in its hand-over belongs to it.
 void TMainForm::RunStarted(std::int64_t frequency) {
   // F1 during a run starts another: the run before settles into its own file first.
-  session_.Stop();
-  SessionChanged();
+  EndJournal();
   session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
@@ -330,22 +330,59 @@ click_race::RowWords TMainForm::Words() const {
           [chinese](click_race::StrokeFlags flags) { return shell::FlagWords(flags, chinese); }, separator_};
 }
 
-std::string TMainForm::SessionText() const {
+std::vector<click_race::CsvStrokeRow> TMainForm::SavedRows() const {
   const click_race::RowWords words = Words();
   std::vector<click_race::CsvStrokeRow> rows;
   const auto& entries = session_.Ledger().Entries();
   rows.reserve(entries.size());
   for (const click_race::LedgerEntry& entry : entries) rows.push_back(session_.SavedRow(entry, words));
-  click_race::CsvSummary summary = session_.Summary();
-  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(false);
-  return click_race::SessionCsv(rows, summary);
+  return rows;
 }
 
-// Each stroke goes to the run's journal once its devices are known, in order.
+click_race::CsvSummary TMainForm::SavedSummary(bool chinese) const {
+  click_race::CsvSummary summary = session_.Summary();
+  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(chinese);
+  return summary;
+}
+
+std::string TMainForm::SessionText() const { return click_race::SessionCsv(SavedRows(), SavedSummary(false)); }
+
+win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const {
+  click_race::PageHeading heading;
+  heading.chinese = chinese_;
+  heading.date = date;
+  heading.frequency = session_.Frequency();
+  const click_race::MouseNaming& naming = session_.Ledger().Naming();
+  if (naming.Named()) {
+    heading.mouseA = session_.DeviceText(naming.A());
+    heading.mouseB = session_.DeviceText(naming.B());
+  }
+  return shell::SavePageBeside(csvPath, SavedRows(), SavedSummary(chinese_), session_.Statistics().Gauge(), std::move(heading),
+                               separator_);
+}
+
+// The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
+void TMainForm::EndJournal() {
+  session_.Stop();
+  SessionChanged();
+  const std::wstring path = journal_.Path();
+  const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
+  if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
+  journal_ = {};
+}
+
+std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
+  std::wstring line = shell::SavedLine(path.substr(path.find_last_of(L'\\') + 1), chinese_);
+  // Strokes still waiting for their devices went into the file as they are: say so.
+  if (const std::size_t pending = session_.PendingRows()) line += L"  " + shell::PendingRowsLine(pending, chinese_);
+  return line;
+}
+
+// Each stroke goes to the run's journal once it is final (devices known, buttons released), in order.
 void TMainForm::KeepInJournal() {
   const auto& entries = session_.Ledger().Entries();
   const click_race::RowWords words = Words();
-  for (; journaled_ < entries.size() && entries[journaled_].complete; ++journaled_) {
+  for (; journaled_ < entries.size() && session_.RowFinal(entries[journaled_]); ++journaled_) {
     journal_.Append(session_.SavedRow(entries[journaled_], words));
   }
   if (journal_.TakeFailureToShow()) ShowWarnings();
@@ -359,12 +396,13 @@ bool TMainForm::SaveSession() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   const win32::FolderLookup folder = win32::DocumentsFolder();
-  const win32::WholeFileOutcome outcome =
+  win32::WholeFileOutcome outcome =
       folder.Found() ? win32::WriteNewWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
                      : win32::WholeFileOutcome{false, {}, folder.error, {}};
   if (outcome.written) {
-    lb_Session->SetCaption(shell::SavedLine(outcome.path.substr(outcome.path.find_last_of(L'\\') + 1), chinese_));
-    return true;
+    lb_Session->SetCaption(SavedCaption(outcome.path));
+    outcome = SavePageBeside(outcome.path, shell::PageDate(now));
+    if (outcome.written) return true;
   }
   MessageBoxW(Handle(), shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_).c_str(),
               Caption().c_str(), MB_OK | MB_ICONERROR);
@@ -488,7 +526,7 @@ void TMainForm::Shutdown() {
   }
   device_bridge::CloseDeviceLibrary();
   device_bridge::RemoveDeployedLibrary(DllPath);
-  journal_ = {};  // every stroke is in; the file is the user's now
+  EndJournal();
 }
 
 void TMainForm::btn_CancelClick() { ExitSequence(); }

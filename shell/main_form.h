@@ -18,6 +18,7 @@
 #include "click_race/stamping_thread.h"
 #include "forms/forms.h"
 #include "skin/button_skin.h"
+#include "win32/whole_file.h"
 
 // The skin of the two buttons under the name the window description gives its class.
 using classTSyntaxModelsbar = skin::ButtonSkin;
@@ -114,6 +115,13 @@ class TMainForm : public forms::Form {
   void ShowWarnings();
   void UpdateGauge();
   void KeepInJournal();
+  void EndJournal();
+  std::vector<click_race::CsvStrokeRow> SavedRows() const;
+  click_race::CsvSummary SavedSummary(bool chinese) const;
+  // The session's page beside its CSV file at `csvPath`.
+  win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const;
+  // Where the session was saved, and how many of its rows were still pending.
+  std::wstring SavedCaption(const std::wstring& path) const;
   click_race::RowWords Words() const;
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;

@@ -27,6 +27,7 @@
 #include "click_race/device_identity.h"
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
+#include "click_race/session_page.h"
 #include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
@@ -550,10 +551,22 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
   EXPECT_EQ(Narrow(form_->GaugeShown().figure), figure) << "the gauge shows the file's median";
+
+  // Beside it, under its name, the page: a mark per valid stroke and the gauge's figure.
+  const std::wstring pagePath = std::wstring(documents) + L"\\" + click_race::PageFileName(name);
+  std::ifstream pageFile(std::filesystem::path(pagePath), std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(pageFile)), std::istreambuf_iterator<char>());
+  pageFile.close();
+  DeleteFileW(pagePath.c_str());
+  std::size_t marks = 0;
+  for (std::size_t at = page.find("data-stroke=\""); at != std::string::npos; at = page.find("data-stroke=\"", at + 1)) ++marks;
+  EXPECT_EQ(marks, gaps.size()) << Narrow(pagePath);
+  EXPECT_NE(page.find("id=\"verdict-figure\">" + Narrow(form_->GaugeShown().figure) + "</span>"), std::string::npos);
 }
 
 // A stray F1 starts a new run and ESC leaves, with no Ctrl+S in between: both runs' strokes are
-// in the tool's own files all the same, each margin recomputable from its stamps.
+// in the tool's own files all the same, each margin recomputable from its stamps, each file with
+// its page.
 TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
   const std::filesystem::path folder(click_race::JournalFolder(win32::DocumentsFolder().path));
   const auto files = [&] {
@@ -572,11 +585,18 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
   Inject(Press(VK_ESCAPE), 50ms);
   ASSERT_EQ(form_->Handle(), nullptr);
 
-  std::vector<std::filesystem::path> made;
+  std::vector<std::filesystem::path> made, pages;
   for (const auto& path : files()) {
-    if (std::find(before.begin(), before.end(), path) == before.end()) made.push_back(path);
+    if (std::find(before.begin(), before.end(), path) == before.end()) (path.extension() == ".html" ? pages : made).push_back(path);
   }
   ASSERT_EQ(made.size(), 2u) << "one file a run";
+  ASSERT_EQ(pages.size(), 2u) << "and its page";
+  for (const auto& path : made) {
+    EXPECT_NE(std::find(pages.begin(), pages.end(), path.parent_path() / click_race::PageFileName(path.filename().wstring())),
+              pages.end())
+        << "beside it, under its name";
+  }
+  for (const auto& path : pages) std::filesystem::remove(path);
   std::vector<std::size_t> rowsPerRun;
   for (const auto& path : made) {
     const auto lines = CsvLines(path.wstring());

@@ -148,6 +148,12 @@ std::wstring SavedLine(std::wstring_view fileName, bool isChinese) {
   return (isChinese ? L"已儲存：" : L"Saved: ") + std::wstring(fileName);
 }
 
+std::wstring PendingRowsLine(std::size_t rows, bool isChinese) {
+  const std::wstring count = std::to_wstring(rows);
+  if (isChinese) return L"其中 " + count + L" 次撞擊尚待裝置確認（pending）";
+  return count + (rows == 1 ? L" stroke still waiting for its mice: saved as pending" : L" strokes still waiting for their mice: saved as pending");
+}
+
 std::wstring NothingToSaveLine(bool isChinese) { return isChinese ? L"尚無撞擊可儲存" : L"No strokes to save yet"; }
 
 std::wstring SaveFailedText(std::wstring_view reason, bool isChinese) {

@@ -1,0 +1,502 @@
+#include "click_race/session_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "base/text.h"
+
+namespace click_race {
+namespace {
+
+using base::Utf8;
+
+// Every word of the page in one language.
+struct Words {
+  const char* lang;
+  const char* title;
+  const char* mouseA;
+  const char* mouseB;
+  const char* unknown;
+  const char* date;
+  const char* frequency;
+  const char* ticksPerSecond;
+  const char* strokes;
+  const char* valid;
+  const char* failed;
+  const char* flagged;
+  const char* note;
+  const char* axisTitle;
+  const char* unswappedRow;
+  const char* swappedRow;
+  const char* sessionRow;
+  const char* median;
+  const char* interval;
+  const char* orderTitle;
+  const char* orderAxis;
+  const char* flaggedTitle;
+  const char* strokeColumn;
+  const char* verdictColumn;
+  const char* marginColumn;
+  const char* leftDeviceColumn;
+  const char* rightDeviceColumn;
+  const char* reasonColumn;
+  const char* notMouseAAgainstB;
+  const char* noFrequency;
+  const char* noValidStroke;
+  const char* noFlaggedStroke;
+  const char* moreFlaggedBefore;
+  const char* moreFlaggedAfter;
+  const char* densityBefore;
+  const char* densityAfter;
+  const char* listSeparator;
+};
+
+constexpr Words kEnglish = {
+    "en", "Click race session", "Mouse A", "Mouse B", "unknown", "Date", "Counter frequency", "ticks/s",
+    "Strokes", "valid", "failed", "flagged", "Note", "Margins of the valid strokes (ms, in A’s favour)",
+    "A left", "A right", "session", "median", "95% interval", "Margins in stroke order (ms, in A’s favour)",
+    "stroke", "Flagged strokes", "Stroke", "Verdict", "Margin", "Left device", "Right device", "Why",
+    "not mouse A against mouse B", "no counter frequency", "No valid stroke to draw.", "No stroke is flagged.",
+    "… and ", " more, listed in the CSV file", "", " valid strokes, drawn as a density", ", "};
+
+constexpr Words kChinese = {
+    "zh-Hant", "滑鼠競速測試記錄", "滑鼠A", "滑鼠B", "未知", "日期", "計數器頻率", "計數/秒", "撞擊", "有效", "失敗",
+    "被標記", "備註", "有效撞擊的差距（毫秒，正值為滑鼠A較快）", "A 左鍵", "A 右鍵", "全部", "中位數", "95% 區間",
+    "依撞擊順序的差距（毫秒，正值為滑鼠A較快）", "撞擊", "被標記的撞擊", "撞擊", "結果", "差距", "左鍵裝置",
+    "右鍵裝置", "原因", "不是滑鼠A對滑鼠B", "沒有計數器頻率", "沒有可繪製的有效撞擊。", "沒有被標記的撞擊。", "…另有 ",
+    " 次，見 CSV 檔", "", " 次有效撞擊，以密度顯示", "，"};
+
+// The pictures' geometry in SVG user units; the SVGs scale to the page's width.
+constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
+constexpr double kRowHeight = 56, kSessionRowHeight = 24, kTop = 6;
+constexpr double kOrderTop = 8, kOrderHeight = 180;
+constexpr int kDensityBins = 130, kOrderBuckets = 260;
+
+// Fixed-point text of a number, the same in every locale; never "-0".
+std::string Fixed(double value, int decimals) {
+  char digits[512];  // the widest double in fixed notation
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr;
+  std::string text(digits, end);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+std::string Coordinate(double value) { return Fixed(value, 1); }
+
+std::string Two(unsigned value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(0, 1, '0');
+  return text;
+}
+
+std::string DateText(const RunStartTime& t) {
+  return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute) +
+         ":" + Two(t.second);
+}
+
+std::string Text(std::wstring_view text) { return HtmlEscaped(Utf8(text)); }
+
+struct ValidStroke {
+  std::uint32_t number;
+  double marginMs;
+  bool swapped;
+};
+
+// The margin axis: [lo, hi] holds every margin, zero, and every interval, with a little room.
+struct Scale {
+  double lo, hi;
+  double X(double ms) const { return kPlotLeft + (ms - lo) / (hi - lo) * (kPlotRight - kPlotLeft); }
+};
+
+Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary) {
+  double lo = 0, hi = 0;
+  for (const ValidStroke& s : strokes) {
+    lo = std::min(lo, s.marginMs);
+    hi = std::max(hi, s.marginMs);
+  }
+  for (const GroupSummary* group : {&summary.whole, &summary.unswapped, &summary.swapped}) {
+    if (!group->interval) continue;
+    lo = std::min(lo, group->interval->lowMs);
+    hi = std::max(hi, group->interval->highMs);
+  }
+  if (hi - lo < 1e-9) {  // all margins zero
+    lo -= 1;
+    hi += 1;
+  }
+  const double room = (hi - lo) * 0.04;
+  return {lo - room, hi + room};
+}
+
+// Round steps (1, 2 or 5 times a power of ten) for about `wanted` ticks over [lo, hi].
+struct Ticks {
+  double first, step;
+  int decimals;
+};
+Ticks TicksOf(double lo, double hi, double wanted) {
+  const double raw = (hi - lo) / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = power;
+  for (double factor : {2.0, 5.0, 10.0}) {
+    if (step >= raw) break;
+    step = power * factor;
+  }
+  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+  return {std::ceil(lo / step - 1e-9) * step, step, decimals};
+}
+
+// The value at fraction q of sorted values.
+double Quantile(const std::vector<double>& sorted, double q) {
+  return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
+
+void AppendFact(std::string& out, const char* term, const std::string& escapedValue, const char* id) {
+  out += "<dt>";
+  out += term;
+  out += "</dt><dd id=\"";
+  out += id;
+  out += "\">" + escapedValue + "</dd>\n";
+}
+
+void AppendHeading(std::string& out, const Words& words, const PageHeading& heading, const CsvSummary& summary,
+                   std::size_t strokes, std::size_t valid, std::size_t failed) {
+  out += "<h1>";
+  out += words.title;
+  out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" + Text(heading.figure) +
+         "</span>";
+  if (!heading.waiting) out += "<span class=\"unit\"> ms</span>";
+  if (!heading.interval.empty()) out += " <span id=\"verdict-interval\">" + Text(heading.interval) + "</span>";
+  out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n<dl class=\"facts\">\n";
+  AppendFact(out, words.mouseA, heading.mouseA.empty() ? words.unknown : Text(heading.mouseA), "mouse-a");
+  AppendFact(out, words.mouseB, heading.mouseB.empty() ? words.unknown : Text(heading.mouseB), "mouse-b");
+  AppendFact(out, words.date, DateText(heading.date), "date");
+  AppendFact(out, words.frequency, std::to_string(heading.frequency) + " " + words.ticksPerSecond, "frequency");
+  AppendFact(out, words.strokes,
+             std::to_string(strokes) + ": <span id=\"valid-strokes\">" + std::to_string(valid) + "</span> " +
+                 words.valid + words.listSeparator + std::to_string(failed) + " " + words.failed + words.listSeparator +
+                 std::to_string(strokes - valid - failed) + " " + words.flagged,
+             "strokes");
+  if (!summary.note.empty()) AppendFact(out, words.note, Text(summary.note), "note");
+  out += "</dl>\n";
+}
+
+// The interval as a band, beneath the marks.
+void AppendInterval(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                    double height) {
+  if (group.interval) {
+    const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
+           Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(height - 4) + "\"><title>" +
+           words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " +
+           Fixed(group.interval->highMs, 2) + " ms</title></rect>\n";
+  }
+}
+
+// The median as a line, over the marks.
+void AppendMedian(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                  double height) {
+  if (group.medianMs) {
+    const std::string x = Coordinate(scale.X(*group.medianMs));
+    out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
+           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + Fixed(*group.medianMs, 2) +
+           " ms</title></line>\n";
+  }
+}
+
+void AppendRowLabel(std::string& out, const char* label, double middle) {
+  out += "<text class=\"row\" x=\"" + Coordinate(kPlotLeft - 8) + "\" y=\"" + Coordinate(middle + 4) +
+         "\" text-anchor=\"end\">";
+  out += label;
+  out += "</text>\n";
+}
+
+// One mark per stroke, spread up and down the row by its number so that equal margins stay apart.
+void AppendMarks(std::string& out, const std::vector<ValidStroke>& strokes, bool swapped, const Scale& scale,
+                 double middle) {
+  out += swapped ? "<g class=\"marks swapped\">\n" : "<g class=\"marks unswapped\">\n";
+  for (const ValidStroke& s : strokes) {
+    if (s.swapped != swapped) continue;
+    const double spread = static_cast<double>(static_cast<int>(s.number * 7u % 19u) - 9) * 2.0;
+    out += "<circle data-stroke=\"" + std::to_string(s.number) + "\" cx=\"" + Coordinate(scale.X(s.marginMs)) +
+           "\" cy=\"" + Coordinate(middle + spread) + "\" r=\"4\"><title>" + std::to_string(s.number) + ": " +
+           Fixed(s.marginMs, 2) + " ms</title></circle>\n";
+  }
+  out += "</g>\n";
+}
+
+// The row's strokes counted in bins across the axis, each bin a bar as high as its share of the
+// fullest bin of either row.
+void AppendDensity(std::string& out, const std::vector<ValidStroke>& strokes, bool swapped, const Scale& scale,
+                   double top, std::size_t fullestBin) {
+  std::vector<std::size_t> bins(kDensityBins);
+  std::size_t count = 0;
+  for (const ValidStroke& s : strokes) {
+    if (s.swapped != swapped) continue;
+    ++count;
+    const double at = (scale.X(s.marginMs) - kPlotLeft) / (kPlotRight - kPlotLeft) * kDensityBins;
+    ++bins[std::clamp(static_cast<int>(at), 0, kDensityBins - 1)];
+  }
+  out += std::string("<g class=\"density ") + (swapped ? "swapped" : "unswapped") + "\" data-strokes=\"" +
+         std::to_string(count) + "\">\n";
+  const double width = (kPlotRight - kPlotLeft) / kDensityBins, bottom = top + kRowHeight - 4;
+  for (int i = 0; i < kDensityBins; ++i) {
+    if (bins[i] == 0) continue;
+    const double height = std::max(1.0, (kRowHeight - 8) * static_cast<double>(bins[i]) / static_cast<double>(fullestBin));
+    out += "<rect x=\"" + Coordinate(kPlotLeft + i * width) + "\" y=\"" + Coordinate(bottom - height) + "\" width=\"" +
+           Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"><title>" + std::to_string(bins[i]) +
+           "</title></rect>\n";
+  }
+  out += "</g>\n";
+}
+
+std::size_t FullestBin(const std::vector<ValidStroke>& strokes, const Scale& scale) {
+  std::vector<std::size_t> bins(2 * kDensityBins);
+  for (const ValidStroke& s : strokes) {
+    const double at = (scale.X(s.marginMs) - kPlotLeft) / (kPlotRight - kPlotLeft) * kDensityBins;
+    ++bins[std::clamp(static_cast<int>(at), 0, kDensityBins - 1) + (s.swapped ? kDensityBins : 0)];
+  }
+  return std::max<std::size_t>(1, *std::max_element(bins.begin(), bins.end()));
+}
+
+void AppendMarginAxis(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+                      const CsvSummary& summary, const Scale& scale) {
+  const bool marked = strokes.size() <= kPageMarkedStrokes;
+  const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
+  const double height = axisY + 24;
+  out += "<svg class=\"axis\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) +
+         "\" role=\"img\">\n";
+  const Ticks ticks = TicksOf(scale.lo, scale.hi, 8);
+  for (double t = ticks.first; t <= scale.hi; t += ticks.step) {
+    const std::string x = Coordinate(scale.X(t));
+    out += "<line class=\"" + std::string(std::abs(t) < ticks.step / 2 ? "zero" : "grid") + "\" x1=\"" + x +
+           "\" x2=\"" + x + "\" y1=\"" + Coordinate(kTop) + "\" y2=\"" + Coordinate(axisY + 4) + "\"/>\n";
+    out += "<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(axisY + 18) + "\" text-anchor=\"middle\">" +
+           Fixed(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
+  }
+  out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+         Coordinate(axisY) + "\" y2=\"" + Coordinate(axisY) + "\"/>\n";
+  const std::size_t fullestBin = marked ? 0 : FullestBin(strokes, scale);
+  for (bool swapped : {false, true}) {
+    const double top = kTop + (swapped ? kRowHeight : 0);
+    AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
+    const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
+    AppendInterval(out, words, scale, group, top, kRowHeight);
+    if (marked) AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
+    else AppendDensity(out, strokes, swapped, scale, top, fullestBin);
+    AppendMedian(out, words, scale, group, top, kRowHeight);
+    if (!swapped) {
+      out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) +
+             "\" y1=\"" + Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
+    }
+  }
+  AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
+  AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  AppendMedian(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  out += "</svg>\n";
+}
+
+// Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
+// consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
+// them, its median over them.
+void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+                       const CsvSummary& summary, const Scale& scale, std::uint32_t lastNumber) {
+  const double bottom = kOrderTop + kOrderHeight, height = bottom + 24;
+  const double firstNumber = 1, span = std::max<double>(1, lastNumber - firstNumber);
+  const auto x = [&](double number) { return kPlotLeft + (number - firstNumber) / span * (kPlotRight - kPlotLeft); };
+  const auto y = [&](double ms) { return bottom - (ms - scale.lo) / (scale.hi - scale.lo) * kOrderHeight; };
+  out += "<svg class=\"order\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
+  const Ticks marginTicks = TicksOf(scale.lo, scale.hi, 6);
+  for (double t = marginTicks.first; t <= scale.hi; t += marginTicks.step) {
+    const bool zero = std::abs(t) < marginTicks.step / 2;
+    out += "<line class=\"" + std::string(zero ? "zero" : "grid") + "\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
+           Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(y(t)) + "\" y2=\"" + Coordinate(y(t)) + "\"/>\n";
+    out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(y(t) + 4) +
+           "\" text-anchor=\"end\">" + Fixed(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
+  }
+  const Ticks numberTicks = TicksOf(firstNumber, std::max<double>(lastNumber, 2), 8);
+  for (double n = std::max(numberTicks.first, 1.0); n <= lastNumber; n += std::max(numberTicks.step, 1.0)) {
+    out += "<text class=\"tick\" x=\"" + Coordinate(x(n)) + "\" y=\"" + Coordinate(bottom + 18) +
+           "\" text-anchor=\"middle\">" + Fixed(n, 0) + "</text>\n";
+  }
+  out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(bottom + 18) +
+         "\" text-anchor=\"end\">";
+  out += words.orderAxis;
+  out += "</text>\n";
+  if (summary.whole.interval) {
+    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
+           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
+  }
+  if (strokes.size() <= kPageMarkedStrokes) {
+    for (bool swapped : {false, true}) {
+      std::string path;
+      for (const ValidStroke& s : strokes) {
+        if (s.swapped == swapped) path += "M" + Coordinate(x(s.number)) + " " + Coordinate(y(s.marginMs)) + "h0";
+      }
+      if (!path.empty()) out += std::string("<path class=\"dots ") + (swapped ? "swapped" : "unswapped") + "\" d=\"" + path + "\"/>\n";
+    }
+  } else {
+    std::string spans, medians;
+    const std::size_t buckets = std::min<std::size_t>(kOrderBuckets, strokes.size());
+    std::vector<double> margins;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::size_t from = strokes.size() * b / buckets, to = strokes.size() * (b + 1) / buckets;
+      margins.clear();
+      double numbers = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        margins.push_back(strokes[i].marginMs);
+        numbers += strokes[i].number;
+      }
+      std::sort(margins.begin(), margins.end());
+      const std::string at = Coordinate(x(numbers / static_cast<double>(to - from)));
+      spans += "M" + at + " " + Coordinate(y(Quantile(margins, 0.9))) + "V" + Coordinate(y(Quantile(margins, 0.1)));
+      medians += "M" + at + " " + Coordinate(y(Quantile(margins, 0.5))) + "h0";
+    }
+    out += "<path class=\"spans\" d=\"" + spans + "\"/>\n<path class=\"dots\" d=\"" + medians + "\"/>\n";
+  }
+  if (summary.whole.medianMs) {
+    const std::string at = Coordinate(y(*summary.whole.medianMs));
+    out += "<line class=\"median\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+           at + "\" y2=\"" + at + "\"/>\n";
+  }
+  out += "</svg>\n";
+}
+
+std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
+  if (!stroke.flags.empty()) return Text(stroke.flags);
+  if (stroke.frequency <= 0) return words.noFrequency;
+  if (!stroke.counted.empty() && stroke.counted != L"yes") return Text(stroke.counted);
+  return words.notMouseAAgainstB;
+}
+
+void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
+  out += "<h2>";
+  out += words.flaggedTitle;
+  out += "</h2>\n";
+  std::size_t shown = 0, more = 0;
+  for (const CsvStrokeRow& s : strokes) {
+    if (s.marginShown.empty() || PageCountsStroke(s)) continue;
+    if (shown == kPageFlaggedRows) {
+      ++more;
+      continue;
+    }
+    if (shown++ == 0) {
+      out += std::string("<table class=\"flagged\">\n<tr><th>") + words.strokeColumn + "</th><th>" +
+             words.verdictColumn + "</th><th>" + words.marginColumn + "</th><th>" + words.leftDeviceColumn +
+             "</th><th>" + words.rightDeviceColumn + "</th><th>" + words.reasonColumn + "</th></tr>\n";
+    }
+    out += "<tr data-flagged=\"" + std::to_string(s.number) + "\"><td>" + std::to_string(s.number) + "</td><td>" +
+           Text(s.verdict) + "</td><td>" + Text(s.marginShown) + "</td><td>" + Text(s.leftDevice) + "</td><td>" +
+           Text(s.rightDevice) + "</td><td>" + FlaggedReason(words, s) + "</td></tr>\n";
+  }
+  if (shown == 0) {
+    out += "<p>";
+    out += words.noFlaggedStroke;
+    out += "</p>\n";
+    return;
+  }
+  out += "</table>\n";
+  if (more > 0) out += std::string("<p>") + words.moreFlaggedBefore + std::to_string(more) + words.moreFlaggedAfter + "</p>\n";
+}
+
+constexpr const char* kStyle =
+    "body{font-family:system-ui,sans-serif;margin:1.5em auto;max-width:52em;padding:0 1em;color:#1d2430;"
+    "background:#fff}\n"
+    "h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}\n"
+    ".verdict{font-size:1.15em;margin:.2em 0 .8em}.figure{font-size:2em;font-weight:600}\n"
+    "#verdict-interval,#verdict-summary{display:block}\n"
+    ".facts{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0}.facts dd{margin:0}\n"
+    "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
+    ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"
+    ".interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}\n"
+    ".marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}\n"
+    ".marks.swapped circle,.density.swapped rect{fill:#1a9c6b}\n"
+    ".dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}"
+    ".dots.swapped{stroke:#1a9c6b}.spans{stroke:#99a;stroke-width:2}\n"
+    "table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;text-align:left}\n";
+
+}  // namespace
+
+bool PageCountsStroke(const CsvStrokeRow& stroke) {
+  // A row that says whether it counts is taken at its word (a pending one does not count yet).
+  if (!stroke.counted.empty()) return stroke.counted == L"yes" && stroke.frequency > 0;
+  return !stroke.marginShown.empty() && stroke.flags.empty() && !stroke.sides.empty() && stroke.frequency > 0;
+}
+
+double PageMarginMs(const CsvStrokeRow& stroke) {
+  const long double leftAhead = static_cast<long double>(stroke.rightStamp) - static_cast<long double>(stroke.leftStamp);
+  const long double aAhead = stroke.sides == L"A=right" ? -leftAhead : leftAhead;
+  return static_cast<double>(aAhead * 1000 / static_cast<long double>(stroke.frequency));
+}
+
+std::wstring PageFileName(std::wstring_view csvFileName) {
+  constexpr std::wstring_view kCsv = L".csv";
+  if (csvFileName.size() > kCsv.size() && csvFileName.substr(csvFileName.size() - kCsv.size()) == kCsv) {
+    csvFileName.remove_suffix(kCsv.size());
+  }
+  return std::wstring(csvFileName) + L".html";
+}
+
+std::string HtmlEscaped(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
+  const Words& words = heading.chinese ? kChinese : kEnglish;
+  std::vector<ValidStroke> valid;
+  std::size_t failed = 0;
+  std::uint32_t lastNumber = 1;
+  for (const CsvStrokeRow& s : strokes) {
+    lastNumber = std::max(lastNumber, s.number);
+    if (s.marginShown.empty()) ++failed;
+    else if (PageCountsStroke(s)) valid.push_back({s.number, PageMarginMs(s), s.sides == L"A=right"});
+  }
+  std::string out;
+  out.reserve(4096 + std::min(valid.size(), kPageMarkedStrokes) * 110);
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  out += words.lang;
+  out += "\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+         "img-src data:\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out += words.title;
+  out += " " + DateText(heading.date) + "</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n";
+  AppendHeading(out, words, heading, summary, strokes.size(), valid.size(), failed);
+  out += "<h2>";
+  out += words.axisTitle;
+  out += "</h2>\n";
+  if (valid.empty()) {
+    out += "<p>";
+    out += words.noValidStroke;
+    out += "</p>\n";
+  } else {
+    if (valid.size() > kPageMarkedStrokes) {
+      out += std::string("<p class=\"density-note\">") + words.densityBefore + std::to_string(valid.size()) +
+             words.densityAfter + "</p>\n";
+    }
+    const Scale scale = ScaleOf(valid, summary);
+    AppendMarginAxis(out, words, valid, summary, scale);
+    out += "<h2>";
+    out += words.orderTitle;
+    out += "</h2>\n";
+    AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
+  }
+  AppendFlaggedTable(out, words, strokes);
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace click_race
