@@ -15,6 +15,11 @@ bool StampingCore::Press(const ButtonDown& press, PressOutcome& outcome) {
   return true;
 }
 
+bool StampingCore::Release(const ButtonUp& release) {
+  ring_.Push(release);
+  return true;
+}
+
 bool StampingCore::Expire(Side side) {
   const std::optional<Stroke> stroke = engine_.Expire(side);
   if (!stroke) return false;

@@ -27,7 +27,14 @@ struct ButtonDown {
   std::int64_t stamp;
 };
 
-using StampedEvent = std::variant<RunStarted, ButtonDown, Stroke, RawButtonDown>;
+// A button-up as the hook stamped it: the end of the side's latest press.
+struct ButtonUp {
+  Side side;
+  bool injected;
+  std::int64_t stamp;
+};
+
+using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, Stroke, RawButtonDown>;
 
 class StampingCore {
  public:
@@ -42,6 +49,7 @@ class StampingCore {
   // The press goes into the ring before the stroke it closes. `outcome` says which window timers
   // to start and stop.
   bool Press(const ButtonDown& press, PressOutcome& outcome);
+  bool Release(const ButtonUp& release);
   bool Expire(Side side);
   bool Raw(const RawButtonDown& raw);
   bool WakeNeeded() { return ring_.WakeNeeded(); }

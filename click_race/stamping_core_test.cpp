@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t kFrequency = 10'000'000;  // ticks per second, as Wine's counter
 
 // The drained events, one word each: "run", "L@5", "R@5i" (injected), "stroke 1 collided",
-// "stroke 2 failed", "raw L dev 3".
+// "stroke 2 failed", "raw L dev 3", "up L@9".
 std::vector<std::string> Drained(StampingCore& core) {
   std::vector<std::string> words;
   core.Drain([&](const StampedEvent& event) {
@@ -19,6 +19,8 @@ std::vector<std::string> Drained(StampingCore& core) {
       words.push_back("run");
     } else if (const auto* press = std::get_if<ButtonDown>(&event)) {
       words.push_back(std::string(press->side == Side::Left ? "L@" : "R@") + std::to_string(press->stamp) + (press->injected ? "i" : ""));
+    } else if (const auto* up = std::get_if<ButtonUp>(&event)) {
+      words.push_back(std::string(up->side == Side::Left ? "up L@" : "up R@") + std::to_string(up->stamp));
     } else if (const auto* stroke = std::get_if<Stroke>(&event)) {
       words.push_back("stroke " + std::to_string(stroke->number) + (stroke->collided ? " collided" : " failed"));
     } else if (const auto* raw = std::get_if<RawButtonDown>(&event)) {
@@ -45,7 +47,12 @@ TEST(StampingCore, EachPressIsHandedOverBeforeTheStrokeItCloses) {
   EXPECT_EQ(closing.stroke->leftCounter, 100);
   EXPECT_EQ(closing.stroke->rightCounter, 150);
   core.Raw({Side::Right, 4, 151});
-  EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided", "raw R dev 4"}));
+  // Releases follow in the order they came, and open or close no window.
+  EXPECT_TRUE(core.Release({Side::Left, false, 900}));
+  EXPECT_TRUE(core.Release({Side::Right, false, 950}));
+  EXPECT_EQ(core.Engine().OpenWindow(), std::nullopt);
+  EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided", "raw R dev 4",
+                                                     "up L@900", "up R@950"}));
   EXPECT_TRUE(Drained(core).empty()) << "each event is handed over once";
 }
 

@@ -36,6 +36,7 @@ struct FeedCall {
   Side side;
   bool injected;
   std::int64_t stamp;
+  bool up;  // a release rather than a press
 };
 
 using win32::CounterFrequency;
@@ -197,7 +198,11 @@ LRESULT StampingThread::Command(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kFeed: {
       const auto* call = reinterpret_cast<const FeedCall*>(lParam);
-      ButtonDown(call->side, call->stamp, call->injected);
+      if (call->up) {
+        ButtonUp(call->side, call->stamp, call->injected);
+      } else {
+        ButtonDown(call->side, call->stamp, call->injected);
+      }
       return 0;
     }
     case kExpire:
@@ -304,10 +309,17 @@ void StampingThread::LearnRawInputDevices() {
 // Stamp first, decide fast, pass every event on: a slow hook is skipped, then removed, by the system.
 LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM event) noexcept {
   const std::int64_t counter = CounterNow();
-  if (code >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && t_stampingThread) {
+  if (code >= 0 && t_stampingThread) {
     const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
-    t_stampingThread->ButtonDown(message == WM_LBUTTONDOWN ? Side::Left : Side::Right, counter,
-                                 record && (record->flags & LLMHF_INJECTED));
+    const bool injected = record && (record->flags & LLMHF_INJECTED);
+    switch (message) {
+      case WM_LBUTTONDOWN: t_stampingThread->ButtonDown(Side::Left, counter, injected); break;
+      case WM_RBUTTONDOWN: t_stampingThread->ButtonDown(Side::Right, counter, injected); break;
+      // Releases give each press its hold time and show a bouncing switch.
+      case WM_LBUTTONUP: t_stampingThread->ButtonUp(Side::Left, counter, injected); break;
+      case WM_RBUTTONUP: t_stampingThread->ButtonUp(Side::Right, counter, injected); break;
+      default: break;
+    }
   }
   return CallNextHookEx(nullptr, code, message, event);
 }
@@ -323,6 +335,11 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
   pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
   presses_.store(press + 1, std::memory_order_release);
+}
+
+void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) {
+  core_.Release({side, injected, stamp});
+  Wake();
 }
 
 void StampingThread::Expire(Side side) {
@@ -381,7 +398,12 @@ void StampingThread::Shutdown() {
 bool StampingThread::ReinstallHook() { return !Alive() || SendMessageW(pad_, kReinstall, 0, 0) != FALSE; }
 
 void StampingThread::FeedButtonDown(Side side, std::int64_t stamp, bool injected) {
-  FeedCall call{side, injected, stamp};
+  FeedCall call{side, injected, stamp, false};
+  if (Alive()) SendMessageW(pad_, kFeed, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+void StampingThread::FeedButtonUp(Side side, std::int64_t stamp, bool injected) {
+  FeedCall call{side, injected, stamp, true};
   if (Alive()) SendMessageW(pad_, kFeed, 0, reinterpret_cast<LPARAM>(&call));
 }
 

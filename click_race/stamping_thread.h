@@ -76,6 +76,7 @@ class StampingThread {
   // A button-down handled on the stamping thread exactly as the hook handles one, with the given
   // stamp: for tests and benchmarks, which need presses the system does not mark as injected.
   void FeedButtonDown(Side side, std::int64_t stamp, bool injected);
+  void FeedButtonUp(Side side, std::int64_t stamp, bool injected);
   // The coincidence window of `side` expires now, as when its timer fires.
   void ExpireWindow(Side side);
   // Only for tests that play the system removing the hook.
@@ -94,6 +95,7 @@ class StampingThread {
   void Main(std::promise<bool>& ready);
   LRESULT Command(UINT message, WPARAM wParam, LPARAM lParam);
   void ButtonDown(Side side, std::int64_t stamp, bool injected);
+  void ButtonUp(Side side, std::int64_t stamp, bool injected);
   void Expire(Side side);
   void ReadRawInput(HRAWINPUT current);
   void Wake();

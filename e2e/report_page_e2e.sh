@@ -64,7 +64,13 @@ gauge_texts() {  # gauge_texts CSV: three lines, figure, interval, summary
         print (zh ? "有效撞擊 " have "／" need " 次" : have " of " need " valid strokes"); exit
       }
       if (b > a) { t = -median; median = t; t = -low; low = -high; high = t }
-      printf "%.2f\n", median
+      # The figure names the mouse ahead (more wins, else the median'"'"'s side), or says even.
+      shown = sprintf("%.2f", median < 0 ? -median : median)
+      if (shown == "0.00") print (zh ? "平手" : "even")
+      else {
+        ahead = a > b ? "A" : (b > a ? "B" : (median > 0 ? "A" : "B"))
+        print (zh ? "滑鼠" ahead "快 " : ahead " ") shown " ms"
+      }
       printf "95%%: %.2f%s%.2f ms\n", low, (zh ? " 至 " : " to "), high
       if (p == "") ptext = ""
       else if (p + 0 < 0.0001) ptext = " · p < 0.0001"

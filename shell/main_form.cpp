@@ -263,6 +263,7 @@ void TMainForm::TakeStamped() {
           using Item = std::decay_t<decltype(item)>;
           if constexpr (std::is_same_v<Item, click_race::RunStarted>) RunStarted(item.frequency);
           else if constexpr (std::is_same_v<Item, click_race::ButtonDown>) session_.Press(item.side, item.stamp, item.injected);
+          else if constexpr (std::is_same_v<Item, click_race::ButtonUp>) session_.Release(item.side, item.stamp);
           else if constexpr (std::is_same_v<Item, click_race::Stroke>) RecordStroke(item);
           else session_.RawDown(item);
         },
@@ -297,6 +298,8 @@ void TMainForm::SessionChanged() {
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
     lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, chinese_));
   }
+  const click_race::ChatterCounts chatter = session_.Chatter();
+  if (chatter.a != chatterShown_.a || chatter.b != chatterShown_.b) ShowWarnings();
   if (session_.MissedPresses() != missedShown_) {
     missedShown_ = session_.MissedPresses();
     HookMissedPresses();
@@ -428,6 +431,8 @@ void TMainForm::ShowWarnings() {
   if (started_ && !journal_.Writing()) warnings.push_back(shell::RunNotKeptLine(chinese_));
   if (session_.MissedPresses() > 0) warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
   if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
+  chatterShown_ = session_.Chatter();
+  if (chatterShown_.a + chatterShown_.b > 0) warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, chinese_));
   std::wstring line;
   for (const std::wstring& warning : warnings) line += (line.empty() ? L"" : L"  ") + warning;
   if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);

@@ -141,6 +141,7 @@ class TMainForm : public forms::Form {
   bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;            // events lost to a full hand-over, as last shown
+  click_race::ChatterCounts chatterShown_;    // switch chatter per mouse, as last shown
   COLORREF padColor_ = 0;                     // the picture's colour under the pin
   bool miceSwitched_ = false;                 // the device library is loaded: runs switch the mice
   bool running_ = false;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "click_race/number_text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
@@ -550,7 +551,9 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   EXPECT_EQ((*session)[1], std::to_string(gaps.size())) << "valid strokes";
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
-  EXPECT_EQ(Narrow(form_->GaugeShown().figure), figure) << "the gauge shows the file's median";
+  const std::wstring gaugeFigure = form_->GaugeShown().figure;
+  EXPECT_TRUE(gaugeFigure.ends_with(std::wstring(figure, figure + std::strlen(figure)) + L" ms"))
+      << base::Utf8(gaugeFigure) << ": the gauge shows the file's median";
 
   // Beside it, under its name, the page: a mark per valid stroke and the gauge's figure.
   const std::wstring pagePath = std::wstring(documents) + L"\\" + click_race::PageFileName(name);
@@ -561,7 +564,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   std::size_t marks = 0;
   for (std::size_t at = page.find("data-stroke=\""); at != std::string::npos; at = page.find("data-stroke=\"", at + 1)) ++marks;
   EXPECT_EQ(marks, gaps.size()) << Narrow(pagePath);
-  EXPECT_NE(page.find("id=\"verdict-figure\">" + Narrow(form_->GaugeShown().figure) + "</span>"), std::string::npos);
+  EXPECT_NE(page.find("id=\"verdict-figure\">" + base::Utf8(gaugeFigure) + "</span>"), std::string::npos);
 }
 
 // A stray F1 starts a new run and ESC leaves, with no Ctrl+S in between: both runs' strokes are

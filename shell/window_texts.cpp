@@ -116,7 +116,16 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese
     return texts;
   }
   texts.waiting = false;
-  texts.figure = fixed2(*reading.marginMs);
+  // The figure names the mouse ahead: the one with more wins, else the one the median favours.
+  const double margin = *reading.marginMs;
+  const std::wstring shown = fixed2(std::fabs(margin));
+  if (shown == fixed2(0.0)) {
+    texts.figure = isChinese ? L"平手" : L"even";
+  } else {
+    const bool aAhead = reading.leader ? *reading.leader == click_race::Mouse::A : margin > 0;
+    const wchar_t* ahead = aAhead ? L"A" : L"B";
+    texts.figure = (isChinese ? std::wstring(L"滑鼠") + ahead + L"快 " : std::wstring(ahead) + L" ") + shown + L" ms";
+  }
   texts.interval = L"95%: " + fixed2(reading.interval->lowMs) + (isChinese ? L" 至 " : L" to ") +
                    fixed2(reading.interval->highMs) + L" ms";
   const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest, decimalSeparator) : std::wstring();
@@ -146,6 +155,13 @@ std::wstring SwapSuggestion(bool nowSwapped, bool byKey, bool isChinese) {
 
 std::wstring SavedLine(std::wstring_view fileName, bool isChinese) {
   return (isChinese ? L"已儲存：" : L"Saved: ") + std::wstring(fileName);
+}
+
+std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChinese) {
+  if (isChinese) {
+    return L"按鍵連擊：滑鼠A " + std::to_wstring(mouseA) + L" 次、滑鼠B " + std::to_wstring(mouseB) + L" 次";
+  }
+  return L"Switch chatter: A " + std::to_wstring(mouseA) + L", B " + std::to_wstring(mouseB);
 }
 
 std::wstring PendingRowsLine(std::size_t rows, bool isChinese) {

@@ -68,6 +68,8 @@ std::wstring PValueText(const click_race::SignTest& test, wchar_t decimalSeparat
 std::wstring SwapSuggestion(bool nowSwapped, bool byKey, bool isChinese);
 // The saved session file: where it went, or why it could not be written.
 std::wstring SavedLine(std::wstring_view fileName, bool isChinese);
+// Presses that were a switch bouncing (chatter), per mouse.
+std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChinese);
 // Ctrl+S during a run: rows whose devices were not known yet went into the file as pending.
 std::wstring PendingRowsLine(std::size_t rows, bool isChinese);
 std::wstring NothingToSaveLine(bool isChinese);
