@@ -119,6 +119,13 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
   Row bias{"side bias: unswapped - swapped median (ms)"};
   bias[5] = Number(summary.halvesDifferenceMs);
   AppendRow(out, bias);
+  if (summary.selfCheck) {
+    // The tool's own strokes at known gaps: how far a shown margin strays on this machine.
+    const SelfCheckResult& check = *summary.selfCheck;
+    AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)", "p90 |shown - struck| (ms)"});
+    AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
+                    Number(check.medianErrorMs), Number(check.p90ErrorMs)});
+  }
   if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;
 }

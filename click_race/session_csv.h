@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "click_race/self_check.h"
 #include "click_race/session_statistics.h"
 
 namespace click_race {
@@ -30,6 +31,7 @@ struct CsvSummary {
   GroupSummary whole, unswapped, swapped;
   std::optional<double> halvesDifferenceMs;
   std::wstring note;  // how the session was made, when it was not as usual; a last "note" row
+  std::optional<SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
 };
 
 CsvSummary SummaryOf(const SessionStatistics& statistics);

@@ -74,6 +74,20 @@ TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
   EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("note"), std::string::npos) << "no note, no row";
 }
 
+TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
+  CsvSummary summary;
+  summary.selfCheck = SelfCheckResult{40, 39, 0.25, 0.5};
+  summary.note = L"n";
+  const std::string csv = SessionCsv({}, summary);
+  const std::string last =
+      "self-check,pairs struck,pairs stamped,median |shown - struck| (ms),p90 |shown - struck| (ms),,,,,,,,,\r\n"
+      "self-check,40,39,0.25,0.5,,,,,,,,,\r\n"
+      "note,n,,,,,,,,,,,,\r\n";
+  ASSERT_GE(csv.size(), last.size());
+  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("self-check"), std::string::npos) << "without one, no row";
+}
+
 TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
   // Two unswapped strokes (+3.2 ms, −1.5 ms) and one swapped (−0.47 ms) at 10 MHz.
   SessionStatistics statistics(10'000'000);

@@ -32,6 +32,8 @@ constexpr ULONGLONG kHookReinstallSpacingMs = 250;
 constexpr UINT kStampedMessage = WM_APP + 1;
 // Posted by the stamping thread for a key pressed while its pad has the keyboard (during a run).
 constexpr UINT kPadKeyMessage = WM_APP + 2;
+// Posted by the self-check's striker when its last pair is struck.
+constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
 
@@ -165,7 +167,8 @@ void TMainForm::FormCreate() {
   static constexpr Hotkey kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
                                         {L"StopTest", VK_F2, Action::StopRun},
                                         {L"Close", VK_ESCAPE, Action::Exit},
-                                        {L"SwapSides", VK_F3, Action::SwapSides}};
+                                        {L"SwapSides", VK_F3, Action::SwapSides},
+                                        {L"SelfCheck", VK_F4, Action::SelfCheck}};
   for (const Hotkey& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
@@ -192,24 +195,36 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
   return {grid.Cell(0, row), grid.Cell(1, row), grid.Cell(2, row)};
 }
 
-void TMainForm::StartRun() {
-  const auto refuse = [&](shell::RunFailure failure, const std::wstring& reason) {
-    MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
-  };
-  if (!Run->Alive()) return refuse(shell::RunFailure::NoStampingThread, L"");
+void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
+  MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
+  if (!Run->Alive()) {
+    RefuseRun(shell::RunFailure::NoStampingThread, L"");
+    return false;
+  }
   // F1 works from anywhere: the window may be minimised, covered or pushed off the screen. The pin
   // must fall on this window where the user sees it.
   if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
   SetForegroundWindow(Handle());
   BringWindowToTop(Handle());
-  const POINT origin = ClientOrigin();
-  const POINT pin{origin.x + shell::kPinX, origin.y + shell::kPinY};
-  if (!MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return refuse(shell::RunFailure::PinOffScreen, L"");
+  origin = ClientOrigin();
+  pin = {origin.x + shell::kPinX, origin.y + shell::kPinY};
+  if (MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return true;
+  RefuseRun(shell::RunFailure::PinOffScreen, L"");
+  return false;
+}
+
+void TMainForm::StartRun() {
+  if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  POINT pin, origin;
+  if (!PinOnScreen(pin, origin)) return;
   if (!shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
     shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
-    return refuse(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
+    return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
   runOrigin_ = origin;
@@ -242,7 +257,38 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   ShowWarnings();
 }
 
+// The self-check strikes through the stamping thread's own path, in a run of its own whose strokes
+// stay out of the session; the mice are not switched, since none of them is pressed.
+void TMainForm::StartSelfCheck() {
+  if (striker_) return;  // already striking
+  if (running_) return lb_Session->SetCaption(shell::SelfCheckNeedsNoRunLine(chinese_));
+  POINT pin, origin;
+  if (!PinOnScreen(pin, origin)) return;
+  TakeStamped();  // what is left of the run before belongs to the session
+  selfCheckStrokes_.clear();
+  const click_race::StartResult started = Run->Start(pin, padColor_);
+  if (started.failure != click_race::StartFailure::None) {
+    return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
+  }
+  // From here until it finishes, what the stamping thread hands over is the self-check's (its
+  // run's start included: the hand-over is read only after this returns).
+  striker_ = std::make_unique<shell::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
+  lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+}
+
+void TMainForm::FinishSelfCheck() {
+  if (!striker_) return;
+  const std::vector<click_race::StruckPair> pairs = striker_->Finish();
+  Run->Stop();
+  TakeStamped();
+  striker_.reset();
+  selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
+  selfCheckStrokes_.clear();
+  lb_Session->SetCaption(shell::SelfCheckLine(*selfCheck_, chinese_, separator_));
+}
+
 void TMainForm::StopRun() {
+  if (striker_) return striker_->Cancel();  // F2 ends a self-check early: what was struck counts
   running_ = false;
   Run->Stop();
   TakeStamped();
@@ -258,6 +304,10 @@ void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) { 
 
 void TMainForm::TakeStamped() {
   const std::size_t taken = Run->Drain([this](const click_race::StampedEvent& event) {
+    if (striker_) {
+      if (const auto* stroke = std::get_if<click_race::Stroke>(&event)) selfCheckStrokes_.push_back(*stroke);
+      return;
+    }
     std::visit(
         [this](const auto& item) {
           using Item = std::decay_t<decltype(item)>;
@@ -344,6 +394,7 @@ std::vector<click_race::CsvStrokeRow> TMainForm::SavedRows() const {
 
 click_race::CsvSummary TMainForm::SavedSummary(bool chinese) const {
   click_race::CsvSummary summary = session_.Summary();
+  summary.selfCheck = selfCheck_;
   if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(chinese);
   return summary;
 }
@@ -392,7 +443,7 @@ void TMainForm::KeepInJournal() {
 }
 
 bool TMainForm::SaveSession() {
-  if (session_.Ledger().Entries().empty()) {
+  if (session_.Ledger().Entries().empty() && !selfCheck_) {
     lb_Session->SetCaption(shell::NothingToSaveLine(chinese_));
     return false;
   }
@@ -465,6 +516,9 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     case kStampedMessage:
       TakeStamped();
       break;
+    case kSelfCheckDoneMessage:
+      FinishSelfCheck();
+      break;
     case kPadKeyMessage: {
       const click_race::PadKey key = click_race::PadKey::FromMessage(message.WParam, message.LParam);
       ShortcutKey(key.key, key.control, key.alt);
@@ -499,6 +553,7 @@ void TMainForm::HotkeyPressed(Action action) {
     case Action::StartRun: return StartRun();
     case Action::StopRun: return StopRun();
     case Action::SwapSides: return SwapSides();
+    case Action::SelfCheck: return StartSelfCheck();
     case Action::Exit: return ExitSequence();
   }
 }
@@ -518,8 +573,10 @@ void TMainForm::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   running_ = false;
+  if (striker_) striker_->Cancel(), striker_->Finish();  // no more input is sent
   Run->Shutdown();
   TakeStamped();
+  striker_.reset();  // after the hand-over: a self-check's strokes stay out of the session
   staleTimer_.SetEnabled(false);
   session_.Stop();
   SessionChanged();

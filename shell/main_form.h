@@ -7,16 +7,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "click_race/race_session.h"
+#include "click_race/self_check.h"
 #include "click_race/results_table.h"
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
 #include "click_race/stamping_thread.h"
 #include "forms/forms.h"
+#include "shell/self_check_striker.h"
+#include "shell/window_texts.h"
 #include "skin/button_skin.h"
 #include "win32/whole_file.h"
 
@@ -33,6 +37,10 @@ class TMainForm : public forms::Form {
   void StopRun();
   // F3: the hands were swapped (A's right against B's left), where devices cannot tell it.
   void SwapSides();
+  // F4: the tool strikes pairs itself at known gaps and shows how far the shown margins stray.
+  void StartSelfCheck();
+  bool SelfChecking() const { return striker_ != nullptr; }
+  const std::optional<click_race::SelfCheckResult>& SelfCheck() const { return selfCheck_; }
   // Ctrl+S: the session as a CSV file in the documents folder; false when it was not written.
   bool SaveSession();
   void CopyTableToClipboard() const { Results->CopyToClipboard(Handle()); }
@@ -100,7 +108,7 @@ class TMainForm : public forms::Form {
 
   // The one message procedure: each message the window acts on goes to its handler by name.
   void HotkeyWindowProc(forms::Message& message);
-  enum class Action { StartRun, StopRun, SwapSides, Exit };
+  enum class Action { StartRun, StopRun, SwapSides, SelfCheck, Exit };
   void HotkeyPressed(Action action);
   void PinMoved();
   // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
@@ -109,6 +117,10 @@ class TMainForm : public forms::Form {
   // The run's events as the stamping thread handed them over.
   void RunStarted(std::int64_t frequency);
   void RecordStroke(const click_race::Stroke& stroke);
+  void FinishSelfCheck();
+  void RefuseRun(shell::RunFailure failure, const std::wstring& reason);
+  // Whether the pin falls on this window on a display; says why not when it does not.
+  bool PinOnScreen(POINT& pin, POINT& origin);
   // Shows what the session says after it was fed.
   void SessionChanged();
   void HookMissedPresses();
@@ -142,6 +154,9 @@ class TMainForm : public forms::Form {
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;            // events lost to a full hand-over, as last shown
   click_race::ChatterCounts chatterShown_;    // switch chatter per mouse, as last shown
+  std::unique_ptr<shell::SelfCheckStriker> striker_;  // while a self-check strikes
+  std::vector<click_race::Stroke> selfCheckStrokes_;  // its strokes, kept out of the session
+  std::optional<click_race::SelfCheckResult> selfCheck_;  // this machine's floor, once measured
   COLORREF padColor_ = 0;                     // the picture's colour under the pin
   bool miceSwitched_ = false;                 // the device library is loaded: runs switch the mice
   bool running_ = false;

@@ -626,6 +626,40 @@ TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
 }
 
+// F4: the tool strikes 40 pairs itself through SendInput and stamps them through the hook. The run
+// it makes is its own: the session's rows stay as they were, and only a file saved afterwards
+// carries the result. F4 again, F1 and F2 cannot break it.
+TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
+  Inject(Press(VK_F1));
+  HardwareStroke(true, 2ms);
+  Inject(Press(VK_F4));
+  EXPECT_FALSE(form_->SelfChecking()) << "not during a run";
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckNeedsNoRunLine(shell::IsChineseUi()));
+  Inject(Press(VK_F2));
+  SettleWithoutRawInput();
+  const std::wstring rowBefore = RowOf(0)[2];
+
+  Inject(Press(VK_F4));
+  ASSERT_TRUE(form_->SelfChecking());
+  Inject(Press(VK_F4));  // a second F4 starts nothing more
+  Inject(Press(VK_F1));  // nor does F1 while the tool is clicking
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckRunningLine(shell::IsChineseUi()));
+  for (int i = 0; i < 300 && form_->SelfChecking(); ++i) Pump(50ms);
+  ASSERT_FALSE(form_->SelfChecking()) << "the self-check ends by itself";
+  ASSERT_TRUE(form_->SelfCheck());
+  const click_race::SelfCheckResult result = *form_->SelfCheck();
+  EXPECT_EQ(result.struck, 40u);
+  EXPECT_GE(result.stamped, 36u) << "nearly every pair comes back as one stroke";
+  ASSERT_TRUE(result.medianErrorMs);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckLine(result, shell::IsChineseUi(), shell::DecimalSeparator()));
+  EXPECT_FALSE(form_->Hooked()) << "its run is over";
+  EXPECT_EQ(form_->StrokeCount(), 1) << "the session keeps its own strokes";
+  EXPECT_EQ(RowOf(0)[2], rowBefore);
+  EXPECT_EQ(RowOf(1)[0], L"");
+  const std::string text = form_->SessionText();
+  EXPECT_NE(text.find("\r\nself-check,40,"), std::string::npos) << text;
+}
+
 TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   Inject(Press(VK_F1));
   HardwareStroke(true, 2ms);

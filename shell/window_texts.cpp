@@ -157,6 +157,27 @@ std::wstring SavedLine(std::wstring_view fileName, bool isChinese) {
   return (isChinese ? L"已儲存：" : L"Saved: ") + std::wstring(fileName);
 }
 
+std::wstring SelfCheckRunningLine(bool isChinese) {
+  return isChinese ? L"自我檢測中：程式自行點擊，請勿操作滑鼠" : L"Self-check: the tool is clicking, hands off the mice";
+}
+
+std::wstring SelfCheckNeedsNoRunLine(bool isChinese) {
+  return isChinese ? L"請先按 F2 停止測試，再按 F4 自我檢測" : L"Stop the run (F2) before the self-check (F4)";
+}
+
+std::wstring SelfCheckLine(const click_race::SelfCheckResult& result, bool isChinese, wchar_t decimalSeparator) {
+  const std::wstring pairs = std::to_wstring(result.stamped) + L"/" + std::to_wstring(result.struck);
+  if (!result.medianErrorMs) {
+    return isChinese ? L"自我檢測：無點擊回傳（" + pairs + L"）" : L"Self-check: no stroke came back (" + pairs + L")";
+  }
+  const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
+  if (isChinese) {
+    return L"自我檢測：誤差中位 " + fixed2(*result.medianErrorMs) + L" ms，p90 " + fixed2(*result.p90ErrorMs) + L" ms（" + pairs + L"）";
+  }
+  return L"Self-check: error " + fixed2(*result.medianErrorMs) + L" ms median, " + fixed2(*result.p90ErrorMs) + L" ms p90 (" +
+         pairs + L")";
+}
+
 std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChinese) {
   if (isChinese) {
     return L"按鍵連擊：滑鼠A " + std::to_wstring(mouseA) + L" 次、滑鼠B " + std::to_wstring(mouseB) + L" 次";

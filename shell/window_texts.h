@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "click_race/self_check.h"
 #include "click_race/session_statistics.h"
 #include "click_race/stroke_devices.h"
 #include "click_race/stroke_judge.h"
@@ -68,6 +69,10 @@ std::wstring PValueText(const click_race::SignTest& test, wchar_t decimalSeparat
 std::wstring SwapSuggestion(bool nowSwapped, bool byKey, bool isChinese);
 // The saved session file: where it went, or why it could not be written.
 std::wstring SavedLine(std::wstring_view fileName, bool isChinese);
+// The self-check (F4): while it strikes, why it cannot start, and what it found.
+std::wstring SelfCheckRunningLine(bool isChinese);
+std::wstring SelfCheckNeedsNoRunLine(bool isChinese);
+std::wstring SelfCheckLine(const click_race::SelfCheckResult& result, bool isChinese, wchar_t decimalSeparator);
 // Presses that were a switch bouncing (chatter), per mouse.
 std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChinese);
 // Ctrl+S during a run: rows whose devices were not known yet went into the file as pending.

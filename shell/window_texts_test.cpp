@@ -52,6 +52,11 @@ TEST(FlagTexts, BothLanguages) {
     EXPECT_EQ(FlagMark(c.flags, c.chinese), c.mark);
     EXPECT_EQ(FlagWords(c.flags, c.chinese), c.words);
   }
+  EXPECT_EQ(SelfCheckLine({40, 39, 0.214, 0.36}, false, L'.'), L"Self-check: error 0.21 ms median, 0.36 ms p90 (39/40)");
+  EXPECT_EQ(SelfCheckLine({40, 40, 0.5, 1.25}, false, L','), L"Self-check: error 0,50 ms median, 1,25 ms p90 (40/40)");
+  EXPECT_EQ(SelfCheckLine({40, 0, std::nullopt, std::nullopt}, false, L'.'), L"Self-check: no stroke came back (0/40)");
+  EXPECT_EQ(SelfCheckLine({40, 40, 0.2, 0.3}, true, L'.'),
+            L"\u81EA\u6211\u6AA2\u6E2C\uFF1A\u8AA4\u5DEE\u4E2D\u4F4D 0.20 ms\uFF0Cp90 0.30 ms\uFF0840/40\uFF09");
   EXPECT_EQ(ChatterLine(2, 0, false), L"Switch chatter: A 2, B 0");
   EXPECT_EQ(ChatterLine(0, 1, true), L"\u6309\u9375\u9023\u64CA\uFF1A\u6ED1\u9F20A 0 \u6B21\u3001\u6ED1\u9F20B 1 \u6B21");
   EXPECT_EQ(PendingRowsLine(1, false), L"1 stroke still waiting for its mice: saved as pending");

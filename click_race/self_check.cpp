@@ -1,0 +1,47 @@
+#include "click_race/self_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace click_race {
+
+std::vector<double> SelfCheckGaps() {
+  return {0.3, 0.5, 0.7, 1, 1.3, 1.6, 2, 2.5, 3, 3.5, 4, 5, 6, 7, 8, 10, 12, 14, 17, 20};
+}
+
+SelfCheckResult JudgeSelfCheck(const std::vector<StruckPair>& pairs, const std::vector<Stroke>& strokes,
+                               std::int64_t frequency) {
+  SelfCheckResult result;
+  result.struck = static_cast<std::uint32_t>(pairs.size());
+  if (frequency <= 0) return result;
+  const double msPerTick = 1000.0 / static_cast<double>(frequency);
+  const std::int64_t window = frequency / 1000 * kCoincidenceWindowMs;
+  std::vector<double> errors;
+  std::size_t next = 0;  // strokes come in the order the pairs were struck
+  for (const StruckPair& pair : pairs) {
+    for (std::size_t i = next; i < strokes.size(); ++i) {
+      const Stroke& stroke = strokes[i];
+      if (!stroke.collided) continue;
+      const std::int64_t earlier = std::min(stroke.leftCounter, stroke.rightCounter);
+      if (earlier < pair.firstSent) continue;
+      if (earlier - pair.firstSent > window) break;
+      const double shown = stroke.judgement.verdict == StrokeVerdict::LeftFaster ? stroke.judgement.difference
+                                                                                 : -stroke.judgement.difference;
+      const double gap = static_cast<double>(pair.secondSent - pair.firstSent) * msPerTick;
+      errors.push_back(std::fabs(shown - (pair.leftFirst ? gap : -gap)));
+      next = i + 1;
+      break;
+    }
+  }
+  result.stamped = static_cast<std::uint32_t>(errors.size());
+  if (errors.empty()) return result;
+  std::sort(errors.begin(), errors.end());
+  const std::size_t n = errors.size();
+  result.medianErrorMs = n % 2 ? errors[n / 2] : (errors[n / 2 - 1] + errors[n / 2]) / 2;
+  // The nearest rank: the smallest error at or above which 90 % of the errors lie below.
+  result.p90ErrorMs = errors[static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(n))) - 1];
+  return result;
+}
+
+}  // namespace click_race
