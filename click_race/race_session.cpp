@@ -138,9 +138,10 @@ bool RaceSession::Counts(const LedgerEntry& entry) const {
 const wchar_t* RaceSession::CountedText(const LedgerEntry& entry) const {
   if (!entry.complete) return L"pending";
   if (Counts(entry)) return L"yes";
+  // A bounce makes a stroke fail, or closes another's window: the bounce is the news.
+  if (entry.flags.chatter) return L"chatter";
   if (!entry.stroke.collided) return L"failed";
   if (entry.flags.beforeRun) return L"before run";
-  if (entry.flags.chatter) return L"chatter";
   if (entry.flags.injected) return L"injected";
   if (entry.flags.sameDevice) return L"same mouse";
   return L"other device";

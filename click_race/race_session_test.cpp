@@ -253,7 +253,7 @@ TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
   other.otherDevice = true;
   chatter.chatter = true;
   const Expected expected[] = {{{}, L"yes"},      {injected, L"injected"},   {{}, L"failed"},
-                               {same, L"same mouse"}, {other, L"other device"}, {chatter, L"failed"},
+                               {same, L"same mouse"}, {other, L"other device"}, {chatter, L"chatter"},
                                {{}, L"yes"},          {other, L"other device"}};  // the last: its raw input never came
   const RaceSession& session = run.Session();
   const auto& entries = session.Ledger().Entries();

@@ -123,8 +123,9 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
     // The tool's own strokes at known gaps: how far a shown margin strays on this machine.
     const SelfCheckResult& check = *summary.selfCheck;
     AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)", "p90 |shown - struck| (ms)"});
+    const auto micros = [](std::optional<double> ms) { return ms ? Utf8(FormatFixed(*ms, 3, L'.')) : std::string(); };
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
-                    Number(check.medianErrorMs), Number(check.p90ErrorMs)});
+                    micros(check.medianErrorMs), micros(check.p90ErrorMs)});
   }
   if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;

@@ -76,12 +76,12 @@ TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
 
 TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
   CsvSummary summary;
-  summary.selfCheck = SelfCheckResult{40, 39, 0.25, 0.5};
+  summary.selfCheck = SelfCheckResult{40, 39, 0.25, 0.500200000000001};
   summary.note = L"n";
   const std::string csv = SessionCsv({}, summary);
   const std::string last =
       "self-check,pairs struck,pairs stamped,median |shown - struck| (ms),p90 |shown - struck| (ms),,,,,,,,,\r\n"
-      "self-check,40,39,0.25,0.5,,,,,,,,,\r\n"
+      "self-check,40,39,0.250,0.500,,,,,,,,,\r\n"
       "note,n,,,,,,,,,,,,\r\n";
   ASSERT_GE(csv.size(), last.size());
   EXPECT_EQ(csv.substr(csv.size() - last.size()), last);

@@ -34,6 +34,8 @@ ahead "$inject" 3:0 1:10000 >"$desk/e2e-stroke2.txt"; sleep 0.15
 ahead "$inject" 1:0 >/dev/null; sleep 0.3
 # Nine more strokes scroll the table.
 for _ in $(seq 9); do ahead "$inject" 1:0 3:2000 >/dev/null; sleep 0.12; done
+# A switch that bounces: left down, up 2 ms later, down again 3 ms after that, and no right press.
+ahead "$inject" 1:0 -1:2000 1:3000 >/dev/null; sleep 0.3
 xdotool key F2
 sleep 0.3
 xdotool mousemove 5 5; sleep 0.2
@@ -43,7 +45,7 @@ check "F2 releases the cursor" "$MOUSE_X,$MOUSE_Y" "5,5"
 kill "$notepad" 2>/dev/null
 copy_table
 echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
-check "rows" "$(echo "$table" | grep -c .)" 12
+check "rows" "$(echo "$table" | grep -c .)" 13
 check "row 1: left first" "$(echo "$table" | sed -n 1p | cut -f1,2)" "$(printf '1\tA')"
 check "row 2: right first" "$(echo "$table" | sed -n 2p | cut -f1,2)" "$(printf '2\tB')"
 check "row 3: the lone press failed" "$(echo "$table" | sed -n 3p | cut -f1-3)" "$(printf '3\tFailed\t')"
@@ -51,7 +53,8 @@ check "row 3: the lone press failed" "$(echo "$table" | sed -n 3p | cut -f1-3)" 
 # in order; with one device nothing is flagged, and XTest clicks are not injected ones.
 check "row 1: both presses from Wine's mouse, no flag" "$(echo "$table" | sed -n 1p | cut -f4-6)" "$(printf '845E:0001\t845E:0001\t')"
 check "row 3: the lone left press's device only" "$(echo "$table" | sed -n 3p | cut -f4-6)" "$(printf '845E:0001\t\t')"
-check "no row is flagged (XTest clicks are not injected ones)" "$(echo "$table" | cut -f6 | grep -c .)" 0
+check "no clean stroke is flagged (XTest clicks are not injected ones)" "$(echo "$table" | sed -n 1,12p | cut -f6 | grep -c .)" 0
+check "the bounce's row is flagged as chatter" "$(echo "$table" | sed -n 13p | cut -f2,6)" "$(printf 'Failed\tswitch chatter')"
 # The X server and Wine add their own delay to each press (typically a few tenths of a
 # millisecond, several milliseconds when the machine is busy): the margin shown must be the
 # injected gap within that, truncated to a tenth.
@@ -73,7 +76,8 @@ saved=$(find "$WINEPREFIX"/drive_c/users -name 'Click race *.csv' 2>/dev/null | 
 check "Ctrl+S saves one file in the documents folder" "$([ -n "$saved" ] && echo yes || echo no)" yes
 if [ -n "$saved" ]; then
   strokes=$(sed '1s/^\xEF\xBB\xBF//' "$saved" | tr -d '\r' | awk -F, 'NR > 1 && $1 ~ /^[0-9]+$/')
-  check "the file has a row for every stroke" "$(echo "$strokes" | grep -c .)" 12
+  check "the file has a row for every stroke" "$(echo "$strokes" | grep -c .)" 13
+  check "the file says why the bounce is not counted" "$(echo "$strokes" | sed -n 13p | cut -d, -f12)" chatter
   check "the file's margins are the table's" "$(echo "$strokes" | cut -d, -f3)" "$(echo "$table" | cut -f3)"
   # Each margin again from the stamps, to a tenth (truncated): agreeing within one tenth, as the
   # table's extended-precision rule and awk's doubles may part at a boundary.
