@@ -69,8 +69,7 @@ void SessionGauge::Paint(HDC dc) {
   const int hubRadius = layout_.hubRadius;
   Ellipse(dc, cx - hubRadius, cy - hubRadius, cx + hubRadius + 1, cy + hubRadius + 1);
   Line(dc, figureFont_.get(), view_.figure, layout_.figureOffset, layout_.figureFont.FontColor);
-  Line(dc, lineFont_.get(), view_.waiting ? std::wstring() : L"ms   " + view_.interval, layout_.intervalOffset,
-       layout_.lineFont.FontColor);
+  Line(dc, lineFont_.get(), view_.interval, layout_.intervalOffset, layout_.lineFont.FontColor);
   Line(dc, lineFont_.get(), view_.summary, layout_.summaryOffset, layout_.lineFont.FontColor);
 }
 
