@@ -68,6 +68,27 @@ constexpr Words kChinese = {
     "右鍵裝置", "原因", "不是滑鼠A對滑鼠B", "沒有計數器頻率", "沒有可繪製的有效撞擊。", "沒有被標記的撞擊。", "…另有 ",
     " 次，見 CSV 檔", "", " 次有效撞擊，以密度顯示", "，"};
 
+// The switches' section and the self-check's band, in each language.
+struct SwitchWords {
+  const char* title;
+  const char* mouse;
+  const char* presses;
+  const char* medianHold;
+  const char* p90Hold;
+  const char* longestHold;
+  const char* chatterBefore;
+  const char* chatterAfter;
+  const char* noHold;
+  const char* floor;
+};
+constexpr SwitchWords kEnglishSwitches = {
+    "Switches: how long each press was held, and chatter", "Mouse", "Presses", "Median hold (ms)", "90% held under (ms)",
+    "Longest (ms)", "Switch chatter: ", " presses came too soon after their button's release and were left out.",
+    "No release was seen.", "self-check floor"};
+constexpr SwitchWords kChineseSwitches = {
+    "按鍵：每次按壓的時間與連擊", "滑鼠", "按壓次數", "按壓時間中位數（毫秒）", "90% 短於（毫秒）", "最長（毫秒）",
+    "按鍵連擊：", " 次按壓緊接於放開之後，未計入。", "沒有看到放開。", "自我檢測下限"};
+
 // The pictures' geometry in SVG user units; the SVGs scale to the page's width.
 constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
 constexpr double kRowHeight = 56, kSessionRowHeight = 24, kTop = 6;
@@ -289,6 +310,15 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
              "\" y1=\"" + Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
     }
   }
+  if (summary.selfCheck && summary.selfCheck->p90ErrorMs) {
+    // Margins inside this band are within what the machine itself can tell apart.
+    const double floor = *summary.selfCheck->p90ErrorMs;
+    const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
+    out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
+           Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
+           (words.lang[0] == 'z' ? kChineseSwitches : kEnglishSwitches).floor + " ±" + Fixed(floor, 2) +
+           " ms</title></rect>\n";
+  }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
   AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
   AppendMedian(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
@@ -369,6 +399,45 @@ std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
   return words.notMouseAAgainstB;
 }
 
+// How long each mouse held its button in the counted strokes (a press whose release was not seen
+// is left out), and how many presses were switch chatter.
+void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches, const std::vector<CsvStrokeRow>& strokes) {
+  std::vector<double> holds[2];  // mouse A, mouse B
+  std::size_t chatter = 0;
+  for (const CsvStrokeRow& s : strokes) {
+    if (s.counted == L"chatter") ++chatter;
+    if (!PageCountsStroke(s)) continue;
+    const bool aLeft = s.sides != L"A=right";
+    const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
+    if (s.leftUp > s.leftStamp) holds[aLeft ? 0 : 1].push_back(static_cast<double>(s.leftUp - s.leftStamp) * msPerTick);
+    if (s.rightUp > s.rightStamp) holds[aLeft ? 1 : 0].push_back(static_cast<double>(s.rightUp - s.rightStamp) * msPerTick);
+  }
+  out += "<h2>";
+  out += switches.title;
+  out += "</h2>\n";
+  if (holds[0].empty() && holds[1].empty()) {
+    out += "<p>";
+    out += switches.noHold;
+    out += "</p>\n";
+  } else {
+    out += std::string("<table id=\"holds\">\n<tr><th>") + switches.mouse + "</th><th>" + switches.presses + "</th><th>" +
+           switches.medianHold + "</th><th>" + switches.p90Hold + "</th><th>" + switches.longestHold + "</th></tr>\n";
+    for (int mouse = 0; mouse < 2; ++mouse) {
+      std::vector<double>& held = holds[mouse];
+      std::sort(held.begin(), held.end());
+      out += std::string("<tr><td>") + (mouse == 0 ? words.mouseA : words.mouseB) + "</td><td>" + std::to_string(held.size());
+      if (held.empty()) {
+        out += "</td><td></td><td></td><td></td></tr>\n";
+        continue;
+      }
+      out += "</td><td>" + Fixed(Quantile(held, 0.5), 1) + "</td><td>" + Fixed(Quantile(held, 0.9), 1) + "</td><td>" +
+             Fixed(held.back(), 1) + "</td></tr>\n";
+    }
+    out += "</table>\n";
+  }
+  out += std::string("<p id=\"chatter\">") + switches.chatterBefore + std::to_string(chatter) + switches.chatterAfter + "</p>\n";
+}
+
 void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
   out += "<h2>";
   out += words.flaggedTitle;
@@ -409,6 +478,7 @@ constexpr const char* kStyle =
     "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
     ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"
     ".interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}\n"
+    ".floor{fill:#8a94a6;fill-opacity:.18}\n"
     ".marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}\n"
     ".marks.swapped circle,.density.swapped rect{fill:#1a9c6b}\n"
     ".dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}"
@@ -494,6 +564,7 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
     out += "</h2>\n";
     AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
   }
+  AppendSwitches(out, words, heading.chinese ? kChineseSwitches : kEnglishSwitches, strokes);
   AppendFlaggedTable(out, words, strokes);
   out += "</body>\n</html>\n";
   return out;

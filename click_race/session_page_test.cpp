@@ -69,6 +69,30 @@ void ExpectSelfContained(const std::string& page) {
   }
 }
 
+// Hold times per mouse from the counted rows' release stamps (A's press is the right one when
+// swapped), the chatter rows counted, and the self-check's floor drawn as a band.
+TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
+  std::vector<CsvStrokeRow> rows;
+  for (std::uint32_t i = 1; i <= 6; ++i) {
+    CsvStrokeRow row{i, L"A", L"1 ms", 1'000'000, 1'010'000, 10'000'000, L"", L"", L"", i % 2 ? L"A=left" : L"A=right", L"A", L"yes",
+                     1'000'000 + 800'000 + i * 10'000, 1'010'000 + 500'000};
+    rows.push_back(row);
+  }
+  rows.push_back({7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", L"chatter", 0, 0});
+  CsvSummary summary;
+  summary.selfCheck = SelfCheckResult{40, 40, 0.1, 0.4};
+  PageHeading heading;
+  heading.frequency = 10'000'000;
+  const std::string page = SessionPage(rows, summary, heading);
+  // Odd rows: A left, held 81, 83, 85 ms; B right, 50 ms. Even rows: A right 50 ms, B left 82, 84, 86 ms.
+  EXPECT_NE(page.find("<tr><td>Mouse A</td><td>6</td><td>81.0</td><td>85.0</td><td>85.0</td></tr>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr><td>Mouse B</td><td>6</td><td>82.0</td><td>86.0</td><td>86.0</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("Switch chatter: 1 presses"), std::string::npos);
+  EXPECT_NE(page.find("<rect class=\"floor\""), std::string::npos);
+  EXPECT_NE(page.find("self-check floor ±0.40 ms"), std::string::npos);
+  EXPECT_EQ(SessionPage(rows, CsvSummary{}, heading).find("<rect class=\"floor\""), std::string::npos) << "no self-check, no band";
+}
+
 TEST(SessionPageTest, GoldenPageOfATinySession) {
   // Stroke 1 unswapped (+3.2 ms), 2 failed, 3 flagged, 4 swapped (+0.5 ms).
   const std::vector<CsvStrokeRow> strokes = {
@@ -104,6 +128,7 @@ h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}
 svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}
 .grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}
 .interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}
+.floor{fill:#8a94a6;fill-opacity:.18}
 .marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}
 .marks.swapped circle,.density.swapped rect{fill:#1a9c6b}
 .dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}.dots.swapped{stroke:#1a9c6b}.spans{stroke:#99a;stroke-width:2}
@@ -172,6 +197,9 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 <path class="dots swapped" d="M740.0 155.3h0"/>
 <line class="median" x1="90.0" x2="740.0" y1="85.0" y2="85.0"/>
 </svg>
+<h2>Switches: how long each press was held, and chatter</h2>
+<p>No release was seen.</p>
+<p id="chatter">Switch chatter: 0 presses came too soon after their button's release and were left out.</p>
 <h2>Flagged strokes</h2>
 <table class="flagged">
 <tr><th>Stroke</th><th>Verdict</th><th>Margin</th><th>Left device</th><th>Right device</th><th>Why</th></tr>
