@@ -10,16 +10,17 @@ namespace click_race {
 
 namespace {
 
-// The scroll bar's thumb: a 10 × 28 red bar, lit along its left edge.
-win32::UniqueBitmap MakeThumbPicture() {
+// The scroll bar's thumb: a red bar (10 × 28 at 100 %), lit along its left edge.
+win32::UniqueBitmap MakeThumbPicture(int width, int height) {
   const win32::WindowDc screen;
-  win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 10, 28));
+  win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
   win32::UniqueDc dc(CreateCompatibleDC(screen.get()));
   win32::SelectionGuard select(dc.get(), bitmap.get());
-  for (int x = 0; x < 10; ++x) {
-    const int red = 230 - x * 12;
-    win32::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + x, 24)));
-    const RECT column{x, 0, x + 1, 28};
+  for (int x = 0; x < width; ++x) {
+    const int step = x * 10 / width;  // the ten shades of the 100 % bar, each as wide as the scale makes it
+    const int red = 230 - step * 12;
+    win32::UniqueBrush brush(CreateSolidBrush(RGB(red, 16 + step, 24)));
+    const RECT column{x, 0, x + 1, height};
     FillRect(dc.get(), &column, brush.get());
   }
   return bitmap;
@@ -43,8 +44,19 @@ ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, Languag
 
   const forms::Box& bar = layout_.scrollBar;
   scrollBar_ = std::make_unique<forms::SmoothScrollBar>(form, bar.left, bar.top, bar.width, bar.height, layout_.rowsShown, 2, 3);
-  scrollBar_->SetThumbPicture(MakeThumbPicture());
+  scrollBar_->SetThumbPicture(MakeThumbPicture(layout_.thumbWidth, layout_.thumbHeight));
   scrollBar_->OnPositionChanged = [this](int) { ScrollPositionChanged(); };
+}
+
+void ResultsTable::SetLayout(ResultsTableLayout layout) {
+  layout_ = std::move(layout);
+  const forms::Box& grid = layout_.grid;
+  grid_->SetGeometry(grid.left, grid.top, grid.width, grid.height,
+                     std::vector<int>(layout_.columnWidths.begin(), layout_.columnWidths.end()), layout_.rowHeight);
+  grid_->SetFont(layout_.font);
+  const forms::Box& bar = layout_.scrollBar;
+  scrollBar_->SetBounds(bar.left, bar.top, bar.width, bar.height);
+  scrollBar_->SetThumbPicture(MakeThumbPicture(layout_.thumbWidth, layout_.thumbHeight));
 }
 
 void ResultsTable::Clear() {

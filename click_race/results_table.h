@@ -30,6 +30,7 @@ struct ResultsTableLayout {
   forms::Color leftFaster, rightFaster, collisionFailed;  // the verdict words
   forms::Color mark;  // the mark of a stroke that cannot count
   forms::Box scrollBar;
+  int thumbWidth = 10, thumbHeight = 28;  // the scroll bar's thumb
 };
 
 class ResultsTable {
@@ -52,6 +53,9 @@ class ResultsTable {
   ResultsTable(const ResultsTable&) = delete;
   ResultsTable& operator=(const ResultsTable&) = delete;
 
+  // Moves and resizes the table, its rows and its scroll bar (the display scale changed); the rows,
+  // the position and the colours stay.
+  void SetLayout(ResultsTableLayout layout);
   // One empty row, the scroll bar back at the top of a range of the rows shown.
   void Clear();
   // The stroke's row; once more rows exist than are shown the table scrolls to the newest.

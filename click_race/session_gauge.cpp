@@ -15,6 +15,16 @@ SessionGauge::SessionGauge(forms::Form& owner, GaugeLayout layout) : GraphicCont
   view_.figure = L"";
 }
 
+void SessionGauge::SetLayout(GaugeLayout layout) {
+  Invalidate();
+  layout_ = std::move(layout);
+  Left = layout_.box.left, Top = layout_.box.top;
+  Width = layout_.box.width, Height = layout_.box.height;
+  figureFont_ = forms::CreateFontFor(layout_.figureFont);
+  lineFont_ = forms::CreateFontFor(layout_.lineFont);
+  Invalidate();
+}
+
 POINT SessionGauge::OnDial(double degrees, double radius) const {
   const double radians = degrees * 3.14159265358979323846 / 180.0;
   return {static_cast<LONG>(std::lround(layout_.centreX + radius * std::cos(radians))),

@@ -46,6 +46,8 @@ class SessionGauge : public forms::GraphicControl {
  public:
   SessionGauge(forms::Form& owner, GaugeLayout layout);
   void Show(GaugeView view);
+  // Moves, resizes and redraws the gauge (the display scale changed).
+  void SetLayout(GaugeLayout layout);
   const GaugeView& View() const { return view_; }
   void Paint(HDC dc) override;
 

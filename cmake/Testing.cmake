@@ -47,12 +47,13 @@ else()
   include(GoogleTest)
 endif()
 
-# add_wine_desk(<fixture> <dir> [LOCALE <locale>] [ARCH 32|64])
+# add_wine_desk(<fixture> <dir> [LOCALE <locale>] [DPI <dpi>] [ARCH 32|64])
 # A Wine desk in <dir>, started before the first test that requires <fixture> and stopped after
-# the last. LOCALE sets the desk's locale and so the prefix's system default language; ARCH
-# (this build's by default) selects the loader that starts the programs.
+# the last. LOCALE sets the desk's locale and so the prefix's system default language; DPI the
+# system's DPI (its display scale); ARCH (this build's by default) selects the loader that starts
+# the programs.
 function(add_wine_desk fixture dir)
-  cmake_parse_arguments(ARG "" "LOCALE;ARCH" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCALE;DPI;ARCH" "" ${ARGN})
   if(NOT CAN_RUN_WINDOWS_TESTS)
     return()
   endif()
@@ -62,6 +63,9 @@ function(add_wine_desk fixture dir)
   set(options --arch ${ARG_ARCH} --templates ${WINE_PREFIX_TEMPLATES})
   if(ARG_LOCALE)
     list(APPEND options --locale ${ARG_LOCALE})
+  endif()
+  if(ARG_DPI)
+    list(APPEND options --dpi ${ARG_DPI})
   endif()
   add_test(NAME ${fixture}_desk_start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-desk start ${dir} ${options})
   add_test(NAME ${fixture}_desk_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-desk stop ${dir})

@@ -30,6 +30,12 @@ class GridModel {
   // Clamped to the rows and columns; the row is brought into view.
   void SetRow(int row);
   void SetColumn(int column) { column_ = std::clamp(column, 0, columnCount_ - 1); }
+  // The grid was resized (at least one row): the current row stays in view.
+  void SetVisibleRows(int rows) {
+    visibleRows_ = std::max(1, rows);
+    topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - visibleRows_));
+    ScrollIntoView();
+  }
 
  private:
   void ScrollIntoView();

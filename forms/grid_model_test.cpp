@@ -45,6 +45,23 @@ TEST(GridModel, CurrentRowIsClampedAndScrolledIntoView) {
   EXPECT_EQ(grid.TopRow(), 0);
 }
 
+// A resized grid shows more or fewer rows: the current row stays in view, the top row never leaves
+// empty rows beneath the last one, and a grid always shows a row.
+TEST(GridModel, ResizingKeepsTheCurrentRowInView) {
+  const struct {
+    int row, visible, top;
+  } cases[] = {{19, 7, 13}, {19, 14, 6}, {19, 3, 17}, {19, 0, 19}, {3, 14, 0}, {3, 7, 0}, {10, 20, 0}, {10, 2, 9}};
+  for (const auto& c : cases) {
+    GridModel grid(3, 7);
+    grid.SetRowCount(20);
+    grid.SetRow(c.row);
+    grid.SetVisibleRows(c.visible);
+    EXPECT_EQ(grid.Row(), c.row) << c.row << " in " << c.visible;
+    EXPECT_EQ(grid.TopRow(), c.top) << c.row << " in " << c.visible;
+    EXPECT_EQ(grid.VisibleRows(), std::max(1, c.visible));
+  }
+}
+
 TEST(ScrollRange, PositionIsClampedAndReportsChanges) {
   ScrollRange range;
   EXPECT_FALSE(range.SetMax(7));  // position 0 stays inside

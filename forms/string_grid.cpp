@@ -27,6 +27,15 @@ void StringGrid::SetFont(const FontSpec& font) {
   Invalidate();
 }
 
+void StringGrid::SetGeometry(int left, int top, int width, int height, std::vector<int> columnWidths, int rowHeight) {
+  if (rowHeight < 1 || columnWidths.size() != columnWidths_.size()) return;  // the columns are the model's
+  columnWidths_ = std::move(columnWidths);
+  rowHeight_ = rowHeight;
+  model_.SetVisibleRows(height / rowHeight);
+  SetBounds(left, top, width, height);
+  Invalidate();
+}
+
 void StringGrid::SetRowCount(int rows) {
   model_.SetRowCount(rows);
   Invalidate();

@@ -32,6 +32,8 @@ class StringGrid : public WinControl {
   Color CellColor = clBlack;
   Color GridLineColor = clBtnFace;
   void SetFont(const FontSpec& font);
+  // Moves and resizes the grid and its cells (the display scale changed); the rows are kept.
+  void SetGeometry(int left, int top, int width, int height, std::vector<int> columnWidths, int rowHeight);
 
   // The canvas of the cell being drawn: valid inside OnDrawCell only.
   CellCanvas* DrawingCanvas() const { return canvas_; }

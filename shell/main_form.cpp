@@ -16,6 +16,7 @@
 #include "shell/session_page_file.h"
 #include "shell/window_texts.h"
 #include "shell/system_language.h"
+#include "shell/window_dpi.h"
 #include "shell/window_layout.h"
 #include "win32/device_context.h"
 #include "win32/performance_counter.h"
@@ -37,7 +38,7 @@ constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
 
-forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", -13, bold, color}; }
+forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", shell::kLabelFontHeight, bold, color}; }
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
@@ -64,6 +65,8 @@ TMainForm::TMainForm()
   } catch (...) {
     forms::TheApplication().ShowException(L"");
   }
+  // Laid out for 100 % so far: now for the monitor the window is on.
+  ApplyDisplayScale(shell::WindowDisplayScale(Handle()), nullptr);
 }
 
 TMainForm::~TMainForm() = default;
@@ -99,9 +102,9 @@ void TMainForm::CreateComponents() {
   lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
   lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
   lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
-  lb_Mice = label(kMiceLabel, L"", {L"Tahoma", -11, false, kMiceColor});
-  lb_Missed = label(kMissedLabel, L"", {L"Tahoma", -11, true, kMissedColor});
-  lb_Session = label(kSessionLabel, L"", {L"Tahoma", -11, true, kSessionColor});
+  lb_Mice = label(kMiceLabel, L"", {L"Tahoma", kSmallFontHeight, false, kMiceColor});
+  lb_Missed = label(kMissedLabel, L"", {L"Tahoma", kSmallFontHeight, true, kMissedColor});
+  lb_Session = label(kSessionLabel, L"", {L"Tahoma", kSmallFontHeight, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
   const bool chinese = chinese_;
@@ -210,7 +213,7 @@ bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
   SetForegroundWindow(Handle());
   BringWindowToTop(Handle());
   origin = ClientOrigin();
-  pin = {origin.x + shell::kPinX, origin.y + shell::kPinY};
+  pin = {origin.x + PinPoint().x, origin.y + PinPoint().y};
   if (MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return true;
   RefuseRun(shell::RunFailure::PinOffScreen, L"");
   return false;
@@ -534,6 +537,9 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
       break;
     case WM_DISPLAYCHANGE:
       if (running_) PinMoved();
+      break;
+    case WM_DPICHANGED:
+      DpiChanged(message);
       break;
     case WM_ENDSESSION:
       // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.

@@ -22,6 +22,7 @@
 #include "shell/self_check_striker.h"
 #include "shell/window_texts.h"
 #include "skin/button_skin.h"
+#include "skin/display_scale.h"
 #include "win32/whole_file.h"
 
 // The skin of the two buttons under the name the window description gives its class.
@@ -73,6 +74,9 @@ class TMainForm : public forms::Form {
   std::string SessionText() const;
   // Hands over whatever the stamping thread has stamped since the last time.
   void TakeStamped();
+  // The display scale the window is laid out at, and where a run pins the cursor (client coordinates).
+  const skin::DisplayScale& Scale() const { return scale_; }
+  POINT PinPoint() const;
 
   // The window's message procedure as it was before HotkeyWindowProc took its place: every
   // message goes on to it.
@@ -111,6 +115,10 @@ class TMainForm : public forms::Form {
   enum class Action { StartRun, StopRun, SwapSides, SelfCheck, Exit };
   void HotkeyPressed(Action action);
   void PinMoved();
+  // Lays the window out at `scale`: its size (at `suggested`, the system's rectangle for a new
+  // monitor, else around its centre), outline, controls, fonts and pictures. A run stops first.
+  void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
+  void DpiChanged(const forms::Message& message);
   // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);
 
@@ -164,4 +172,5 @@ class TMainForm : public forms::Form {
   bool shutDown_ = false;
   bool endingSession_ = false;                // the system is ending the session
   bool started_ = false;                      // a run was started since the window opened
+  skin::DisplayScale scale_;                  // what the window is laid out at
 };

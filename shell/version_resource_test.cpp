@@ -105,6 +105,14 @@ std::string TextOf(const std::string& xml, const std::string& tag) {
   return xml.substr(textStart, xml.find("</" + tag + ">", textStart) - textStart);
 }
 
+// The text of the first element <tag ...>text</tag> that carries attributes (a namespace).
+std::string TextOfElementWithAttributes(const std::string& xml, const std::string& tag) {
+  const std::string element = FirstElement(xml, tag);
+  if (element.empty()) return {};
+  const size_t textStart = xml.find(element) + element.size();
+  return xml.substr(textStart, xml.find("</" + tag + ">", textStart) - textStart);
+}
+
 class ShippedExe : public testing::Test {
  protected:
   void SetUp() override {
@@ -167,6 +175,24 @@ TEST_F(ShippedExe, ManifestDeclaresTheSupportedSystems) {
   }
   EXPECT_EQ(declared, expected);
   EXPECT_NE(FirstElement(manifest_, "compatibility").find("urn:schemas-microsoft-com:compatibility.v1"), std::string::npos);
+}
+
+// Per-monitor awareness, version 2 where the system has it, with the fallbacks older systems read,
+// each in the namespace that system looks for: otherwise the window is stretched as a bitmap.
+TEST_F(ShippedExe, ManifestDeclaresPerMonitorAwareness) {
+  const struct {
+    const char* tag;
+    const char* schema;
+    const char* value;
+  } settings[] = {
+      {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+      {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, PerMonitor"},
+  };
+  for (const auto& setting : settings) {
+    EXPECT_EQ(AttributeOf(FirstElement(manifest_, setting.tag), "xmlns"), setting.schema) << setting.tag;
+    EXPECT_EQ(TextOfElementWithAttributes(manifest_, setting.tag), setting.value) << setting.tag;
+  }
+  EXPECT_NE(manifest_.find("<windowsSettings>"), std::string::npos);
 }
 
 }  // namespace

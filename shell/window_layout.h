@@ -22,6 +22,9 @@ inline constexpr int kMainWindowHeight = skin::kOutlineHeight;
 inline constexpr std::uint32_t kHintRed = 0x0000FF;
 inline constexpr std::uint32_t kHintYellow = 0x00FCFF;
 inline constexpr std::uint32_t kVersionColor = 0xFFFFFF;
+// The labels' character heights (as LOGFONT): the version and the key hints, and the lines beneath.
+inline constexpr int kLabelFontHeight = -13;
+inline constexpr int kSmallFontHeight = -11;
 inline constexpr Box kVersionLabel{40, 529, 71, 16};
 inline constexpr Box kHintPanel{277, 332, 260, 56};
 inline constexpr Box kF1Hint{289, 340, 119, 16};

@@ -7,9 +7,9 @@
 
 namespace skin {
 
-win32::UniqueRegion CreateWindowOutlineRegion() {
+win32::UniqueRegion CreateWindowOutlineRegion(const DisplayScale& scale) {
   std::vector<RECT> rects;
-  for (const PixelRect& r : WindowOutline()) rects.push_back(RECT{r.Left, r.Top, r.Right, r.Bottom});
+  for (const PixelRect& r : scale.Rects(WindowOutline())) rects.push_back(RECT{r.Left, r.Top, r.Right, r.Bottom});
   return RegionFromRects(rects);
 }
 

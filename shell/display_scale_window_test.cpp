@@ -1,0 +1,211 @@
+// The main window at the desk's display scale (the system DPI the desk was started with, named in
+// EXPECT_DPI): size, outline, buttons, rows, fonts and the pin follow the scaling rule, a run still
+// races, and a change of scale re-lays the window and ends a run cleanly.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "shell/main_form.h"
+#include "shell/scaled_layout.h"
+#include "shell/system_language.h"
+#include "shell/window_layout.h"
+#include "shell/window_texts.h"
+#include "skin/display_scale.h"
+#include "skin/window_outline.h"
+#include "skin/window_outline_region.h"
+#include "win32/testing/input.h"
+#include "win32/testing/message_pump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using win32::testing::InputStep;
+using win32::testing::Mouse;
+using win32::testing::Press;
+
+const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
+
+void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
+  win32::testing::Inject(steps, Pump, settle);
+}
+
+// The DPI the desk was started with; 96 when the run names none.
+int ExpectedDpi() {
+  const char* dpi = std::getenv("EXPECT_DPI");
+  return dpi ? std::atoi(dpi) : 96;
+}
+
+skin::DisplayScale At(int dpi) { return skin::DisplayScale::FromDpi(dpi).value_or(skin::DisplayScale{}); }
+
+SIZE ClientSize(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
+SIZE WindowSize(HWND window) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+// Every layout the window can take keeps its parts inside the window, its table's rows as many as
+// at 100 %, its columns filling the grid, and agrees with window_layout.h at 100 %.
+TEST(ScaledLayout, KeepsItsPartsInsideAndItsRowsAtEveryScale) {
+  const shell::ScaledLayout base = shell::LayoutAt(skin::DisplayScale{});
+  EXPECT_EQ(base.width, 813);
+  EXPECT_EQ(base.height, 553);
+  EXPECT_EQ(base.pinX, shell::kPinX);
+  EXPECT_EQ(base.pinY, shell::kPinY);
+  EXPECT_EQ(base.table.rowHeight, shell::kResultsTable.rowHeight);
+  EXPECT_EQ(base.table.columnWidths, shell::kResultsTable.columnWidths);
+  EXPECT_EQ(base.gauge.radius, shell::kGauge.radius);
+  for (const int dpi : {96, 106, 120, 144, 168, 192, 288, 480}) {
+    const skin::DisplayScale scale = At(dpi);
+    const shell::ScaledLayout layout = shell::LayoutAt(scale);
+    EXPECT_EQ(layout.width, scale.Edge(813)) << dpi;
+    EXPECT_EQ(layout.height, scale.Edge(553)) << dpi;
+    EXPECT_EQ(layout.table.grid.height / layout.table.rowHeight, shell::kResultsTable.rowsShown) << dpi;
+    const int columns = std::accumulate(layout.table.columnWidths.begin(), layout.table.columnWidths.end(), 0);
+    EXPECT_EQ(columns, scale.Edge(553 + 71 + 73 + 65) - scale.Edge(553)) << dpi;
+    EXPECT_EQ(layout.labelFontHeight, -scale.Edge(13)) << dpi;
+    EXPECT_EQ(layout.gauge.figureFont.Height, -scale.Edge(20)) << dpi;
+    for (const forms::Box& box : {layout.versionLabel, layout.hintPanel, layout.f1Hint, layout.escHint, layout.miceLabel,
+                                  layout.sessionLabel, layout.table.grid, layout.table.scrollBar, layout.gauge.box}) {
+      EXPECT_GE(box.left, 0) << dpi;
+      EXPECT_LE(box.left + box.width, layout.width) << dpi;
+      EXPECT_LE(box.top + box.height, layout.height) << dpi;
+    }
+    EXPECT_LT(layout.pinX, layout.width);
+    EXPECT_LT(layout.pinY, layout.height);
+  }
+}
+
+class ScaledWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = std::make_unique<TMainForm>();
+    form_->Show();
+    SetForegroundWindow(form_->Handle());
+    Pump(100ms);
+  }
+  void TearDown() override {
+    if (form_->Handle()) form_->Close();
+    ClipCursor(nullptr);
+    form_.reset();
+    Pump(20ms);
+  }
+
+  // Everything that follows the scale, checked against the rule at `dpi`.
+  void ExpectLaidOutAt(int dpi) const {
+    const skin::DisplayScale scale = At(dpi);
+    EXPECT_EQ(form_->Scale().Dpi(), dpi);
+    const SIZE client = ClientSize(form_->Handle());
+    EXPECT_EQ(client.cx, scale.Edge(skin::kOutlineWidth));
+    EXPECT_EQ(client.cy, scale.Edge(skin::kOutlineHeight));
+
+    win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(form_->Handle(), region.get()), ERROR);
+    const win32::UniqueRegion outline = skin::CreateWindowOutlineRegion(scale);
+    ASSERT_TRUE(outline);
+    EXPECT_TRUE(EqualRgn(region.get(), outline.get())) << "the window's shape is not the outline at " << dpi;
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.right, scale.Edge(skin::kOutlineScanWidth));
+    EXPECT_EQ(box.bottom, scale.Edge(skin::kOutlineHeight));
+
+    // The buttons take their scaled frames (103 x 34 and 234 x 22 at 100 %) at their scaled places.
+    const SIZE exit = WindowSize(form_->ExitButton()), web = WindowSize(form_->WebButton());
+    EXPECT_EQ(exit.cx, scale.Edge(103));
+    EXPECT_EQ(exit.cy, scale.Edge(34));
+    EXPECT_EQ(web.cx, scale.Edge(234));
+    EXPECT_EQ(web.cy, scale.Edge(22));
+    POINT exitAt{0, 0};
+    MapWindowPoints(form_->ExitButton(), form_->Handle(), &exitAt, 1);
+    EXPECT_EQ(exitAt.x, scale.Edge(shell::kExitButton.left));
+    EXPECT_EQ(exitAt.y, scale.Edge(shell::kExitButton.top));
+
+    EXPECT_EQ(form_->PinPoint().x, scale.Edge(shell::kPinX));
+    EXPECT_EQ(form_->PinPoint().y, scale.Edge(shell::kPinY));
+    const RECT cell = form_->Table().Grid().CellRect(0, 0);
+    EXPECT_EQ(cell.bottom - cell.top + 1, scale.Length(shell::kResultsTable.rowHeight));
+    EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().Height, scale.Length(shell::kLabelFontHeight));
+    EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Font().Height, scale.Length(shell::kSmallFontHeight));
+  }
+
+  // A stroke: one button down, `gap` later the other, then both up.
+  static void Stroke(bool leftFirst, std::chrono::microseconds gap) {
+    const DWORD first = leftFirst ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+    const DWORD second = leftFirst ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
+  }
+
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(ScaledWindowTest, TakesTheDisplayScaleOfItsMonitor) { ExpectLaidOutAt(ExpectedDpi()); }
+
+TEST_F(ScaledWindowTest, F1PinsTheCursorOnTheScaledPointAndStrokesRace) {
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Hooked());
+  const POINT origin = form_->ClientOrigin();
+  const skin::DisplayScale scale = At(ExpectedDpi());
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, origin.x + scale.Edge(shell::kPinX));
+  EXPECT_EQ(cursor.y, origin.y + scale.Edge(shell::kPinY));
+  EXPECT_EQ(WindowFromPoint(cursor), form_->Stamping().Pad()) << "the strike pad lies under the scaled pin";
+  Stroke(true, 5ms);
+  Stroke(false, 3ms);
+  EXPECT_EQ(form_->StrokeCount(), 2);
+  EXPECT_EQ(form_->Table().Grid().RowCount(), 2);
+  Inject(Press(VK_F2));
+  EXPECT_FALSE(form_->Hooked());
+}
+
+// The system moves the window to a monitor of another scale (here: it says so): a run ends, the
+// window takes the rectangle the system suggests and lays itself out there, once, and back again.
+// A scale no artwork was drawn for (110 %, 300 %) and a DPI no monitor has lay out like any other.
+TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Hooked());
+  const int home = ExpectedDpi();
+  const struct {
+    int sent, taken;
+  } steps[] = {{96, 96}, {106, 106}, {288, 288}, {192, 192}, {0, home}, {100000, 480}, {home, home}};
+  for (const auto& step : steps) {
+    const skin::DisplayScale scale = At(step.taken);
+    RECT suggested{40, 30, 40 + scale.Edge(813), 30 + scale.Edge(553)};
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(step.sent, step.sent), reinterpret_cast<LPARAM>(&suggested));
+    Pump(30ms);
+    SCOPED_TRACE("sent " + std::to_string(step.sent));
+    EXPECT_FALSE(form_->Hooked()) << "the run's pin belonged to the old scale";
+    RECT clip{};
+    GetClipCursor(&clip);
+    EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the cursor is free";
+    ExpectLaidOutAt(step.taken);
+    RECT bounds{};
+    GetWindowRect(form_->Handle(), &bounds);
+    EXPECT_EQ(bounds.left, 40);
+    EXPECT_EQ(bounds.top, 30);
+  }
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
+  // A run at the new place pins on the new scaled point.
+  Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Hooked());
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, form_->ClientOrigin().x + form_->PinPoint().x);
+  EXPECT_EQ(cursor.y, form_->ClientOrigin().y + form_->PinPoint().y);
+  Inject(Press(VK_F2));
+}
+
+}  // namespace

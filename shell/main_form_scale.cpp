@@ -1,0 +1,112 @@
+// The main window at its monitor's display scale: laid out once when it opens and again whenever
+// the system moves it to a monitor of another scale.
+#include <algorithm>
+
+#include "shell/main_form.h"
+#include "shell/scaled_layout.h"
+#include "shell/window_dpi.h"
+#include "shell/window_layout.h"
+#include "shell/window_texts.h"
+#include "skin/scaled_picture.h"
+#include "skin/window_outline_region.h"
+#include "win32/device_context.h"
+
+namespace {
+
+void Place(forms::Control& control, const forms::Box& box) {
+  control.Left = box.left, control.Top = box.top, control.Width = box.width, control.Height = box.height;
+}
+
+// A label at its scaled box with its font at the scaled height; its colour and weight stay.
+void PlaceLabel(forms::Label& label, const forms::Box& box, int fontHeight) {
+  label.Invalidate();
+  Place(label, box);
+  forms::FontSpec font = label.Font();
+  font.Height = fontHeight;
+  label.SetFont(font);  // an auto-sized label fits itself to its text again
+}
+
+// The picture's colour under the pin; black when it cannot be read.
+COLORREF PixelUnder(HBITMAP picture, POINT point) {
+  const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
+  if (!dc || !picture) return RGB(0, 0, 0);
+  const win32::SelectionGuard selected(dc.get(), picture);
+  const COLORREF color = GetPixel(dc.get(), point.x, point.y);
+  return color == CLR_INVALID ? RGB(0, 0, 0) : color;
+}
+
+}  // namespace
+
+POINT TMainForm::PinPoint() const { return {scale_.Edge(shell::kPinX), scale_.Edge(shell::kPinY)}; }
+
+void TMainForm::DpiChanged(const forms::Message& message) {
+  const RECT* suggested = reinterpret_cast<const RECT*>(message.LParam);
+  ApplyDisplayScale(shell::ScaleForDpi(LOWORD(message.WParam)), suggested);
+}
+
+void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested) {
+  if (!Handle()) return;
+  if (scale == scale_) {
+    // Another monitor of the same scale: only the place changes (a run ends as for any move).
+    if (suggested) SetBounds(suggested->left, suggested->top, Width, Height);
+    return;
+  }
+  // The pin is a pixel of the window at its old scale: the run ends rather than race elsewhere.
+  if (running_) PinMoved();
+  scale_ = scale;
+  const shell::ScaledLayout layout = shell::LayoutAt(scale);
+
+  // One repaint at the end, of the new layout only (a hidden window stays hidden: WM_SETREDRAW
+  // would show it).
+  const bool visible = IsWindowVisible(Handle());
+  if (visible) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  POINT topLeft{(window.left + window.right - layout.width) / 2, (window.top + window.bottom - layout.height) / 2};
+  if (suggested) {
+    topLeft = {suggested->left, suggested->top};
+  } else if (const HMONITOR monitor = MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST)) {
+    // Grown around its centre: kept on its monitor's work area where it fits.
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+      topLeft.x = std::max<LONG>(info.rcWork.left, std::min<LONG>(topLeft.x, info.rcWork.right - layout.width));
+      topLeft.y = std::max<LONG>(info.rcWork.top, std::min<LONG>(topLeft.y, info.rcWork.bottom - layout.height));
+    }
+  }
+  // The region first: the window never shows its new size through the old outline.
+  win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(scale), false);
+  SetBounds(topLeft.x, topLeft.y, layout.width, layout.height);
+
+  AdvShaper1->Width = layout.width, AdvShaper1->Height = layout.height;
+  PlaceLabel(*le_Version, layout.versionLabel, layout.labelFontHeight);
+  PlaceLabel(*lb_F1, layout.f1Hint, layout.labelFontHeight);
+  PlaceLabel(*lb_F2, layout.f2Hint, layout.labelFontHeight);
+  PlaceLabel(*lb_ESC, layout.escHint, layout.labelFontHeight);
+  PlaceLabel(*lb_Mice, layout.miceLabel, layout.smallFontHeight);
+  PlaceLabel(*lb_Missed, layout.missedLabel, layout.smallFontHeight);
+  PlaceLabel(*lb_Session, layout.sessionLabel, layout.smallFontHeight);
+  Place(*Shape1, layout.hintPanel);
+  Gauge->SetLayout(layout.gauge);
+  Results->SetLayout(layout.table);
+  const forms::Box& exit = layout.exitButton;
+  const forms::Box& web = layout.webButton;
+  btn_Cancel->SetBounds(exit.left, exit.top, exit.width, exit.height);
+  btn_Web->SetBounds(web.left, web.top, web.width, web.height);
+
+  // The pictures drawn for 100 %, at this scale; each button takes its frame's size.
+  const shell::UiTexts& texts = shell::TextsFor(chinese_);
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  AdvShaper1->SetPicture(skin::ScaledBackground(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)), scale));
+  padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
+  if (CancelButtonSkin) {
+    CancelButtonSkin->SetPicture(skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)), scale));
+  }
+  if (WebButtonSkin) {
+    WebButtonSkin->SetPicture(skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, L"Bitmap_WebIcon")), scale));
+  }
+
+  if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
