@@ -16,7 +16,8 @@ export LANG=en_US.UTF-8
 work=$(mktemp -d)
 find "$WINEPREFIX"/drive_c/users -name 'Click race *.csv' -delete 2>/dev/null
 start_tool "$exe"
-trap 'stop_all $pid; rm -rf "$work"' EXIT
+# A failed check must not leave the tool running: it would hold the test's output.
+trap 'xdotool key Escape 2>/dev/null; sleep 0.5; stop_all $pid; rm -rf "$work"' EXIT
 
 xdotool key F4
 sleep 0.5
@@ -24,20 +25,21 @@ xdotool key F4  # a second self-check does not start over the first
 xdotool key F1  # nor does a run
 # Ctrl+S saves nothing while the tool strikes (there is nothing yet), then the self-check's row.
 saved=
-for _ in $(seq 40); do
+for _ in $(seq 60); do
   sleep 0.5
+  # With no window manager the X keyboard focus can stay elsewhere once the strike pad is gone.
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || xdotool windowfocus "$window" 2>/dev/null
   xdotool key ctrl+s
   sleep 0.2
   saved=$(find "$WINEPREFIX"/drive_c/users -name 'Click race *.csv' 2>/dev/null | head -1)
   [ -n "$saved" ] && break
 done
 check "F4 then Ctrl+S saves a file" "$([ -n "$saved" ] && echo yes || echo no)" yes
-[ -n "$saved" ] || exit 1
-row=$(tr -d '\r' <"$saved" | awk -F, '$1 == "self-check" && $2 ~ /^[0-9]+$/')
+row=$([ -n "$saved" ] && tr -d '\r' <"$saved" | awk -F, '$1 == "self-check" && $2 ~ /^[0-9]+$/')
 echo "self-check row: $row"
 check "40 pairs struck, once" "$(echo "$row" | cut -d, -f2)" 40
 check "nearly every pair came back as its stroke" "$(echo "$row" | awk -F, '{ print ($3 >= 36) ? "yes" : "no" }')" yes
-check "no stroke of the session: F1 started no run" "$(tr -d '\r' <"$saved" | awk -F, '$1 ~ /^[0-9]+$/' | grep -c .)" 0
+check "no stroke of the session: F1 started no run" "$([ -n "$saved" ] && tr -d '\r' <"$saved" | awk -F, '$1 ~ /^[0-9]+$/' | grep -c .)" 0
 median=$(echo "$row" | cut -d, -f4)
 
 xdotool key Escape
