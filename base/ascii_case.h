@@ -38,15 +38,21 @@ constexpr bool SameIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_
 
 }  // namespace detail
 
-inline std::u16string AsciiLowered(std::u16string_view text) { return detail::Folded<char16_t, AsciiLower<char16_t>>(text); }
+inline std::u16string AsciiLowered(std::u16string_view text) {
+  return detail::Folded<char16_t, AsciiLower<char16_t>>(text);
+}
 inline std::wstring AsciiLowered(std::wstring_view text) { return detail::Folded<wchar_t, AsciiLower<wchar_t>>(text); }
-inline std::u16string AsciiUppered(std::u16string_view text) { return detail::Folded<char16_t, AsciiUpper<char16_t>>(text); }
+inline std::u16string AsciiUppered(std::u16string_view text) {
+  return detail::Folded<char16_t, AsciiUpper<char16_t>>(text);
+}
 inline std::wstring AsciiUppered(std::wstring_view text) { return detail::Folded<wchar_t, AsciiUpper<wchar_t>>(text); }
 
 // Equal in full length regardless of the case of A-Z.
 constexpr bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
   return detail::SameIgnoringAsciiCase(a, b);
 }
-constexpr bool SameIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) { return detail::SameIgnoringAsciiCase(a, b); }
+constexpr bool SameIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
+  return detail::SameIgnoringAsciiCase(a, b);
+}
 
 }  // namespace base

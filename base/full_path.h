@@ -10,8 +10,8 @@ namespace base {
 
 constexpr bool IsFullPath(std::wstring_view path) {
   if (path.size() < 3) return false;
-  const bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&
-                     path[2] == L'\\';
+  const bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+                     path[1] == L':' && path[2] == L'\\';
   const bool server = path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
   return drive || server;
 }

@@ -16,8 +16,8 @@ TEST(FullPathTest, OnlyADriveWithItsRootOrAServerNamesAPlace) {
       {L"\\\\server\\share\\Documents", true},
       {L"", false},
       {L"C:", false},
-      {L"C:Documents", false},      // relative to the drive's current directory
-      {L"\\Documents", false},      // the root of the current drive
+      {L"C:Documents", false},  // relative to the drive's current directory
+      {L"\\Documents", false},  // the root of the current drive
       {L"Documents", false},
       {L"..\\Documents", false},
       {L"\\\\\\share", false},

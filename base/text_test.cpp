@@ -62,7 +62,8 @@ TEST(TextTest, DecodesUtf8AndReplacesWhatIsNotWellFormed) {
 }
 
 TEST(TextTest, WellFormedTextGoesThereAndBack) {
-  const std::wstring texts[] = {L"", L"Click race 2026-12-12", L"\u6ED1\u9F20A\u8F03\u5FEB", Wide({'x', 0x1F5B1, 0xE9})};
+  const std::wstring texts[] = {L"", L"Click race 2026-12-12", L"\u6ED1\u9F20A\u8F03\u5FEB",
+                                Wide({'x', 0x1F5B1, 0xE9})};
   for (const std::wstring& text : texts) EXPECT_EQ(Utf16(Utf8(text)), text);
 }
 

@@ -7,10 +7,13 @@
 namespace click_race {
 namespace {
 
-const std::wstring kMouseA = L"\\\\?\\HID#VID_046D&PID_C08B&MI_00#7&1a2b3c&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
-const std::wstring kMouseAKernel = L"\\??\\hid#vid_046d&pid_c08b&mi_00#7&1A2B3C&0&0000#{378DE44C-56EF-11D1-BC8C-00A0C91405DD}";
+const std::wstring kMouseA =
+    L"\\\\?\\HID#VID_046D&PID_C08B&MI_00#7&1a2b3c&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
+const std::wstring kMouseAKernel =
+    L"\\??\\hid#vid_046d&pid_c08b&mi_00#7&1A2B3C&0&0000#{378DE44C-56EF-11D1-BC8C-00A0C91405DD}";
 // The same model as A, another unit: only the instance part differs.
-const std::wstring kMouseATwin = L"\\\\?\\HID#VID_046D&PID_C08B&MI_00#7&99ff01&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
+const std::wstring kMouseATwin =
+    L"\\\\?\\HID#VID_046D&PID_C08B&MI_00#7&99ff01&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
 const std::wstring kMouseB = L"\\\\?\\HID#VID_1532&PID_00B7&MI_00#7&3c4d&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
 
 TEST(DeviceTableTest, GivesEachDeviceAnIndexInOrderOfFirstPress) {

@@ -62,7 +62,8 @@ QuotientAndRemainder Divide(const U128& dividend, std::uint64_t divisor) {
 double CounterToMilliseconds(std::int64_t counter, double frequency) {
   if (!(frequency > 0.0) || !std::isfinite(frequency)) return 0.0;
   const bool negative = counter < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(counter) : static_cast<std::uint64_t>(counter);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(counter) : static_cast<std::uint64_t>(counter);
   const U128 product = Multiply(magnitude, 1000);  // exact: no 64-bit wrap-around
   if (product.BitWidth() == 0) return 0.0;
 
@@ -103,7 +104,8 @@ double TruncateToTenths(double difference) {
   std::uint64_t k = kLimit;
   if (std::isfinite(difference)) {
     int exponent = 0;
-    const std::uint64_t tenfold = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(difference), &exponent), 53)) * 10;
+    const std::uint64_t tenfold =
+        static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(difference), &exponent), 53)) * 10;
     exponent -= 53;
     if (exponent < 0) k = -exponent >= 64 ? 0 : std::min(tenfold >> -exponent, kLimit);
   }

@@ -20,32 +20,31 @@ struct CounterCase {
 };
 void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
 
-
 class CounterToMillisecondsTest : public testing::TestWithParam<CounterCase> {};
 
 TEST_P(CounterToMillisecondsTest, ConvertsExactly) {
   EXPECT_EQ(CounterToMilliseconds(GetParam().counter, GetParam().frequency), GetParam().ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, CounterToMillisecondsTest,
-    testing::Values(CounterCase{"Zero", 0, 1e7, 0.0}, CounterCase{"OneTick", 1, 1e7, 0.0001},
-                    CounterCase{"OneSecond", 10'000'000, 1e7, 1000.0},
-                    CounterCase{"WineUptime", 123'456'789'012, 1e7, 12'345'678.9012},
-                    CounterCase{"AcpiTimer", 3'579'545, 3'579'545.0, 1000.0},
-                    CounterCase{"Negative", -25, 1e4, -2.5},
-                    // beyond the 64-bit range of counter × 1000: no wrap-around
-                    CounterCase{"ProductPast64Bits", std::numeric_limits<std::int64_t>::max(), 1e9, 9223372036854.775807},
-                    CounterCase{"ZeroFrequency", 5, 0.0, 0.0}, CounterCase{"NegativeFrequency", 5, -1.0, 0.0},
-                    CounterCase{"NaNFrequency", 5, NAN, 0.0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, CounterToMillisecondsTest,
+                         testing::Values(CounterCase{"Zero", 0, 1e7, 0.0}, CounterCase{"OneTick", 1, 1e7, 0.0001},
+                                         CounterCase{"OneSecond", 10'000'000, 1e7, 1000.0},
+                                         CounterCase{"WineUptime", 123'456'789'012, 1e7, 12'345'678.9012},
+                                         CounterCase{"AcpiTimer", 3'579'545, 3'579'545.0, 1000.0},
+                                         CounterCase{"Negative", -25, 1e4, -2.5},
+                                         // beyond the 64-bit range of counter × 1000: no wrap-around
+                                         CounterCase{"ProductPast64Bits", std::numeric_limits<std::int64_t>::max(), 1e9,
+                                                     9223372036854.775807},
+                                         CounterCase{"ZeroFrequency", 5, 0.0, 0.0},
+                                         CounterCase{"NegativeFrequency", 5, -1.0, 0.0},
+                                         CounterCase{"NaNFrequency", 5, NAN, 0.0}),
+                         [](const auto& info) { return info.param.name; });
 
 struct TruncateCase {
   const char* name;
   double in, out;
 };
 void PrintTo(const TruncateCase& c, std::ostream* os) { *os << c.name; }
-
 
 class TruncateToTenthsTest : public testing::TestWithParam<TruncateCase> {};
 

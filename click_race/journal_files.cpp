@@ -37,7 +37,8 @@ std::wstring JournalFileName(const JournalFileKey& key) {
   wchar_t name[80];
   const RunStartTime& t = key.start;
   if (key.copy <= 1) {
-    std::swprintf(name, 80, L"Run %04u-%02u-%02u %02u-%02u-%02u.csv", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::swprintf(name, 80, L"Run %04u-%02u-%02u %02u-%02u-%02u.csv", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
   } else {
     std::swprintf(name, 80, L"Run %04u-%02u-%02u %02u-%02u-%02u (%u).csv", t.year, t.month, t.day, t.hour, t.minute,
                   t.second, key.copy);
@@ -89,9 +90,8 @@ std::vector<std::wstring> JournalFilesToRemove(const std::vector<FolderEntry>& e
   const std::size_t othersKept = kept > 0 ? kept - 1 : 0;  // the current run's file takes one place
   if (others.size() <= othersKept) return {};
   // Newest first; a folder cannot hold one name twice, the name only settles a listing that does.
-  std::sort(others.begin(), others.end(), [](const Candidate& a, const Candidate& b) {
-    return a.key != b.key ? a.key > b.key : *a.name > *b.name;
-  });
+  std::sort(others.begin(), others.end(),
+            [](const Candidate& a, const Candidate& b) { return a.key != b.key ? a.key > b.key : *a.name > *b.name; });
   std::vector<std::wstring> remove;
   for (std::size_t i = othersKept; i < others.size(); ++i) remove.push_back(*others[i].name);
   return remove;

@@ -18,21 +18,20 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-
 class FormatDifferenceTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(FormatDifferenceTest, GivesShortestText) {
   EXPECT_EQ(FormatDifference(GetParam().difference, GetParam().separator), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FormatDifferenceTest,
-    testing::Values(TextCase{"Zero", 0.0, L'.', L"0"}, TextCase{"ThreePoint2", 3.2, L'.', L"3.2"},
-                    TextCase{"Ten", 10.0, L'.', L"10"}, TextCase{"OneTenth", 0.1, L'.', L"0.1"},
-                    TextCase{"TwelvePoint3", 12.3, L'.', L"12.3"}, TextCase{"DecimalComma", 3.2, L',', L"3,2"},
-                    TextCase{"NoThousandsSeparator", 123456.7, L'.', L"123456.7"},
-                    TextCase{"LargestMargin", 214748364.7, L'.', L"214748364.7"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, FormatDifferenceTest,
+                         testing::Values(TextCase{"Zero", 0.0, L'.', L"0"}, TextCase{"ThreePoint2", 3.2, L'.', L"3.2"},
+                                         TextCase{"Ten", 10.0, L'.', L"10"}, TextCase{"OneTenth", 0.1, L'.', L"0.1"},
+                                         TextCase{"TwelvePoint3", 12.3, L'.', L"12.3"},
+                                         TextCase{"DecimalComma", 3.2, L',', L"3,2"},
+                                         TextCase{"NoThousandsSeparator", 123456.7, L'.', L"123456.7"},
+                                         TextCase{"LargestMargin", 214748364.7, L'.', L"214748364.7"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(NumberTextTest, FixedAndSignificantFormsTakeTheSeparator) {
   struct Case {

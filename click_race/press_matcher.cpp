@@ -17,8 +17,7 @@ std::int64_t MillisecondsToTicks(double ms, std::int64_t countsPerSecond) {
 // now - stamp > ticks, without overflow for any two counter values.
 bool OlderThan(std::int64_t stamp, std::int64_t now, std::int64_t ticks) {
   if (now <= stamp) return false;
-  return static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(stamp) >
-         static_cast<std::uint64_t>(ticks);
+  return static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(stamp) > static_cast<std::uint64_t>(ticks);
 }
 
 }  // namespace

@@ -133,8 +133,14 @@ class PressMatcher {
     bool Full() const { return size == slots.size(); }
     const T& Front() const { return slots[head]; }
     std::size_t Next(std::size_t slot) const { return slot + 1 == slots.size() ? 0 : slot + 1; }
-    void PopFront() { head = (head + 1) % slots.size(); --size; }
-    void PushBack(const T& value) { slots[(head + size) % slots.size()] = value; ++size; }
+    void PopFront() {
+      head = (head + 1) % slots.size();
+      --size;
+    }
+    void PushBack(const T& value) {
+      slots[(head + size) % slots.size()] = value;
+      ++size;
+    }
   };
 
   void Settle(Side side, AttributionOutcome outcome, DeviceKey device);

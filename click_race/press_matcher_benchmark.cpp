@@ -61,8 +61,10 @@ void BM_StrokeWithLostRaws(benchmark::State& state) {
     const bool swapped = id % 4 == 2;
     benchmark::DoNotOptimize(matcher.OnHookPress({Side::Left, now, false, id++}).size());
     benchmark::DoNotOptimize(matcher.OnHookPress({Side::Right, now + 500, false, id++}).size());
-    if (++raws % 20 != 0) benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Left, swapped ? 9u : 7u, now + 2000}).outcome);
-    if (++raws % 20 != 0) benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Right, swapped ? 7u : 9u, now + 2500}).outcome);
+    if (++raws % 20 != 0)
+      benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Left, swapped ? 9u : 7u, now + 2000}).outcome);
+    if (++raws % 20 != 0)
+      benchmark::DoNotOptimize(matcher.OnRawButtonDown({Side::Right, swapped ? 7u : 9u, now + 2500}).outcome);
     now += 3'000'000;
   }
   ReportPerPress(state, before, 2);

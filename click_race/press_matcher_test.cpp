@@ -20,10 +20,21 @@ constexpr std::int64_t kFrequency = 10'000'000;
 std::int64_t Ticks(double ms) { return std::llround(ms * 10'000.0); }
 
 // Script steps, in arrival order; times in milliseconds.
-struct Hook { Side side; double ms; std::uint64_t id; bool injected = false; };
-struct Raw { Side side; DeviceKey device; double ms; };
-struct Tick { double ms; };  // GiveUpStale
-struct End {};               // SettleAll
+struct Hook {
+  Side side;
+  double ms;
+  std::uint64_t id;
+  bool injected = false;
+};
+struct Raw {
+  Side side;
+  DeviceKey device;
+  double ms;
+};
+struct Tick {
+  double ms;
+};              // GiveUpStale
+struct End {};  // SettleAll
 using Step = std::variant<Hook, Raw, Tick, End>;
 constexpr Side L = Side::Left, R = Side::Right;
 
@@ -34,10 +45,18 @@ std::string Describe(std::span<const PressAttribution> settled) {
   for (const PressAttribution& a : settled) {
     text += ' ' + std::to_string(a.id) + (a.injected ? "*" : "");
     switch (a.outcome) {
-      case AttributionOutcome::Matched: text += '=' + std::to_string(a.device); break;
-      case AttributionOutcome::GaveUp: text += "?gaveup"; break;
-      case AttributionOutcome::Overflowed: text += "?overflow"; break;
-      case AttributionOutcome::RunEnded: text += "?end"; break;
+      case AttributionOutcome::Matched:
+        text += '=' + std::to_string(a.device);
+        break;
+      case AttributionOutcome::GaveUp:
+        text += "?gaveup";
+        break;
+      case AttributionOutcome::Overflowed:
+        text += "?overflow";
+        break;
+      case AttributionOutcome::RunEnded:
+        text += "?end";
+        break;
     }
   }
   return text;
@@ -87,111 +106,135 @@ TEST_P(PressMatcherScriptTest, AttributesEveryPressOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, PressMatcherScriptTest,
-    testing::Values(
-        ScriptCase{"InOrder",
-                   {Hook{L, 0.0, 1}, Raw{L, 7, 0.3}, Hook{R, 0.4, 2}, Raw{R, 9, 0.6}},
-                   "1=7 2=9", {2, 0, 0, 0, 0, 0}},
-        ScriptCase{"RawOfRightBeforeRawOfLeft",
-                   {Hook{L, 0.0, 1}, Hook{R, 0.2, 2}, Raw{R, 9, 0.5}, Raw{L, 7, 0.6}},
-                   "2=9 1=7", {2, 0, 0, 0, 0, 0}},
-        ScriptCase{"BothButtonsInsideOneMillisecond",
-                   {Hook{L, 5.0, 1}, Hook{R, 5.0, 2}, Raw{R, 9, 5.2}, Raw{L, 7, 5.3},
-                    Hook{R, 9.0, 3}, Hook{L, 9.9, 4}, Raw{L, 7, 9.95}, Raw{R, 9, 9.97}},
-                   "2=9 1=7 4=7 3=9", {4, 0, 0, 0, 0, 0}},
-        ScriptCase{"SameSideTwiceWithinTheLagTakesThemInOrder",
-                   {Hook{L, 0.0, 1}, Hook{L, 30.0, 3}, Raw{L, 7, 30.2}, Raw{L, 9, 30.3}},
-                   "1=7 3=9", {2, 0, 0, 0, 0, 0}},
-        ScriptCase{"TwoDevicesWithHandsSwapped",
-                   {Hook{L, 0.0, 1}, Hook{R, 3.0, 2}, Raw{L, 7, 0.3}, Raw{R, 9, 3.2},
-                    Hook{L, 900.0, 3}, Hook{R, 901.0, 4}, Raw{L, 9, 900.3}, Raw{R, 7, 901.2}},
-                   "1=7 2=9 3=9 4=7", {4, 0, 0, 0, 0, 0}},
-        ScriptCase{"OneDeviceForEverything",
-                   {Hook{L, 0.0, 1}, Raw{L, 1, 0.2}, Hook{R, 0.5, 2}, Raw{R, 1, 0.7},
-                    Hook{L, 700.0, 3, true}, Raw{L, 1, 700.3}},
-                   "1=1 2=1 3*=1", {3, 0, 0, 0, 0, 0}},
-        ScriptCase{"NullHandleMatchesAsUnknownDevice",
-                   {Hook{L, 0.0, 1, true}, Hook{R, 0.1, 2, true}, Raw{L, 0, 0.2}, Raw{R, 0, 0.3}},
-                   "1*=0 2*=0", {2, 0, 0, 0, 0, 0}},
-        ScriptCase{"RawNeverComesGivesUpAfterTheBound",
-                   {Hook{L, 0.0, 1}, Hook{R, 0.1, 2}, Raw{R, 9, 0.4}, Tick{500.0}, Tick{500.0001}},
-                   "2=9 1?gaveup", {1, 1, 0, 0, 0, 0}},
-        ScriptCase{"NextPressGivesUpAStaleOneOfEitherSide",
-                   {Hook{R, 0.0, 1}, Hook{L, 1.0, 2}, Hook{L, 600.0, 3}, Raw{L, 7, 600.2}},
-                   "1?gaveup 2?gaveup 3=7", {1, 2, 0, 0, 0, 0}},
-        ScriptCase{"RawWithNoHookPressIsMissed",
-                   {Raw{L, 7, 10.0}, Hook{R, 20.0, 1}, Raw{L, 7, 20.1}, Raw{R, 9, 20.2}},
-                   "missed missed 1=9", {1, 0, 0, 0, 2, 0}},
-        ScriptCase{"RawBeforeItsHookPressIsMissedAndThePressGivesUp",
-                   {Raw{L, 7, 10.0}, Hook{L, 10.2, 1}, Tick{600.0}},
-                   "missed 1?gaveup", {0, 1, 0, 0, 1, 0}},
-        ScriptCase{"RawReadBeforeAPressWasStampedIsNotItsOwn",
-                   {Hook{L, 10.0, 1}, Raw{L, 7, 9.0}, Raw{L, 7, 10.3}},
-                   "missed 1=7", {1, 0, 0, 0, 1, 0}},
-        ScriptCase{"LateRawAfterAStallIsNotAMiss",
-                   {Hook{L, 0.0, 1}, Tick{501.0}, Raw{L, 7, 800.0}, Raw{L, 7, 801.0}},
-                   "1?gaveup late missed", {0, 1, 0, 1, 1, 0}},
-        ScriptCase{"RawBeyondTheLateHorizonIsMissed",
-                   {Hook{L, 0.0, 1}, Tick{501.0}, Raw{L, 7, 5001.0}},
-                   "1?gaveup missed", {0, 1, 0, 0, 1, 0}},
-        ScriptCase{"LateRawOnlyForItsOwnSide",
-                   {Hook{L, 0.0, 1}, Tick{501.0}, Raw{R, 9, 600.0}, Raw{L, 7, 600.0}},
-                   "1?gaveup missed late", {0, 1, 0, 1, 1, 0}},
-        // Raw messages come in press order: a prompt message of a newer press means the older
-        // presses of its side lost theirs. Each gives up alone; the mice change hands every stroke.
-        ScriptCase{"LostRawOfTheFirstPressCostsOnlyThatPress",
-                   {Hook{L, 0.0, 1}, Hook{R, 0.2, 2}, Raw{R, 9, 0.5},
-                    Hook{L, 300.0, 3}, Hook{R, 300.1, 4}, Raw{L, 9, 300.3}, Raw{R, 7, 300.4},
-                    Hook{L, 600.0, 5}, Hook{R, 600.2, 6}, Raw{L, 7, 600.3}, Raw{R, 9, 600.5}},
-                   "2=9 1?gaveup 3=9 4=7 5=7 6=9", {5, 1, 0, 0, 0, 1}},
-        ScriptCase{"LostRawInTheMiddleCostsOnlyThatPress",
-                   {Hook{L, 0.0, 1}, Raw{L, 7, 0.2}, Hook{L, 250.0, 2}, Hook{L, 500.0, 3},
-                    Raw{L, 7, 500.2}, Hook{L, 750.0, 4}, Raw{L, 9, 750.3}},
-                   "1=7 2?gaveup 3=7 4=9", {3, 1, 0, 0, 0, 1}},
-        ScriptCase{"LostRawOfTheLastPressEndsUnknown",
-                   {Hook{R, 0.0, 1}, Raw{R, 9, 0.2}, Hook{R, 250.0, 2}, End{}},
-                   "1=9 2?end", {1, 1, 0, 0, 0, 0}},
-        ScriptCase{"TwoLostRawsInARowGiveUpTogether",
-                   {Hook{L, 0.0, 1}, Hook{L, 150.0, 2}, Hook{R, 150.1, 3}, Raw{R, 7, 150.4},
-                    Hook{L, 300.0, 4}, Raw{L, 9, 300.2}},
-                   "3=7 1?gaveup 2?gaveup 4=9", {2, 2, 0, 0, 0, 2}},
-        // The thread reads late: every pending press is older than the lag, order decides.
-        ScriptCase{"BurstReadLaterThanTheLagKeepsPressOrder",
-                   {Hook{L, 0.0, 1}, Hook{R, 20.0, 2}, Hook{L, 100.0, 3}, Hook{R, 100.5, 4},
-                    Raw{L, 7, 160.0}, Raw{R, 9, 160.0}, Raw{L, 9, 160.0}, Raw{R, 7, 160.0}},
-                   "1=7 2=9 3=9 4=7", {4, 0, 0, 0, 0, 0}},
-        ScriptCase{"BurstReadAFewMillisecondsLateKeepsPressOrder",
-                   {Hook{L, 0.0, 1}, Hook{R, 2.0, 2}, Hook{L, 4.0, 3}, Hook{R, 5.0, 4},
-                    Raw{L, 7, 6.0}, Raw{R, 9, 6.0}, Raw{L, 9, 6.0}, Raw{R, 7, 6.0}},
-                   "1=7 2=9 3=9 4=7", {4, 0, 0, 0, 0, 0}},
-        ScriptCase{"LostRawBeforeALateBurstCostsOnlyThatPress",
-                   {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Hook{R, 301.0, 3}, Hook{L, 303.0, 4},
-                    Raw{L, 7, 305.0}, Raw{R, 9, 305.0}, Raw{L, 9, 305.0}},
-                   "1?gaveup 2=7 3=9 4=9", {3, 1, 0, 0, 0, 1}},
-        // Presses of a side closer together than the lag are told apart by order alone: a loss
-        // among them shifts them until a press comes a lag after the one before.
-        ScriptCase{"LostRawBetweenPressesCloserThanTheLagShiftsThemOnly",
-                   {Hook{L, 0.0, 1}, Hook{L, 10.0, 2}, Raw{L, 9, 10.2}, Hook{L, 300.0, 3},
-                    Raw{L, 7, 300.2}},
-                   "1=9 2?gaveup 3=7", {2, 1, 0, 0, 0, 1}},
-        // A raw message that ran ahead of its hook call is handed over as read at the press's stamp.
-        ScriptCase{"RawReadAtThePressStampIsPrompt",
-                   {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Raw{L, 9, 300.0}},
-                   "1?gaveup 2=9", {1, 1, 0, 0, 0, 1}},
-        // A message read later than the lag while a newer press waits is taken for lost; should it
-        // come after all, the newer press's own message is late, not a hook that failed.
-        ScriptCase{"MessageReadLaterThanTheLagBehindANewerPressLeavesItsSuccessorLate",
-                   {Hook{L, 0.0, 1}, Hook{L, 80.0, 3}, Raw{L, 7, 80.2}, Raw{L, 9, 80.3}},
-                   "1?gaveup 3=7 late", {1, 1, 0, 1, 0, 1}},
-        ScriptCase{"SettleAllEndsPendingPressesInStampOrder",
-                   {Hook{R, 1.0, 1}, Hook{L, 2.0, 2}, Hook{R, 3.0, 3}, End{}, Raw{L, 7, 3.5}},
-                   "1?end 2?end 3?end missed", {0, 3, 0, 0, 1, 0}}),
+    testing::Values(ScriptCase{"InOrder",
+                               {Hook{L, 0.0, 1}, Raw{L, 7, 0.3}, Hook{R, 0.4, 2}, Raw{R, 9, 0.6}},
+                               "1=7 2=9",
+                               {2, 0, 0, 0, 0, 0}},
+                    ScriptCase{"RawOfRightBeforeRawOfLeft",
+                               {Hook{L, 0.0, 1}, Hook{R, 0.2, 2}, Raw{R, 9, 0.5}, Raw{L, 7, 0.6}},
+                               "2=9 1=7",
+                               {2, 0, 0, 0, 0, 0}},
+                    ScriptCase{"BothButtonsInsideOneMillisecond",
+                               {Hook{L, 5.0, 1}, Hook{R, 5.0, 2}, Raw{R, 9, 5.2}, Raw{L, 7, 5.3}, Hook{R, 9.0, 3},
+                                Hook{L, 9.9, 4}, Raw{L, 7, 9.95}, Raw{R, 9, 9.97}},
+                               "2=9 1=7 4=7 3=9",
+                               {4, 0, 0, 0, 0, 0}},
+                    ScriptCase{"SameSideTwiceWithinTheLagTakesThemInOrder",
+                               {Hook{L, 0.0, 1}, Hook{L, 30.0, 3}, Raw{L, 7, 30.2}, Raw{L, 9, 30.3}},
+                               "1=7 3=9",
+                               {2, 0, 0, 0, 0, 0}},
+                    ScriptCase{"TwoDevicesWithHandsSwapped",
+                               {Hook{L, 0.0, 1}, Hook{R, 3.0, 2}, Raw{L, 7, 0.3}, Raw{R, 9, 3.2}, Hook{L, 900.0, 3},
+                                Hook{R, 901.0, 4}, Raw{L, 9, 900.3}, Raw{R, 7, 901.2}},
+                               "1=7 2=9 3=9 4=7",
+                               {4, 0, 0, 0, 0, 0}},
+                    ScriptCase{"OneDeviceForEverything",
+                               {Hook{L, 0.0, 1}, Raw{L, 1, 0.2}, Hook{R, 0.5, 2}, Raw{R, 1, 0.7},
+                                Hook{L, 700.0, 3, true}, Raw{L, 1, 700.3}},
+                               "1=1 2=1 3*=1",
+                               {3, 0, 0, 0, 0, 0}},
+                    ScriptCase{"NullHandleMatchesAsUnknownDevice",
+                               {Hook{L, 0.0, 1, true}, Hook{R, 0.1, 2, true}, Raw{L, 0, 0.2}, Raw{R, 0, 0.3}},
+                               "1*=0 2*=0",
+                               {2, 0, 0, 0, 0, 0}},
+                    ScriptCase{"RawNeverComesGivesUpAfterTheBound",
+                               {Hook{L, 0.0, 1}, Hook{R, 0.1, 2}, Raw{R, 9, 0.4}, Tick{500.0}, Tick{500.0001}},
+                               "2=9 1?gaveup",
+                               {1, 1, 0, 0, 0, 0}},
+                    ScriptCase{"NextPressGivesUpAStaleOneOfEitherSide",
+                               {Hook{R, 0.0, 1}, Hook{L, 1.0, 2}, Hook{L, 600.0, 3}, Raw{L, 7, 600.2}},
+                               "1?gaveup 2?gaveup 3=7",
+                               {1, 2, 0, 0, 0, 0}},
+                    ScriptCase{"RawWithNoHookPressIsMissed",
+                               {Raw{L, 7, 10.0}, Hook{R, 20.0, 1}, Raw{L, 7, 20.1}, Raw{R, 9, 20.2}},
+                               "missed missed 1=9",
+                               {1, 0, 0, 0, 2, 0}},
+                    ScriptCase{"RawBeforeItsHookPressIsMissedAndThePressGivesUp",
+                               {Raw{L, 7, 10.0}, Hook{L, 10.2, 1}, Tick{600.0}},
+                               "missed 1?gaveup",
+                               {0, 1, 0, 0, 1, 0}},
+                    ScriptCase{"RawReadBeforeAPressWasStampedIsNotItsOwn",
+                               {Hook{L, 10.0, 1}, Raw{L, 7, 9.0}, Raw{L, 7, 10.3}},
+                               "missed 1=7",
+                               {1, 0, 0, 0, 1, 0}},
+                    ScriptCase{"LateRawAfterAStallIsNotAMiss",
+                               {Hook{L, 0.0, 1}, Tick{501.0}, Raw{L, 7, 800.0}, Raw{L, 7, 801.0}},
+                               "1?gaveup late missed",
+                               {0, 1, 0, 1, 1, 0}},
+                    ScriptCase{"RawBeyondTheLateHorizonIsMissed",
+                               {Hook{L, 0.0, 1}, Tick{501.0}, Raw{L, 7, 5001.0}},
+                               "1?gaveup missed",
+                               {0, 1, 0, 0, 1, 0}},
+                    ScriptCase{"LateRawOnlyForItsOwnSide",
+                               {Hook{L, 0.0, 1}, Tick{501.0}, Raw{R, 9, 600.0}, Raw{L, 7, 600.0}},
+                               "1?gaveup missed late",
+                               {0, 1, 0, 1, 1, 0}},
+                    // Raw messages come in press order: a prompt message of a newer press means the older
+                    // presses of its side lost theirs. Each gives up alone; the mice change hands every stroke.
+                    ScriptCase{"LostRawOfTheFirstPressCostsOnlyThatPress",
+                               {Hook{L, 0.0, 1}, Hook{R, 0.2, 2}, Raw{R, 9, 0.5}, Hook{L, 300.0, 3}, Hook{R, 300.1, 4},
+                                Raw{L, 9, 300.3}, Raw{R, 7, 300.4}, Hook{L, 600.0, 5}, Hook{R, 600.2, 6},
+                                Raw{L, 7, 600.3}, Raw{R, 9, 600.5}},
+                               "2=9 1?gaveup 3=9 4=7 5=7 6=9",
+                               {5, 1, 0, 0, 0, 1}},
+                    ScriptCase{"LostRawInTheMiddleCostsOnlyThatPress",
+                               {Hook{L, 0.0, 1}, Raw{L, 7, 0.2}, Hook{L, 250.0, 2}, Hook{L, 500.0, 3}, Raw{L, 7, 500.2},
+                                Hook{L, 750.0, 4}, Raw{L, 9, 750.3}},
+                               "1=7 2?gaveup 3=7 4=9",
+                               {3, 1, 0, 0, 0, 1}},
+                    ScriptCase{"LostRawOfTheLastPressEndsUnknown",
+                               {Hook{R, 0.0, 1}, Raw{R, 9, 0.2}, Hook{R, 250.0, 2}, End{}},
+                               "1=9 2?end",
+                               {1, 1, 0, 0, 0, 0}},
+                    ScriptCase{"TwoLostRawsInARowGiveUpTogether",
+                               {Hook{L, 0.0, 1}, Hook{L, 150.0, 2}, Hook{R, 150.1, 3}, Raw{R, 7, 150.4},
+                                Hook{L, 300.0, 4}, Raw{L, 9, 300.2}},
+                               "3=7 1?gaveup 2?gaveup 4=9",
+                               {2, 2, 0, 0, 0, 2}},
+                    // The thread reads late: every pending press is older than the lag, order decides.
+                    ScriptCase{"BurstReadLaterThanTheLagKeepsPressOrder",
+                               {Hook{L, 0.0, 1}, Hook{R, 20.0, 2}, Hook{L, 100.0, 3}, Hook{R, 100.5, 4},
+                                Raw{L, 7, 160.0}, Raw{R, 9, 160.0}, Raw{L, 9, 160.0}, Raw{R, 7, 160.0}},
+                               "1=7 2=9 3=9 4=7",
+                               {4, 0, 0, 0, 0, 0}},
+                    ScriptCase{"BurstReadAFewMillisecondsLateKeepsPressOrder",
+                               {Hook{L, 0.0, 1}, Hook{R, 2.0, 2}, Hook{L, 4.0, 3}, Hook{R, 5.0, 4}, Raw{L, 7, 6.0},
+                                Raw{R, 9, 6.0}, Raw{L, 9, 6.0}, Raw{R, 7, 6.0}},
+                               "1=7 2=9 3=9 4=7",
+                               {4, 0, 0, 0, 0, 0}},
+                    ScriptCase{"LostRawBeforeALateBurstCostsOnlyThatPress",
+                               {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Hook{R, 301.0, 3}, Hook{L, 303.0, 4},
+                                Raw{L, 7, 305.0}, Raw{R, 9, 305.0}, Raw{L, 9, 305.0}},
+                               "1?gaveup 2=7 3=9 4=9",
+                               {3, 1, 0, 0, 0, 1}},
+                    // Presses of a side closer together than the lag are told apart by order alone: a loss
+                    // among them shifts them until a press comes a lag after the one before.
+                    ScriptCase{
+                        "LostRawBetweenPressesCloserThanTheLagShiftsThemOnly",
+                        {Hook{L, 0.0, 1}, Hook{L, 10.0, 2}, Raw{L, 9, 10.2}, Hook{L, 300.0, 3}, Raw{L, 7, 300.2}},
+                        "1=9 2?gaveup 3=7",
+                        {2, 1, 0, 0, 0, 1}},
+                    // A raw message that ran ahead of its hook call is handed over as read at the press's stamp.
+                    ScriptCase{"RawReadAtThePressStampIsPrompt",
+                               {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Raw{L, 9, 300.0}},
+                               "1?gaveup 2=9",
+                               {1, 1, 0, 0, 0, 1}},
+                    // A message read later than the lag while a newer press waits is taken for lost; should it
+                    // come after all, the newer press's own message is late, not a hook that failed.
+                    ScriptCase{"MessageReadLaterThanTheLagBehindANewerPressLeavesItsSuccessorLate",
+                               {Hook{L, 0.0, 1}, Hook{L, 80.0, 3}, Raw{L, 7, 80.2}, Raw{L, 9, 80.3}},
+                               "1?gaveup 3=7 late",
+                               {1, 1, 0, 1, 0, 1}},
+                    ScriptCase{"SettleAllEndsPendingPressesInStampOrder",
+                               {Hook{R, 1.0, 1}, Hook{L, 2.0, 2}, Hook{R, 3.0, 3}, End{}, Raw{L, 7, 3.5}},
+                               "1?end 2?end 3?end missed",
+                               {0, 3, 0, 0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PressMatcherTest, FullQueueGivesWayOldestFirstAndEveryPressIsSettledOnce) {
   PressMatcher matcher(kFrequency, {.boundMs = 500.0, .lateHorizonMs = 5000.0, .pendingPerSide = 4});
   std::string text = RunScript(matcher, {Hook{L, 0.0, 1}, Hook{L, 0.1, 2}, Hook{L, 0.2, 3}, Hook{L, 0.3, 4},
-                                         Hook{R, 0.3, 10}, Hook{L, 0.4, 5}, Hook{L, 0.5, 6},
-                                         Raw{L, 7, 0.6}, End{}});
+                                         Hook{R, 0.3, 10}, Hook{L, 0.4, 5}, Hook{L, 0.5, 6}, Raw{L, 7, 0.6}, End{}});
   EXPECT_EQ(text, "1?overflow 2?overflow 3=7 4?end 10?end 5?end 6?end");
   EXPECT_EQ(matcher.Counts().overflowed, 2u);
   EXPECT_EQ(matcher.Counts().gaveUp, 6u);
@@ -256,9 +299,9 @@ TEST(PressMatcherTest, OddSettingsStillSettleEveryPress) {
   for (const double boundMs : {std::nan(""), -1.0, 0.0}) {
     PressMatcher matcher(kFrequency, {.boundMs = boundMs, .lateHorizonMs = boundMs, .pendingPerSide = 0});
     // A bound of nothing: a raw read at the press's own stamp is still its own.
-    EXPECT_EQ(RunScript(matcher, {Hook{L, 1.0, 1}, Raw{L, 7, 1.0}, Hook{L, 2.0, 2}, Hook{L, 2.0, 3},
-                                  Raw{L, 7, 2.0001}}),
-              "1=7 2?overflow 3?gaveup missed");
+    EXPECT_EQ(
+        RunScript(matcher, {Hook{L, 1.0, 1}, Raw{L, 7, 1.0}, Hook{L, 2.0, 2}, Hook{L, 2.0, 3}, Raw{L, 7, 2.0001}}),
+        "1=7 2?overflow 3?gaveup missed");
   }
   PressMatcher endless(kFrequency, {.boundMs = 1e300, .lateHorizonMs = 1e300, .pendingPerSide = 1});
   endless.OnHookPress({L, 0, false, 1});  // a bound beyond counting is capped at 2^62 ticks
@@ -348,7 +391,8 @@ SimulatedRun SimulateLostRawMessages(std::uint32_t strokes) {
       events.push_back({std::max(stamps[i] + between(0.1, 0.4), busyUntil), 1, side, id, device});
     }
   }
-  for (std::int64_t at = Ticks(1000.0); at < start + Ticks(1000.0); at += Ticks(100.0)) events.push_back({at, 2, L, 0, 0});
+  for (std::int64_t at = Ticks(1000.0); at < start + Ticks(1000.0); at += Ticks(100.0))
+    events.push_back({at, 2, L, 0, 0});
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : a.kind < b.kind; });
 
@@ -357,8 +401,10 @@ SimulatedRun SimulateLostRawMessages(std::uint32_t strokes) {
   auto collect = [&](std::span<const PressAttribution> list) {
     for (const PressAttribution& a : list) {
       ++settledTimes[a.id];
-      if (a.outcome != AttributionOutcome::Matched) ++run.unknown;
-      else if (a.device != truth[a.id]) ++run.wrong;
+      if (a.outcome != AttributionOutcome::Matched)
+        ++run.unknown;
+      else if (a.device != truth[a.id])
+        ++run.wrong;
     }
   };
   for (const Event& e : events) {

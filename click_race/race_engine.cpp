@@ -39,7 +39,8 @@ Stroke RaceEngine::Record(bool collided, Side opener) {
   // The count of a run cannot pass the int32 range in practice (a stroke a millisecond for 24
   // days); it stops there rather than wrapping to a negative row number.
   if (strokeCount_ < std::numeric_limits<std::int32_t>::max()) ++strokeCount_;
-  return {strokeCount_, collided, opener, leftCounter_, rightCounter_, frequency_, JudgeStroke(leftMs, rightMs, collided)};
+  return {
+      strokeCount_, collided, opener, leftCounter_, rightCounter_, frequency_, JudgeStroke(leftMs, rightMs, collided)};
 }
 
 }  // namespace click_race

@@ -24,9 +24,9 @@ struct Stroke {
 
 // What a button-down did to the windows.
 struct PressOutcome {
-  bool openedWindow = false;         // its own window opened now: start that side's kCoincidenceWindowMs
-  bool closedOtherWindow = false;    // the other side's window closed: stop its timer
-  std::optional<Stroke> stroke;      // set exactly when closedOtherWindow
+  bool openedWindow = false;       // its own window opened now: start that side's kCoincidenceWindowMs
+  bool closedOtherWindow = false;  // the other side's window closed: stop its timer
+  std::optional<Stroke> stroke;    // set exactly when closedOtherWindow
 };
 
 // How long a side's window stays open for the other side's press: a press later than this after

@@ -61,7 +61,8 @@ TEST_P(RaceEngineScripts, RecordTheExpectedStrokes) {
       }
       case Step::ExpireLeft:
       case Step::ExpireRight:
-        if (auto stroke = engine.Expire(step.kind == Step::ExpireLeft ? Side::Left : Side::Right)) strokes.push_back(*stroke);
+        if (auto stroke = engine.Expire(step.kind == Step::ExpireLeft ? Side::Left : Side::Right))
+          strokes.push_back(*stroke);
         break;
       case Step::NewRun:
         engine.StartRun(kFrequency);
@@ -92,15 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, RaceEngineScripts,
     testing::Values(
         Script{"LeftThenRight", {L(t0), R(t0 + Ms(3.27))}, {{1, kLeft, 3.2, t0, t0 + Ms(3.27)}}, std::nullopt},
-        Script{"RightThenLeft", {R(t0), L(t0 + Ms(0.5))}, {{1, kRight, 0.5, t0 + Ms(0.5), t0, Side::Right}}, std::nullopt},
+        Script{
+            "RightThenLeft", {R(t0), L(t0 + Ms(0.5))}, {{1, kRight, 0.5, t0 + Ms(0.5), t0, Side::Right}}, std::nullopt},
         Script{"EqualStampsCountLeftWithATenth", {L(t0), R(t0)}, {{1, kLeft, 0.1, t0, t0}}, std::nullopt},
-        Script{"GapUnderATenthShowsZero", {R(t0), L(t0 + 700)}, {{1, kRight, 0.0, t0 + 700, t0, Side::Right}}, std::nullopt},
+        Script{"GapUnderATenthShowsZero",
+               {R(t0), L(t0 + 700)},
+               {{1, kRight, 0.0, t0 + 700, t0, Side::Right}},
+               std::nullopt},
         // The repeat restamps the left side but its window runs from the first press.
         Script{"RepeatPressRestampsWithoutRestarting",
                {L(t0), L(t0 + Ms(20)), R(t0 + Ms(30))},
                {{1, kLeft, 10.0, t0 + Ms(20), t0 + Ms(30)}},
                std::nullopt},
-        Script{"RepeatPressThenExpiry", {L(t0), L(t0 + Ms(20)), kExpireLeft}, {{1, kFailed, 0, t0 + Ms(20), 0}}, std::nullopt},
+        Script{"RepeatPressThenExpiry",
+               {L(t0), L(t0 + Ms(20)), kExpireLeft},
+               {{1, kFailed, 0, t0 + Ms(20), 0}},
+               std::nullopt},
         // A lone press fails after its window; the stamp of the side never pressed stays 0.
         Script{"LonePressFails", {R(t0), kExpireRight}, {{1, kFailed, 0, 0, t0, Side::Right}}, std::nullopt},
         Script{"PressesFurtherApartThanTheWindowFailTwice",
@@ -113,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                {{1, kLeft, 1.0, t0, t0 + Ms(1)}, {2, kRight, 2.3, t0 + Ms(12.34), t0 + Ms(10), Side::Right}},
                std::nullopt},
         // A third press right after a stroke opens a window of its own.
-        Script{"ThirdPressOpensANewWindow", {L(t0), R(t0 + Ms(2)), L(t0 + Ms(3))}, {{1, kLeft, 2.0, t0, t0 + Ms(2)}}, Side::Left},
+        Script{"ThirdPressOpensANewWindow",
+               {L(t0), R(t0 + Ms(2)), L(t0 + Ms(3))},
+               {{1, kLeft, 2.0, t0, t0 + Ms(2)}},
+               Side::Left},
         // The expiry's timer message arrives after a press already closed the window: nothing.
         Script{"ExpiryRacingAPressGivesNothing",
                {L(t0), R(t0 + Ms(49.9)), kExpireLeft},

@@ -117,7 +117,8 @@ std::optional<SwapSuggestion> RaceSession::TakeSuggestion() { return std::exchan
 void RaceSession::Settle(std::span<const PressAttribution> settled) {
   if (settled.empty()) return;
   for (const PressAttribution& press : settled) {
-    PressOrigin origin{kUnknownDevice, press.injected, press.id >= 1 && press.id <= presses_.size() && presses_[press.id - 1].chatter};
+    PressOrigin origin{kUnknownDevice, press.injected,
+                       press.id >= 1 && press.id <= presses_.size() && presses_[press.id - 1].chatter};
     if (press.device != kNoDeviceKey) {
       origin.device = devices_.Find(press.device);
       if (origin.device == kUnknownDevice) {

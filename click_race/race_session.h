@@ -150,10 +150,10 @@ class RaceSession {
   std::int64_t chatterTicks_;
   ChatterCounts chatter_;
 
-  bool handsSwapped_ = false;         // by F3, for strokes from now on
-  std::vector<bool> swappedByKey_;    // per stroke: the F3 arrangement it was struck in
+  bool handsSwapped_ = false;       // by F3, for strokes from now on
+  std::vector<bool> swappedByKey_;  // per stroke: the F3 arrangement it was struck in
   SessionStatistics statistics_;
-  std::size_t statisticsFed_ = 0;     // ledger entries the statistics have seen
+  std::size_t statisticsFed_ = 0;  // ledger entries the statistics have seen
   bool byDevice_ = false;
   std::uint32_t countedSinceSwap_ = 0;
   bool lastCountedSwapped_ = false;

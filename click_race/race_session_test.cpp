@@ -16,7 +16,9 @@ constexpr Mouse kNoRaw = 0;
 constexpr Mouse kMouse1 = 0x101, kMouse2 = 0x102, kMouse3 = 0x103;
 
 std::wstring NameOf(DeviceKey key) {
-  const wchar_t* ids = key == kMouse1 ? L"VID_1111&PID_0001" : key == kMouse2 ? L"VID_2222&PID_0002" : L"VID_3333&PID_0003";
+  const wchar_t* ids = key == kMouse1   ? L"VID_1111&PID_0001"
+                       : key == kMouse2 ? L"VID_2222&PID_0002"
+                                        : L"VID_3333&PID_0003";
   return std::wstring(L"\\\\?\\HID#") + ids + L"#7&1a2b&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
 }
 
@@ -24,17 +26,21 @@ std::wstring NameOf(DeviceKey key) {
 struct Step {
   enum Kind { Strike, Lone, Swap, Bounce } kind;
   Side first = Side::Left;
-  int gapUs = 0;                   // Strike: the second press this long after the first
+  int gapUs = 0;                        // Strike: the second press this long after the first
   Mouse left = kNoRaw, right = kNoRaw;  // the mice that pressed each button
   bool injected = false;
 };
 Step Strike(Side first, int gapUs, Mouse left, Mouse right, bool injected = false) {
   return {Step::Strike, first, gapUs, left, right, injected};
 }
-Step Lone(Side side, Mouse mouse) { return {Step::Lone, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw}; }
+Step Lone(Side side, Mouse mouse) {
+  return {Step::Lone, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw};
+}
 Step SwapKey() { return {Step::Swap}; }
 // A switch that bounces: down, up 2 ms later, down again 3 ms after that; nothing on the other side.
-Step Bounce(Side side, Mouse mouse) { return {Step::Bounce, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw}; }
+Step Bounce(Side side, Mouse mouse) {
+  return {Step::Bounce, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw};
+}
 
 // Drives a race engine and the session together: every press goes to the session before the
 // stroke it closes, and its raw button-down 300 µs after the press.
@@ -134,38 +140,79 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, RaceSessionRuns,
     testing::Values(
         // Without raw input, A and B are the two buttons and F3 says when the hands swapped.
-        RunCase{"WithoutRawInputByKey", false,
+        RunCase{"WithoutRawInputByKey",
+                false,
                 {Strike(Side::Left, 2000, kNoRaw, kNoRaw), SwapKey(), Strike(Side::Left, 1000, kNoRaw, kNoRaw),
                  Strike(Side::Right, 500, kNoRaw, kNoRaw)},
-                {true, true, true}, {false, true, true}, 1, 2, 2, 1, false},
+                {true, true, true},
+                {false, true, true},
+                1,
+                2,
+                2,
+                1,
+                false},
         // One mouse on both buttons (under Wine, every press comes from one virtual mouse): nothing
         // is flagged for its device while it is the only one.
-        RunCase{"OneMouseCountsBySide", true,
+        RunCase{"OneMouseCountsBySide",
+                true,
                 {Strike(Side::Right, 3000, kMouse1, kMouse1), SwapKey(), Strike(Side::Left, 3000, kMouse1, kMouse1)},
-                {true, true}, {false, true}, 1, 1, 0, 2, false},
+                {true, true},
+                {false, true},
+                1,
+                1,
+                0,
+                2,
+                false},
         // Two mice: the first fair stroke names A (left) and B; the devices say when the hands
         // swapped, and F3 no longer does.
-        RunCase{"TwoMiceByDevice", true,
+        RunCase{"TwoMiceByDevice",
+                true,
                 {Strike(Side::Left, 2000, kMouse1, kMouse2), SwapKey(), Strike(Side::Left, 2000, kMouse2, kMouse1),
                  Strike(Side::Right, 2000, kMouse1, kMouse2)},
-                {true, true, true}, {false, true, false}, 2, 1, 1, 2, true},
+                {true, true, true},
+                {false, true, false},
+                2,
+                1,
+                1,
+                2,
+                true},
         // Once a second mouse appears, the run is counted again by device: the earlier strokes of
         // one mouse on both buttons are flagged and leave the statistics.
-        RunCase{"RestartsByDeviceOnceTwoMiceAreSeen", true,
+        RunCase{"RestartsByDeviceOnceTwoMiceAreSeen",
+                true,
                 {Strike(Side::Left, 1000, kMouse1, kMouse1), Strike(Side::Left, 1000, kMouse1, kMouse1),
                  Strike(Side::Right, 1000, kMouse1, kMouse2)},
-                {false, false, true}, {false, false, false}, 1, 0, 0, 1, true},
+                {false, false, true},
+                {false, false, false},
+                1,
+                0,
+                0,
+                1,
+                true},
         // Injected presses, failed strokes, one mouse on both buttons and a third mouse never count.
-        RunCase{"InvalidStrokesOfEveryKind", true,
+        RunCase{"InvalidStrokesOfEveryKind",
+                true,
                 {Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2, true),
                  Lone(Side::Left, kMouse1), Lone(Side::Right, kMouse2), Strike(Side::Left, 1000, kMouse2, kMouse2),
                  Strike(Side::Left, 1000, kMouse3, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2)},
                 {true, false, false, false, false, false, true},
-                {false, false, false, false, false, false, false}, 2, 0, 2, 0, true},
+                {false, false, false, false, false, false, false},
+                2,
+                0,
+                2,
+                0,
+                true},
         // An injected stroke never counts, with one device or none.
-        RunCase{"InjectedNeverCounts", false,
+        RunCase{"InjectedNeverCounts",
+                false,
                 {Strike(Side::Left, 1000, kNoRaw, kNoRaw, true), Strike(Side::Left, 1000, kNoRaw, kNoRaw)},
-                {false, true}, {false, false}, 1, 0, 1, 0, false}),
+                {false, true},
+                {false, false},
+                1,
+                0,
+                1,
+                0,
+                false}),
     [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 TEST(RaceSession, SuggestsTheOtherArrangementAfterEveryTwentyCountedStrokes) {
@@ -204,9 +251,13 @@ TEST(RaceSession, F3ClearsASuggestionNotYetShown) {
 
 TEST(RaceSession, RowsForTheFile) {
   ScriptedRun run;
-  run.Play({Strike(Side::Left, 2350, kMouse1, kMouse2), Lone(Side::Right, kMouse2), Strike(Side::Left, 1000, kMouse2, kMouse1),
-            Strike(Side::Right, 500, kMouse3, kMouse2), Strike(Side::Left, 700, kMouse1, kMouse1)});
-  const RowWords words{[](StrokeVerdict verdict) { return verdict == StrokeVerdict::CollisionFailed ? std::wstring(L"fail") : std::wstring(L"won"); },
+  run.Play({Strike(Side::Left, 2350, kMouse1, kMouse2), Lone(Side::Right, kMouse2),
+            Strike(Side::Left, 1000, kMouse2, kMouse1), Strike(Side::Right, 500, kMouse3, kMouse2),
+            Strike(Side::Left, 700, kMouse1, kMouse1)});
+  const RowWords words{[](StrokeVerdict verdict) {
+                         return verdict == StrokeVerdict::CollisionFailed ? std::wstring(L"fail")
+                                                                          : std::wstring(L"won");
+                       },
                        [](StrokeFlags flags) { return std::wstring(flags.sameDevice ? L"same" : L""); }, L','};
   struct Expected {
     const wchar_t *verdict, *margin, *left, *right, *flags, *sides;
@@ -241,8 +292,9 @@ TEST(RaceSession, RowsForTheFile) {
 TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
   ScriptedRun run;
   run.Play({Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Left, 1000, kMouse1, kMouse2, true),
-            Lone(Side::Left, kMouse1), Strike(Side::Left, 1000, kMouse2, kMouse2), Strike(Side::Left, 1000, kMouse3, kMouse2),
-            Bounce(Side::Left, kMouse1), Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Right, 1000, kMouse1, kNoRaw)});
+            Lone(Side::Left, kMouse1), Strike(Side::Left, 1000, kMouse2, kMouse2),
+            Strike(Side::Left, 1000, kMouse3, kMouse2), Bounce(Side::Left, kMouse1),
+            Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Right, 1000, kMouse1, kNoRaw)});
   struct Expected {
     StrokeFlags flags;
     const wchar_t* counted;
@@ -252,7 +304,7 @@ TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
   same.sameDevice = true;
   other.otherDevice = true;
   chatter.chatter = true;
-  const Expected expected[] = {{{}, L"yes"},      {injected, L"injected"},   {{}, L"failed"},
+  const Expected expected[] = {{{}, L"yes"},          {injected, L"injected"},  {{}, L"failed"},
                                {same, L"same mouse"}, {other, L"other device"}, {chatter, L"chatter"},
                                {{}, L"yes"},          {other, L"other device"}};  // the last: its raw input never came
   const RaceSession& session = run.Session();
@@ -325,7 +377,8 @@ TEST(RaceSession, ChatterThresholdIsSixteenMilliseconds) {
     session.Press(Side::Left, 1'000'000, false);
     session.Release(Side::Left, 1'050'000);
     session.Press(Side::Left, 1'050'000 + afterReleaseUs, false);
-    session.AddStroke(Stroke{1, false, Side::Left, 1'050'000 + afterReleaseUs, 0, kFrequency, {StrokeVerdict::CollisionFailed, 0}});
+    session.AddStroke(
+        Stroke{1, false, Side::Left, 1'050'000 + afterReleaseUs, 0, kFrequency, {StrokeVerdict::CollisionFailed, 0}});
     EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter) << afterReleaseUs;
   }
 }
@@ -379,7 +432,8 @@ TEST(RaceSession, RowsNotSettledYetArePendingAndRowsHeldAreNotFinal) {
 TEST(RaceSession, AHundredThousandStrokesWithHoldTimes) {
   ScriptedRun run(false);
   std::vector<Step> steps;
-  for (int i = 0; i < 100'000; ++i) steps.push_back(Strike(i % 3 ? Side::Left : Side::Right, 100 + i % 5000, kNoRaw, kNoRaw));
+  for (int i = 0; i < 100'000; ++i)
+    steps.push_back(Strike(i % 3 ? Side::Left : Side::Right, 100 + i % 5000, kNoRaw, kNoRaw));
   run.Play(steps);
   const RaceSession& session = run.Session();
   ASSERT_EQ(session.Ledger().Entries().size(), 100'000u);

@@ -16,10 +16,10 @@
 
 namespace click_race {
 
-inline constexpr std::uint32_t kRawTypeMouse = 0;   // RIM_TYPEMOUSE
-inline constexpr std::size_t kRawMouseSize = 24;     // sizeof(RAWMOUSE) on every target
-inline constexpr std::size_t kRawHeaderSize32 = 16;  // sizeof(RAWINPUTHEADER), 32-bit
-inline constexpr std::size_t kRawHeaderSize64 = 24;  // sizeof(RAWINPUTHEADER), 64-bit
+inline constexpr std::uint32_t kRawTypeMouse = 0;                             // RIM_TYPEMOUSE
+inline constexpr std::size_t kRawMouseSize = 24;                              // sizeof(RAWMOUSE) on every target
+inline constexpr std::size_t kRawHeaderSize32 = 16;                           // sizeof(RAWINPUTHEADER), 32-bit
+inline constexpr std::size_t kRawHeaderSize64 = 24;                           // sizeof(RAWINPUTHEADER), 64-bit
 inline constexpr std::uint16_t kRawLeftDown = 0x0001, kRawLeftUp = 0x0002;    // RI_MOUSE_LEFT_BUTTON_*
 inline constexpr std::uint16_t kRawRightDown = 0x0004, kRawRightUp = 0x0008;  // RI_MOUSE_RIGHT_BUTTON_*
 

@@ -31,9 +31,11 @@ std::vector<std::byte> Batch(const std::vector<RecordSpec>& records) {
   return batch;
 }
 
-std::vector<RawMouseRecord> Read(const std::vector<std::byte>& batch, std::uint32_t count, std::uint32_t* read = nullptr) {
+std::vector<RawMouseRecord> Read(const std::vector<std::byte>& batch, std::uint32_t count,
+                                 std::uint32_t* read = nullptr) {
   std::vector<RawMouseRecord> records;
-  const std::uint32_t n = ForEachRawMouse(batch, count, [&](const RawMouseRecord& record) { records.push_back(record); });
+  const std::uint32_t n =
+      ForEachRawMouse(batch, count, [&](const RawMouseRecord& record) { records.push_back(record); });
   if (read) *read = n;
   return records;
 }
@@ -63,11 +65,13 @@ TEST_P(RawMouseBatchLayout, ReadsEveryMouseRecordInOrderAndSkipsOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RawMouseBatchLayout,
-                         testing::Values(LayoutCase{"Native32", kRawHeaderSize32}, LayoutCase{"Native64OrWow64", kRawHeaderSize64}),
+                         testing::Values(LayoutCase{"Native32", kRawHeaderSize32},
+                                         LayoutCase{"Native64OrWow64", kRawHeaderSize64}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RawMouseBatch, NeverReadsPastTheBatch) {
-  auto batch = Batch({{kRawTypeMouse, kRawHeaderSize64, 7, kRawLeftDown}, {kRawTypeMouse, kRawHeaderSize64, 8, kRawRightDown}});
+  auto batch =
+      Batch({{kRawTypeMouse, kRawHeaderSize64, 7, kRawLeftDown}, {kRawTypeMouse, kRawHeaderSize64, 8, kRawRightDown}});
   std::uint32_t read = 0;
   EXPECT_EQ(Read(batch, 5, &read).size(), 2u) << "more records asked for than the batch holds";
   EXPECT_EQ(read, 2u);
@@ -87,7 +91,8 @@ TEST(RawMouseBatch, NeverReadsPastTheBatch) {
 }
 
 TEST(RawMouseBatch, AMouseRecordTooShortForItsDataIsSkipped) {
-  const auto batch = Batch({{kRawTypeMouse, kRawHeaderSize32, 7, kRawLeftDown, 8}, {kRawTypeMouse, kRawHeaderSize32, 9, kRawRightDown}});
+  const auto batch = Batch(
+      {{kRawTypeMouse, kRawHeaderSize32, 7, kRawLeftDown, 8}, {kRawTypeMouse, kRawHeaderSize32, 9, kRawRightDown}});
   const auto records = Read(batch, 2);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].device, 9u);

@@ -31,9 +31,9 @@ win32::UniqueBitmap MakeThumbPicture(int width, int height) {
 ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, Language language)
     : layout_(std::move(layout)), language_(std::move(language)) {
   const forms::Box& grid = layout_.grid;
-  grid_ = std::make_unique<forms::StringGrid>(form, grid.left, grid.top, grid.width, grid.height,
-                                              std::vector<int>(layout_.columnWidths.begin(), layout_.columnWidths.end()),
-                                              layout_.rowHeight);
+  grid_ = std::make_unique<forms::StringGrid>(
+      form, grid.left, grid.top, grid.width, grid.height,
+      std::vector<int>(layout_.columnWidths.begin(), layout_.columnWidths.end()), layout_.rowHeight);
   grid_->BackgroundColor = layout_.background;
   grid_->CellColor = forms::clBlack;
   grid_->GridLineColor = layout_.gridLine;
@@ -43,7 +43,8 @@ ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, Languag
   grid_->OnMouseWheelUp = [this](bool&) { MouseWheel(); };
 
   const forms::Box& bar = layout_.scrollBar;
-  scrollBar_ = std::make_unique<forms::SmoothScrollBar>(form, bar.left, bar.top, bar.width, bar.height, layout_.rowsShown, 2, 3);
+  scrollBar_ =
+      std::make_unique<forms::SmoothScrollBar>(form, bar.left, bar.top, bar.width, bar.height, layout_.rowsShown, 2, 3);
   scrollBar_->SetThumbPicture(MakeThumbPicture(layout_.thumbWidth, layout_.thumbHeight));
   scrollBar_->OnPositionChanged = [this](int) { ScrollPositionChanged(); };
 }
@@ -74,9 +75,10 @@ void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double dif
   grid_->SetRowCount(strokeNumber);
   grid_->SetCell(0, row, std::to_wstring(strokeNumber));
   grid_->SetCell(1, row, std::wstring(language_.verdictWord(verdict)));
-  grid_->SetCell(2, row, verdict == StrokeVerdict::CollisionFailed
-                                         ? std::wstring()
-                                         : FormatDifference(difference, language_.decimalSeparator()) + L" ms");
+  grid_->SetCell(2, row,
+                 verdict == StrokeVerdict::CollisionFailed
+                     ? std::wstring()
+                     : FormatDifference(difference, language_.decimalSeparator()) + L" ms");
   if (strokeNumber > layout_.rowsShown) {
     scrollBar_->SetMin(0);
     scrollBar_->SetMax(strokeNumber - 1);
@@ -104,15 +106,18 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   RECT textRect = rect;
   const std::wstring mark = column == 0 && row < filledRows_ && notes_.mark ? notes_.mark(row + 1) : std::wstring();
   if (mark.empty()) {
-    DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     return;
   }
   // A marked row: its number to the left, the mark to the right of the number's cell.
   constexpr int kPadding = 4;
   textRect.left += kPadding, textRect.right -= kPadding;
-  DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect,
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   const COLORREF previous = SetTextColor(canvas.Handle(), layout_.mark);
-  DrawTextW(canvas.Handle(), mark.c_str(), static_cast<int>(mark.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  DrawTextW(canvas.Handle(), mark.c_str(), static_cast<int>(mark.size()), &textRect,
+            DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
   SetTextColor(canvas.Handle(), previous);
 }
 

@@ -24,11 +24,11 @@ struct ResultsTableLayout {
   forms::Box grid;
   std::array<int, 3> columnWidths;  // number, verdict, margin
   int rowHeight;
-  int rowsShown;  // rows in view at once: the scroll bar's range until the table outgrows it
+  int rowsShown;         // rows in view at once: the scroll bar's range until the table outgrows it
   forms::FontSpec font;  // its colour is the text's, unless a verdict colours the word
   forms::Color background, gridLine;
   forms::Color leftFaster, rightFaster, collisionFailed;  // the verdict words
-  forms::Color mark;  // the mark of a stroke that cannot count
+  forms::Color mark;                                      // the mark of a stroke that cannot count
   forms::Box scrollBar;
   int thumbWidth = 10, thumbHeight = 28;  // the scroll bar's thumb
 };

@@ -38,7 +38,10 @@ TEST(SelfCheck, ComparesEachShownMarginWithTheGapStruck) {
       // A stray failed stroke and a pair that never came back are passed over.
       {"strays and gaps",
        {{true, 1'000'000, 1'020'000}, {true, 3'000'000, 3'020'000}, {false, 5'000'000, 5'005'000}},
-       {Collided(1'000'000, 1'020'000), Stroke{}, Collided(5'005'000, 5'000'000)}, 2, 0.0, 0.0},
+       {Collided(1'000'000, 1'020'000), Stroke{}, Collided(5'005'000, 5'000'000)},
+       2,
+       0.0,
+       0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

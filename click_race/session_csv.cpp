@@ -58,8 +58,12 @@ std::string PValueText(const SignTest& test) {
 }
 
 Row SummaryRow(const char* label, const GroupSummary& group) {
-  Row row{label, Number(std::int64_t{group.strokes}), Number(std::int64_t{group.aWins}),
-          Number(std::int64_t{group.bWins}), Number(std::int64_t{group.ties}), Number(group.medianMs)};
+  Row row{label,
+          Number(std::int64_t{group.strokes}),
+          Number(std::int64_t{group.aWins}),
+          Number(std::int64_t{group.bWins}),
+          Number(std::int64_t{group.ties}),
+          Number(group.medianMs)};
   if (group.interval) {
     row[6] = Number(group.interval->lowMs);
     row[7] = Number(group.interval->highMs);
@@ -111,8 +115,8 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
   std::string out = SessionCsvHeader();
   for (const CsvStrokeRow& s : strokes) out += SessionCsvRow(s);
   // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
-  AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)",
-                  "95% interval low (ms)", "95% interval high (ms)", "interval coverage", "sign test p"});
+  AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)", "95% interval low (ms)",
+                  "95% interval high (ms)", "interval coverage", "sign test p"});
   AppendRow(out, SummaryRow("session", summary.whole));
   AppendRow(out, SummaryRow("unswapped (A left)", summary.unswapped));
   AppendRow(out, SummaryRow("swapped (A right)", summary.swapped));
@@ -122,7 +126,8 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
   if (summary.selfCheck) {
     // The tool's own strokes at known gaps: how far a shown margin strays on this machine.
     const SelfCheckResult& check = *summary.selfCheck;
-    AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)", "p90 |shown - struck| (ms)"});
+    AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)",
+                    "p90 |shown - struck| (ms)"});
     const auto micros = [](std::optional<double> ms) { return ms ? Utf8(FormatFixed(*ms, 3, L'.')) : std::string(); };
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
                     micros(check.medianErrorMs), micros(check.p90ErrorMs)});

@@ -15,10 +15,10 @@ namespace click_race {
 // |left ms − right ms| truncated toward zero to tenths, each ms = stamp × 1000 / frequency.
 struct CsvStrokeRow {
   std::uint32_t number;
-  std::wstring verdict;      // the verdict word as shown, in the language of the window
-  std::wstring marginShown;  // as shown, e.g. "3.2 ms"; empty for a failed stroke
-  std::int64_t leftStamp, rightStamp;  // raw counter ticks of the two button-downs
-  std::int64_t frequency;              // counter ticks per second
+  std::wstring verdict;                  // the verdict word as shown, in the language of the window
+  std::wstring marginShown;              // as shown, e.g. "3.2 ms"; empty for a failed stroke
+  std::int64_t leftStamp, rightStamp;    // raw counter ticks of the two button-downs
+  std::int64_t frequency;                // counter ticks per second
   std::wstring leftDevice, rightDevice;  // e.g. "046D:C08B"; empty when unknown
   std::wstring flags;                    // e.g. "same device; injected"; empty for a valid stroke
   std::wstring sides;                    // which side is A, e.g. "A=left"
@@ -30,7 +30,7 @@ struct CsvStrokeRow {
 struct CsvSummary {
   GroupSummary whole, unswapped, swapped;
   std::optional<double> halvesDifferenceMs;
-  std::wstring note;  // how the session was made, when it was not as usual; a last "note" row
+  std::wstring note;                         // how the session was made, when it was not as usual; a last "note" row
   std::optional<SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
 };
 

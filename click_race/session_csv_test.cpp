@@ -50,10 +50,12 @@ TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
 
   const std::string expected =
       "\xEF\xBB\xBF" + kRules + kColumns +
-      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"
+      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,3.2 "
+      "ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"
       "2,\xE5\x8F\xB3\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"1,5 ms\",2015000,2000000,10000000,\"Mouse \"\"B\"\"\",,"
       "\"same device, injected\",A=left,,,,\r\n"
-      "3,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,3000000,3900000,10000000,046D:C08B,\"two\r\nlines\",,A=right,,,,\r\n"
+      "3,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,3000000,3900000,10000000,046D:C08B,\"two\r\nlines\",,A="
+      "right,,,,\r\n"
       "4,A,0.4 ms,-9223372036854775808,9223372036854775807,3579545,,,,A=right,,,,\r\n"
       "summary,strokes,A wins,B wins,ties,median margin of A (ms),95% interval low (ms),95% interval high (ms),"
       "interval coverage,sign test p,,,,\r\n"

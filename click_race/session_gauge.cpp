@@ -52,7 +52,8 @@ void SessionGauge::Line(HDC dc, HFONT font, const std::wstring& text, int offset
   SetTextColor(dc, color);
   const int cx = layout_.centreX, centreY = layout_.centreY + offset, half = layout_.lineHeight / 2;
   RECT line{cx - layout_.box.width / 2, centreY - half, cx + layout_.box.width / 2, centreY + half};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void SessionGauge::Show(GaugeView view) {
@@ -66,7 +67,8 @@ void SessionGauge::Paint(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   if (!view_.waiting) {
     // The interval as a thin band inside the scale, the median as the filled arc and the needle.
-    Arc(dc, DegreesFor(view_.lowMs), DegreesFor(view_.highMs), radius - layout_.bandInset, layout_.band, layout_.bandWidth);
+    Arc(dc, DegreesFor(view_.lowMs), DegreesFor(view_.highMs), radius - layout_.bandInset, layout_.band,
+        layout_.bandWidth);
     Arc(dc, layout_.startDegrees, DegreesFor(view_.marginMs), radius, layout_.fill, layout_.arcWidth);
     win32::UniquePen pen(CreatePen(PS_SOLID, layout_.needleWidth, layout_.needle));
     win32::SelectionGuard select(dc, pen.get());

@@ -28,9 +28,9 @@ struct GaugeLayout {
   // The dial's scale, as its picture draws it: from startDegrees (screen angles, clockwise from the
   // right) a sweep of sweepDegrees reads fullScaleMs.
   double startDegrees, sweepDegrees, fullScaleMs;
-  int radius;       // of the filled arc, the median margin
+  int radius;  // of the filled arc, the median margin
   int arcWidth;
-  int bandInset;    // the confidence interval's band lies this far inside the arc
+  int bandInset;  // the confidence interval's band lies this far inside the arc
   int bandWidth;
   int needleInset;  // the needle's tip lies this far inside the arc
   int needleWidth;

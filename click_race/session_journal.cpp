@@ -24,8 +24,8 @@ DWORD EnsureFolder(const std::wstring& folder) {
 std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
   std::vector<FolderEntry> entries;
   WIN32_FIND_DATAW found;
-  const win32::UniqueFindHandle search(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
-                                                        FindExSearchNameMatch, nullptr, 0));
+  const win32::UniqueFindHandle search(
+      FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
   if (!search) return entries;
   do {
     const FolderEntryKind kind = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? FolderEntryKind::Link
@@ -54,7 +54,8 @@ bool RemovePlainFile(const std::wstring& path) {
 // "Run <start> (2).csv", ... CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT
 // a link at the name (even one pointing nowhere) counts as taken instead of having its target
 // created. Readers may open the file while the run writes it.
-DWORD CreateRunFile(const std::wstring& folder, const RunStartTime& start, win32::UniqueFile& file, std::wstring& name) {
+DWORD CreateRunFile(const std::wstring& folder, const RunStartTime& start, win32::UniqueFile& file,
+                    std::wstring& name) {
   DWORD error = ERROR_FILE_EXISTS;
   for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
     name = JournalFileName({start, copy});
@@ -95,8 +96,8 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
     journal.Stop(error);
     return journal;
   }
-  const RunStartTime start{runStart.wYear, runStart.wMonth, runStart.wDay, runStart.wHour, runStart.wMinute,
-                           runStart.wSecond};
+  const RunStartTime start{runStart.wYear, runStart.wMonth,  runStart.wDay,
+                           runStart.wHour, runStart.wMinute, runStart.wSecond};
   std::wstring name;
   if (const DWORD error = CreateRunFile(folder, start, journal.file_, name); error != ERROR_SUCCESS) {
     journal.Stop(error);

@@ -26,15 +26,16 @@ const std::string kHeader = SessionCsvHeader();
 
 SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
   SYSTEMTIME time{};
-  time.wYear = year, time.wMonth = month, time.wDay = day, time.wHour = hour, time.wMinute = minute, time.wSecond = second;
+  time.wYear = year, time.wMonth = month, time.wDay = day, time.wHour = hour, time.wMinute = minute,
+  time.wSecond = second;
   return time;
 }
 
 // The file's bytes through a handle of our own, opened the way a reader opens a file someone is
 // still writing; nothing when it cannot be opened so.
 std::optional<std::string> ReadWhileOpen(const std::wstring& path) {
-  win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr));
+  win32::UniqueFile file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) return std::nullopt;
   std::string content;
   char buffer[4096];
@@ -310,11 +311,12 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   const auto savedRecords = CsvRecords(saved);
   ASSERT_EQ(journalRecords.size(), 1 + strokes.size());
   ASSERT_GE(savedRecords.size(), journalRecords.size());
-  for (std::size_t i = 0; i < journalRecords.size(); ++i) EXPECT_EQ(journalRecords[i], savedRecords[i]) << "record " << i;
+  for (std::size_t i = 0; i < journalRecords.size(); ++i)
+    EXPECT_EQ(journalRecords[i], savedRecords[i]) << "record " << i;
   // The fields as worked out by hand, the line break inside a field kept.
-  EXPECT_EQ(journalRecords[2], (std::vector<std::string>{"2", "B", "1,5 ms", "-9223372036854775808",
-                                                         "9223372036854775807", "3579545", "Mouse \"B\"",
-                                                         "two\r\nlines", "same device, injected", "", "", "", "", ""}));
+  EXPECT_EQ(journalRecords[2],
+            (std::vector<std::string>{"2", "B", "1,5 ms", "-9223372036854775808", "9223372036854775807", "3579545",
+                                      "Mouse \"B\"", "two\r\nlines", "same device, injected", "", "", "", "", ""}));
   EXPECT_EQ(journalRecords[3], (std::vector<std::string>{"3", "", "", "0", "0", "0", "", "", "", "", "", "", "", ""}));
 }
 

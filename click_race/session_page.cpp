@@ -53,20 +53,81 @@ struct Words {
   const char* listSeparator;
 };
 
-constexpr Words kEnglish = {
-    "en", "Click race session", "Mouse A", "Mouse B", "unknown", "Date", "Counter frequency", "ticks/s",
-    "Strokes", "valid", "failed", "flagged", "Note", "Margins of the valid strokes (ms, in A’s favour)",
-    "A left", "A right", "session", "median", "95% interval", "Margins in stroke order (ms, in A’s favour)",
-    "stroke", "Flagged strokes", "Stroke", "Verdict", "Margin", "Left device", "Right device", "Why",
-    "not mouse A against mouse B", "no counter frequency", "No valid stroke to draw.", "No stroke is flagged.",
-    "… and ", " more, listed in the CSV file", "", " valid strokes, drawn as a density", ", "};
+constexpr Words kEnglish = {"en",
+                            "Click race session",
+                            "Mouse A",
+                            "Mouse B",
+                            "unknown",
+                            "Date",
+                            "Counter frequency",
+                            "ticks/s",
+                            "Strokes",
+                            "valid",
+                            "failed",
+                            "flagged",
+                            "Note",
+                            "Margins of the valid strokes (ms, in A’s favour)",
+                            "A left",
+                            "A right",
+                            "session",
+                            "median",
+                            "95% interval",
+                            "Margins in stroke order (ms, in A’s favour)",
+                            "stroke",
+                            "Flagged strokes",
+                            "Stroke",
+                            "Verdict",
+                            "Margin",
+                            "Left device",
+                            "Right device",
+                            "Why",
+                            "not mouse A against mouse B",
+                            "no counter frequency",
+                            "No valid stroke to draw.",
+                            "No stroke is flagged.",
+                            "… and ",
+                            " more, listed in the CSV file",
+                            "",
+                            " valid strokes, drawn as a density",
+                            ", "};
 
-constexpr Words kChinese = {
-    "zh-Hant", "滑鼠競速測試記錄", "滑鼠A", "滑鼠B", "未知", "日期", "計數器頻率", "計數/秒", "撞擊", "有效", "失敗",
-    "被標記", "備註", "有效撞擊的差距（毫秒，正值為滑鼠A較快）", "A 左鍵", "A 右鍵", "全部", "中位數", "95% 區間",
-    "依撞擊順序的差距（毫秒，正值為滑鼠A較快）", "撞擊", "被標記的撞擊", "撞擊", "結果", "差距", "左鍵裝置",
-    "右鍵裝置", "原因", "不是滑鼠A對滑鼠B", "沒有計數器頻率", "沒有可繪製的有效撞擊。", "沒有被標記的撞擊。", "…另有 ",
-    " 次，見 CSV 檔", "", " 次有效撞擊，以密度顯示", "，"};
+constexpr Words kChinese = {"zh-Hant",
+                            "滑鼠競速測試記錄",
+                            "滑鼠A",
+                            "滑鼠B",
+                            "未知",
+                            "日期",
+                            "計數器頻率",
+                            "計數/秒",
+                            "撞擊",
+                            "有效",
+                            "失敗",
+                            "被標記",
+                            "備註",
+                            "有效撞擊的差距（毫秒，正值為滑鼠A較快）",
+                            "A 左鍵",
+                            "A 右鍵",
+                            "全部",
+                            "中位數",
+                            "95% 區間",
+                            "依撞擊順序的差距（毫秒，正值為滑鼠A較快）",
+                            "撞擊",
+                            "被標記的撞擊",
+                            "撞擊",
+                            "結果",
+                            "差距",
+                            "左鍵裝置",
+                            "右鍵裝置",
+                            "原因",
+                            "不是滑鼠A對滑鼠B",
+                            "沒有計數器頻率",
+                            "沒有可繪製的有效撞擊。",
+                            "沒有被標記的撞擊。",
+                            "…另有 ",
+                            " 次，見 CSV 檔",
+                            "",
+                            " 次有效撞擊，以密度顯示",
+                            "，"};
 
 // The switches' section and the self-check's band, in each language.
 struct SwitchWords {
@@ -81,13 +142,26 @@ struct SwitchWords {
   const char* noHold;
   const char* floor;
 };
-constexpr SwitchWords kEnglishSwitches = {
-    "Switches: how long each press was held, and chatter", "Mouse", "Presses", "Median hold (ms)", "90% held under (ms)",
-    "Longest (ms)", "Switch chatter: ", " presses came too soon after their button's release and were left out.",
-    "No release was seen.", "self-check floor"};
-constexpr SwitchWords kChineseSwitches = {
-    "按鍵：每次按壓的時間與連擊", "滑鼠", "按壓次數", "按壓時間中位數（毫秒）", "90% 短於（毫秒）", "最長（毫秒）",
-    "按鍵連擊：", " 次按壓緊接於放開之後，未計入。", "沒有看到放開。", "自我檢測下限"};
+constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was held, and chatter",
+                                          "Mouse",
+                                          "Presses",
+                                          "Median hold (ms)",
+                                          "90% held under (ms)",
+                                          "Longest (ms)",
+                                          "Switch chatter: ",
+                                          " presses came too soon after their button's release and were left out.",
+                                          "No release was seen.",
+                                          "self-check floor"};
+constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
+                                          "滑鼠",
+                                          "按壓次數",
+                                          "按壓時間中位數（毫秒）",
+                                          "90% 短於（毫秒）",
+                                          "最長（毫秒）",
+                                          "按鍵連擊：",
+                                          " 次按壓緊接於放開之後，未計入。",
+                                          "沒有看到放開。",
+                                          "自我檢測下限"};
 
 // The pictures' geometry in SVG user units; the SVGs scale to the page's width.
 constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
@@ -183,8 +257,8 @@ void AppendHeading(std::string& out, const Words& words, const PageHeading& head
                    std::size_t strokes, std::size_t valid, std::size_t failed) {
   out += "<h1>";
   out += words.title;
-  out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" + Text(heading.figure) +
-         "</span>";
+  out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" +
+         Text(heading.figure) + "</span>";
   if (!heading.waiting) out += "<span class=\"unit\"> ms</span>";
   if (!heading.interval.empty()) out += " <span id=\"verdict-interval\">" + Text(heading.interval) + "</span>";
   out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n<dl class=\"facts\">\n";
@@ -208,8 +282,8 @@ void AppendInterval(std::string& out, const Words& words, const Scale& scale, co
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(height - 4) + "\"><title>" +
-           words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " +
-           Fixed(group.interval->highMs, 2) + " ms</title></rect>\n";
+           words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " + Fixed(group.interval->highMs, 2) +
+           " ms</title></rect>\n";
   }
 }
 
@@ -262,7 +336,8 @@ void AppendDensity(std::string& out, const std::vector<ValidStroke>& strokes, bo
   const double width = (kPlotRight - kPlotLeft) / kDensityBins, bottom = top + kRowHeight - 4;
   for (int i = 0; i < kDensityBins; ++i) {
     if (bins[i] == 0) continue;
-    const double height = std::max(1.0, (kRowHeight - 8) * static_cast<double>(bins[i]) / static_cast<double>(fullestBin));
+    const double height =
+        std::max(1.0, (kRowHeight - 8) * static_cast<double>(bins[i]) / static_cast<double>(fullestBin));
     out += "<rect x=\"" + Coordinate(kPlotLeft + i * width) + "\" y=\"" + Coordinate(bottom - height) + "\" width=\"" +
            Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"><title>" + std::to_string(bins[i]) +
            "</title></rect>\n";
@@ -284,8 +359,7 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
   const bool marked = strokes.size() <= kPageMarkedStrokes;
   const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
   const double height = axisY + 24;
-  out += "<svg class=\"axis\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) +
-         "\" role=\"img\">\n";
+  out += "<svg class=\"axis\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
   const Ticks ticks = TicksOf(scale.lo, scale.hi, 8);
   for (double t = ticks.first; t <= scale.hi; t += ticks.step) {
     const std::string x = Coordinate(scale.X(t));
@@ -302,12 +376,14 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
     AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
     const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
     AppendInterval(out, words, scale, group, top, kRowHeight);
-    if (marked) AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
-    else AppendDensity(out, strokes, swapped, scale, top, fullestBin);
+    if (marked)
+      AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
+    else
+      AppendDensity(out, strokes, swapped, scale, top, fullestBin);
     AppendMedian(out, words, scale, group, top, kRowHeight);
     if (!swapped) {
-      out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) +
-             "\" y1=\"" + Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
+      out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+             Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
     }
   }
   if (summary.selfCheck && summary.selfCheck->p90ErrorMs) {
@@ -363,7 +439,8 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
       for (const ValidStroke& s : strokes) {
         if (s.swapped == swapped) path += "M" + Coordinate(x(s.number)) + " " + Coordinate(y(s.marginMs)) + "h0";
       }
-      if (!path.empty()) out += std::string("<path class=\"dots ") + (swapped ? "swapped" : "unswapped") + "\" d=\"" + path + "\"/>\n";
+      if (!path.empty())
+        out += std::string("<path class=\"dots ") + (swapped ? "swapped" : "unswapped") + "\" d=\"" + path + "\"/>\n";
     }
   } else {
     std::string spans, medians;
@@ -401,7 +478,8 @@ std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
 
 // How long each mouse held its button in the counted strokes (a press whose release was not seen
 // is left out), and how many presses were switch chatter.
-void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches, const std::vector<CsvStrokeRow>& strokes) {
+void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches,
+                    const std::vector<CsvStrokeRow>& strokes) {
   std::vector<double> holds[2];  // mouse A, mouse B
   std::size_t chatter = 0;
   for (const CsvStrokeRow& s : strokes) {
@@ -410,7 +488,8 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     const bool aLeft = s.sides != L"A=right";
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
     if (s.leftUp > s.leftStamp) holds[aLeft ? 0 : 1].push_back(static_cast<double>(s.leftUp - s.leftStamp) * msPerTick);
-    if (s.rightUp > s.rightStamp) holds[aLeft ? 1 : 0].push_back(static_cast<double>(s.rightUp - s.rightStamp) * msPerTick);
+    if (s.rightUp > s.rightStamp)
+      holds[aLeft ? 1 : 0].push_back(static_cast<double>(s.rightUp - s.rightStamp) * msPerTick);
   }
   out += "<h2>";
   out += switches.title;
@@ -420,12 +499,14 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     out += switches.noHold;
     out += "</p>\n";
   } else {
-    out += std::string("<table id=\"holds\">\n<tr><th>") + switches.mouse + "</th><th>" + switches.presses + "</th><th>" +
-           switches.medianHold + "</th><th>" + switches.p90Hold + "</th><th>" + switches.longestHold + "</th></tr>\n";
+    out += std::string("<table id=\"holds\">\n<tr><th>") + switches.mouse + "</th><th>" + switches.presses +
+           "</th><th>" + switches.medianHold + "</th><th>" + switches.p90Hold + "</th><th>" + switches.longestHold +
+           "</th></tr>\n";
     for (int mouse = 0; mouse < 2; ++mouse) {
       std::vector<double>& held = holds[mouse];
       std::sort(held.begin(), held.end());
-      out += std::string("<tr><td>") + (mouse == 0 ? words.mouseA : words.mouseB) + "</td><td>" + std::to_string(held.size());
+      out += std::string("<tr><td>") + (mouse == 0 ? words.mouseA : words.mouseB) + "</td><td>" +
+             std::to_string(held.size());
       if (held.empty()) {
         out += "</td><td></td><td></td><td></td></tr>\n";
         continue;
@@ -435,7 +516,8 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     }
     out += "</table>\n";
   }
-  out += std::string("<p id=\"chatter\">") + switches.chatterBefore + std::to_string(chatter) + switches.chatterAfter + "</p>\n";
+  out += std::string("<p id=\"chatter\">") + switches.chatterBefore + std::to_string(chatter) + switches.chatterAfter +
+         "</p>\n";
 }
 
 void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
@@ -465,7 +547,8 @@ void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<
     return;
   }
   out += "</table>\n";
-  if (more > 0) out += std::string("<p>") + words.moreFlaggedBefore + std::to_string(more) + words.moreFlaggedAfter + "</p>\n";
+  if (more > 0)
+    out += std::string("<p>") + words.moreFlaggedBefore + std::to_string(more) + words.moreFlaggedAfter + "</p>\n";
 }
 
 constexpr const char* kStyle =
@@ -494,7 +577,8 @@ bool PageCountsStroke(const CsvStrokeRow& stroke) {
 }
 
 double PageMarginMs(const CsvStrokeRow& stroke) {
-  const long double leftAhead = static_cast<long double>(stroke.rightStamp) - static_cast<long double>(stroke.leftStamp);
+  const long double leftAhead =
+      static_cast<long double>(stroke.rightStamp) - static_cast<long double>(stroke.leftStamp);
   const long double aAhead = stroke.sides == L"A=right" ? -leftAhead : leftAhead;
   return static_cast<double>(aAhead * 1000 / static_cast<long double>(stroke.frequency));
 }
@@ -512,34 +596,49 @@ std::string HtmlEscaped(std::string_view utf8) {
   out.reserve(utf8.size());
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
+std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary,
+                        const PageHeading& heading) {
   const Words& words = heading.chinese ? kChinese : kEnglish;
   std::vector<ValidStroke> valid;
   std::size_t failed = 0;
   std::uint32_t lastNumber = 1;
   for (const CsvStrokeRow& s : strokes) {
     lastNumber = std::max(lastNumber, s.number);
-    if (s.marginShown.empty()) ++failed;
-    else if (PageCountsStroke(s)) valid.push_back({s.number, PageMarginMs(s), s.sides == L"A=right"});
+    if (s.marginShown.empty())
+      ++failed;
+    else if (PageCountsStroke(s))
+      valid.push_back({s.number, PageMarginMs(s), s.sides == L"A=right"});
   }
   std::string out;
   out.reserve(4096 + std::min(valid.size(), kPageMarkedStrokes) * 110);
   out += "<!DOCTYPE html>\n<html lang=\"";
   out += words.lang;
-  out += "\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-         "img-src data:\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+      "img-src data:\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += words.title;
   out += " " + DateText(heading.date) + "</title>\n<style>\n";
   out += kStyle;

@@ -41,7 +41,8 @@ double PageMarginMs(const CsvStrokeRow& stroke);
 // stroke counts; the valid strokes on a margin axis, one row per arrangement with its median and
 // interval over them; the margins in stroke order; the flagged strokes and why. Later sections
 // (hold times, chatter, the self-check's floor) go after the pictures once the session has them.
-std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading);
+std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary,
+                        const PageHeading& heading);
 
 // The page's file name beside a CSV file: "Click race 2026-12-12 15-04-05 (2).csv" gives
 // "Click race 2026-12-12 15-04-05 (2).html"; a name without ".csv" gets ".html" added.

@@ -34,11 +34,14 @@ Session MakeSession(std::size_t strokes) {
     const bool swapped = (n / 20) % 2 == 1;
     const auto aAhead = static_cast<std::int64_t>(margin(random) * 1e4);
     const std::int64_t left = std::int64_t{n} * kFrequency, right = swapped ? left - aAhead : left + aAhead;
-    CsvStrokeRow row{n, L"A", L"1.5 ms", left, right, kFrequency, L"046D:C08B", L"046D:C077", L"",
-                     swapped ? L"A=right" : L"A=left"};
-    if (n % 50 == 0) row.marginShown.clear();
-    else if (n % 100 == 1) row.flags = L"injected";
-    else statistics.AddStamps(left, right, swapped);
+    CsvStrokeRow row{n,          L"A",         L"1.5 ms",    left, right,
+                     kFrequency, L"046D:C08B", L"046D:C077", L"",  swapped ? L"A=right" : L"A=left"};
+    if (n % 50 == 0)
+      row.marginShown.clear();
+    else if (n % 100 == 1)
+      row.flags = L"injected";
+    else
+      statistics.AddStamps(left, right, swapped);
     session.rows.push_back(std::move(row));
   }
   session.summary = click_race::SummaryOf(statistics);

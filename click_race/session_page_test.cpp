@@ -21,8 +21,8 @@ std::size_t Occurrences(const std::string& text, std::string_view what) {
 CsvStrokeRow Valid(std::uint32_t number, double ms, bool swapped = false) {
   const std::int64_t left = std::int64_t{number} * kFrequency;
   const auto aAhead = static_cast<std::int64_t>(std::llround(ms * 1e4));
-  return {number, L"A", L"1.0 ms", left, swapped ? left - aAhead : left + aAhead, kFrequency, L"046D:C08B",
-          L"046D:C077", L"", swapped ? L"A=right" : L"A=left"};
+  return {number,     L"A",         L"1.0 ms",    left, swapped ? left - aAhead : left + aAhead,
+          kFrequency, L"046D:C08B", L"046D:C077", L"",  swapped ? L"A=right" : L"A=left"};
 }
 CsvStrokeRow Failed(std::uint32_t number) {
   CsvStrokeRow row = Valid(number, 60.0);
@@ -74,23 +74,38 @@ void ExpectSelfContained(const std::string& page) {
 TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
   std::vector<CsvStrokeRow> rows;
   for (std::uint32_t i = 1; i <= 6; ++i) {
-    CsvStrokeRow row{i, L"A", L"1 ms", 1'000'000, 1'010'000, 10'000'000, L"", L"", L"", i % 2 ? L"A=left" : L"A=right", L"A", L"yes",
-                     1'000'000 + 800'000 + i * 10'000, 1'010'000 + 500'000};
+    CsvStrokeRow row{i,
+                     L"A",
+                     L"1 ms",
+                     1'000'000,
+                     1'010'000,
+                     10'000'000,
+                     L"",
+                     L"",
+                     L"",
+                     i % 2 ? L"A=left" : L"A=right",
+                     L"A",
+                     L"yes",
+                     1'000'000 + 800'000 + i * 10'000,
+                     1'010'000 + 500'000};
     rows.push_back(row);
   }
-  rows.push_back({7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", L"chatter", 0, 0});
+  rows.push_back(
+      {7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", L"chatter", 0, 0});
   CsvSummary summary;
   summary.selfCheck = SelfCheckResult{40, 40, 0.1, 0.4};
   PageHeading heading;
   heading.frequency = 10'000'000;
   const std::string page = SessionPage(rows, summary, heading);
   // Odd rows: A left, held 81, 83, 85 ms; B right, 50 ms. Even rows: A right 50 ms, B left 82, 84, 86 ms.
-  EXPECT_NE(page.find("<tr><td>Mouse A</td><td>6</td><td>81.0</td><td>85.0</td><td>85.0</td></tr>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr><td>Mouse A</td><td>6</td><td>81.0</td><td>85.0</td><td>85.0</td></tr>"), std::string::npos)
+      << page;
   EXPECT_NE(page.find("<tr><td>Mouse B</td><td>6</td><td>82.0</td><td>86.0</td><td>86.0</td></tr>"), std::string::npos);
   EXPECT_NE(page.find("Switch chatter: 1 presses"), std::string::npos);
   EXPECT_NE(page.find("<rect class=\"floor\""), std::string::npos);
   EXPECT_NE(page.find("self-check floor ±0.40 ms"), std::string::npos);
-  EXPECT_EQ(SessionPage(rows, CsvSummary{}, heading).find("<rect class=\"floor\""), std::string::npos) << "no self-check, no band";
+  EXPECT_EQ(SessionPage(rows, CsvSummary{}, heading).find("<rect class=\"floor\""), std::string::npos)
+      << "no self-check, no band";
 }
 
 TEST(SessionPageTest, GoldenPageOfATinySession) {
@@ -283,14 +298,19 @@ TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
       {"one stroke", {Valid(1, 3.2)}, {1}, "1: <span id=\"valid-strokes\">1</span> valid, 0 failed, 0 flagged", 0},
       {"five strokes", five, {1, 2, 3, 4, 5}, "5: <span id=\"valid-strokes\">5</span> valid, 0 failed, 0 flagged", 0},
       {"all failed", allFailed, {}, "4: <span id=\"valid-strokes\">0</span> valid, 4 failed, 0 flagged", 0},
-      {"all equal", allEqual, {1, 2, 3, 4, 5, 6, 7}, "7: <span id=\"valid-strokes\">7</span> valid, 0 failed, 0 flagged", 0},
+      {"all equal",
+       allEqual,
+       {1, 2, 3, 4, 5, 6, 7},
+       "7: <span id=\"valid-strokes\">7</span> valid, 0 failed, 0 flagged",
+       0},
       {"all flagged", allFlagged, {}, "3: <span id=\"valid-strokes\">0</span> valid, 0 failed, 3 flagged", 3},
       {"mixed", mixed, {1, 4}, "6: <span id=\"valid-strokes\">2</span> valid, 1 failed, 3 flagged", 3},
   };
   for (const auto& c : cases) {
     const std::string page = SessionPage(c.strokes, CsvSummary{}, Heading());
     EXPECT_EQ(Occurrences(page, "data-stroke=\""), c.marked.size()) << c.name;
-    for (std::uint32_t n : c.marked) EXPECT_EQ(Occurrences(page, "data-stroke=\"" + std::to_string(n) + "\""), 1u) << c.name;
+    for (std::uint32_t n : c.marked)
+      EXPECT_EQ(Occurrences(page, "data-stroke=\"" + std::to_string(n) + "\""), 1u) << c.name;
     EXPECT_NE(page.find(c.counts), std::string::npos) << c.name;
     EXPECT_EQ(Occurrences(page, "<tr data-flagged="), c.flaggedRows) << c.name;
     EXPECT_EQ(page.find("No valid stroke to draw.") != std::string::npos, c.marked.empty()) << c.name;
@@ -327,8 +347,10 @@ TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {
   EXPECT_NE(page.find("<p class=\"density-note\">90000 valid strokes, drawn as a density</p>"), std::string::npos);
   EXPECT_NE(page.find("<g class=\"density unswapped\" data-strokes=\"" + std::to_string(unswapped) + "\">"),
             std::string::npos);
-  EXPECT_NE(page.find("<g class=\"density swapped\" data-strokes=\"" + std::to_string(swapped) + "\">"), std::string::npos);
-  EXPECT_NE(page.find("100000: <span id=\"valid-strokes\">90000</span> valid, 0 failed, 10000 flagged"), std::string::npos);
+  EXPECT_NE(page.find("<g class=\"density swapped\" data-strokes=\"" + std::to_string(swapped) + "\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("100000: <span id=\"valid-strokes\">90000</span> valid, 0 failed, 10000 flagged"),
+            std::string::npos);
   EXPECT_EQ(Occurrences(page, "<tr data-flagged="), kPageFlaggedRows);
   EXPECT_NE(page.find("<p>… and 9000 more, listed in the CSV file</p>"), std::string::npos);
   ExpectWhole(page);
@@ -379,9 +401,15 @@ TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
     CsvStrokeRow stroke;
     double ms;
   } cases[] = {
-      {"A on the left, first by 3.2 ms", {1, L"", L"x", 1'000'000, 1'032'000, kFrequency, L"", L"", L"", L"A=left"}, 3.2},
-      {"A on the left, second by 1.5 ms", {1, L"", L"x", 1'015'000, 1'000'000, kFrequency, L"", L"", L"", L"A=left"}, -1.5},
-      {"A on the right, first by 0.5 ms", {1, L"", L"x", 4'005'000, 4'000'000, kFrequency, L"", L"", L"", L"A=right"}, 0.5},
+      {"A on the left, first by 3.2 ms",
+       {1, L"", L"x", 1'000'000, 1'032'000, kFrequency, L"", L"", L"", L"A=left"},
+       3.2},
+      {"A on the left, second by 1.5 ms",
+       {1, L"", L"x", 1'015'000, 1'000'000, kFrequency, L"", L"", L"", L"A=left"},
+       -1.5},
+      {"A on the right, first by 0.5 ms",
+       {1, L"", L"x", 4'005'000, 4'000'000, kFrequency, L"", L"", L"", L"A=right"},
+       0.5},
       {"equal stamps", {1, L"", L"x", 7, 7, 3'579'545, L"", L"", L"", L"A=right"}, 0.0},
       {"stamps at the ends of the range",
        {1, L"", L"x", std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 1'000'000'000,

@@ -78,9 +78,12 @@ void SignTestTracker::Resum() {
 StrokeGroupStatistics::StrokeGroupStatistics(std::int64_t frequency) : frequency_(frequency) {}
 
 void StrokeGroupStatistics::Add(std::int64_t aAheadTicks) {
-  if (aAheadTicks > 0) signTest_.Add(aWins_++ < bWins_);
-  else if (aAheadTicks < 0) signTest_.Add(bWins_++ < aWins_);
-  else ++ties_;
+  if (aAheadTicks > 0)
+    signTest_.Add(aWins_++ < bWins_);
+  else if (aAheadTicks < 0)
+    signTest_.Add(bWins_++ < aWins_);
+  else
+    ++ties_;
 
   // An equal value goes after those already there, so only a smaller one moves a tracked rank.
   ++strokes_;

@@ -67,7 +67,7 @@ class SignTestTracker {
   void Resum();
 
   std::uint32_t decisive_ = 0, fewerWins_ = 0;  // m and s
-  long double atFewer_ = 1;                      // P(X = s) = atFewer_ · 2^atFewerExponent_: far below the long double range
+  long double atFewer_ = 1;  // P(X = s) = atFewer_ · 2^atFewerExponent_: far below the long double range
   long long atFewerExponent_ = 0;
   long double tailRatio_ = 1, tailRatioError_ = 0;  // R, and a bound on its relative error
   std::optional<SignTest> result_;
@@ -105,9 +105,9 @@ class StrokeGroupStatistics {
 
   std::int64_t frequency_;
   std::uint32_t strokes_ = 0, aWins_ = 0, bWins_ = 0, ties_ = 0;
-  std::vector<std::int64_t> below_;      // max-heap of the strokes ranked before the window
-  std::multiset<std::int64_t> window_;   // ranks below_.size() + 1 … below_.size() + window_.size()
-  std::vector<std::int64_t> above_;      // min-heap of the strokes ranked after it
+  std::vector<std::int64_t> below_;     // max-heap of the strokes ranked before the window
+  std::multiset<std::int64_t> window_;  // ranks below_.size() + 1 … below_.size() + window_.size()
+  std::vector<std::int64_t> above_;     // min-heap of the strokes ranked after it
   // The order statistics the summary reads: x_(k) (x_(1) while k = 0), the two middle ones, x_(n+1−k).
   TrackedRank low_{}, middleLow_{}, middleHigh_{}, high_{};
   // k for the current n, with P(Bin(n, 1/2) ≤ k − 1) and P(Bin(n, 1/2) = k − 1), kept by recurrence

@@ -58,8 +58,18 @@ void StrokeUpdateAndQuery(benchmark::State& state, double meanMs) {
 }
 
 // A clearly ahead (about 70 % of wins) and two evenly matched mice, the sign test's worst case.
-BENCHMARK_CAPTURE(StrokeUpdateAndQuery, AAhead, 1.0)->Arg(10)->Arg(100'000)->UseManualTime()->Repetitions(5)->DisplayAggregatesOnly();
-BENCHMARK_CAPTURE(StrokeUpdateAndQuery, EvenlyMatched, 0.0)->Arg(10)->Arg(100'000)->UseManualTime()->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(StrokeUpdateAndQuery, AAhead, 1.0)
+    ->Arg(10)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(StrokeUpdateAndQuery, EvenlyMatched, 0.0)
+    ->Arg(10)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly();
 
 // The clock reads around the timed part, for reference: they are inside every figure above.
 void ClockReadPair(benchmark::State& state) {

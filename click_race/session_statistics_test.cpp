@@ -28,7 +28,9 @@ std::vector<std::int64_t> Milliseconds(std::initializer_list<std::int64_t> ms) {
   return ticks;
 }
 
-std::vector<std::int64_t> Repeated(std::int64_t ticks, std::size_t count) { return std::vector<std::int64_t>(count, ticks); }
+std::vector<std::int64_t> Repeated(std::int64_t ticks, std::size_t count) {
+  return std::vector<std::int64_t>(count, ticks);
+}
 
 // aWins strokes for A, bWins for B.
 std::vector<std::int64_t> Wins(std::uint32_t aWins, std::uint32_t bWins) {
@@ -112,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         // n = 20: Σ_{i<6} C(20, i) = 21700 ≤ 2^20/40 < Σ_{i<7}, so [x_(6), x_(15)] covering 1 − 2·21700/2^20.
         // Margins −4…15 ms: one tie (0), 15 for A, 4 for B; p = 2·Σ_{i≤4} C(19, i)/2^19 = 2·5036/2^19.
         SmallCase{"TwentyGiveSixthToFifteenth",
-                  Milliseconds({7, -4, 15, 0, 3, 12, -1, 9, 5, 14, -3, 1, 10, 6, 13, -2, 2, 11, 4, 8}), 15, 4, 1,
-                  5.5, IntervalExpectation{1.0, 10.0, 6, 0.9586105346679688}, 0.0192108154296875},
+                  Milliseconds({7, -4, 15, 0, 3, 12, -1, 9, 5, 14, -3, 1, 10, 6, 13, -2, 2, 11, 4, 8}), 15, 4, 1, 5.5,
+                  IntervalExpectation{1.0, 10.0, 6, 0.9586105346679688}, 0.0192108154296875},
         // All ties: a median and an interval of 0, but no decisive stroke to test.
         SmallCase{"AllTies", Repeated(0, 8), 0, 0, 8, 0.0, IntervalExpectation{0.0, 0.0, 1, 1 - 2.0 / 256},
                   std::nullopt},
@@ -152,12 +154,22 @@ struct SignCase {
 
 TEST(SessionStatisticsTest, SignTestIsTheExactTwoSidedBinomialTail) {
   const SignCase cases[] = {
-      {38, 12, 0.00030586400160359517}, {12, 38, 0.00030586400160359517},
-      {5, 0, 0.0625}, {6, 0, 0.03125}, {9, 1, 0.021484375}, {3, 1, 0.625}, {7, 3, 0.34375},
-      {1, 0, 1.0}, {4, 4, 1.0}, {5, 4, 1.0},  // equal or one apart: P(X ≤ min) ≥ 1/2, p capped at 1
-      {60, 40, 0.05688793364098079}, {500, 440, 0.05425069750653684},
-      {5100, 4900, 0.04658552770494739}, {5200, 4800, 6.593515598672442e-05},
-      {50'300, 49'700, 0.05819735311019374}, {51'000, 49'000, 2.588716038346898e-10},
+      {38, 12, 0.00030586400160359517},
+      {12, 38, 0.00030586400160359517},
+      {5, 0, 0.0625},
+      {6, 0, 0.03125},
+      {9, 1, 0.021484375},
+      {3, 1, 0.625},
+      {7, 3, 0.34375},
+      {1, 0, 1.0},
+      {4, 4, 1.0},
+      {5, 4, 1.0},  // equal or one apart: P(X ≤ min) ≥ 1/2, p capped at 1
+      {60, 40, 0.05688793364098079},
+      {500, 440, 0.05425069750653684},
+      {5100, 4900, 0.04658552770494739},
+      {5200, 4800, 6.593515598672442e-05},
+      {50'300, 49'700, 0.05819735311019374},
+      {51'000, 49'000, 2.588716038346898e-10},
   };
   for (const SignCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.aWins << " to " << c.bWins);
@@ -170,7 +182,8 @@ TEST(SessionStatisticsTest, SignTestIsTheExactTwoSidedBinomialTail) {
 TEST(SessionStatisticsTest, SignTestOfLargeSessionsAgreesWithTheNormalApproximation) {
   // 2Φ((min + 1/2 − m/2)/(√m/2)) is within 0.5 % of the exact tail for m ≥ 10,000 and |z| ≤ 7
   // (its error is of order z³/√m relative).
-  const SignCase cases[] = {{5100, 4900, 0}, {5200, 4800, 0}, {4990, 5010, 0}, {50'300, 49'700, 0}, {51'000, 49'000, 0}, {50'100, 50'000, 0}};
+  const SignCase cases[] = {{5100, 4900, 0},     {5200, 4800, 0},     {4990, 5010, 0},
+                            {50'300, 49'700, 0}, {51'000, 49'000, 0}, {50'100, 50'000, 0}};
   for (const SignCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.aWins << " to " << c.bWins);
     const double m = c.aWins + c.bWins;
@@ -230,7 +243,8 @@ TEST(SessionStatisticsTest, IntervalRankOfLargeSessions) {
     std::uint32_t n, rank;
     double coverage;
   };
-  for (const LargeCase& c : {LargeCase{10'000, 4902, 0.9511670501036181}, LargeCase{100'000, 49'690, 0.9504442853304751}}) {
+  for (const LargeCase& c :
+       {LargeCase{10'000, 4902, 0.9511670501036181}, LargeCase{100'000, 49'690, 0.9504442853304751}}) {
     const GroupSummary s = SummaryOf(Wins(c.n / 2, c.n - c.n / 2));
     ASSERT_TRUE(s.interval);
     EXPECT_EQ(s.interval->rank, c.rank);
@@ -252,7 +266,9 @@ struct MarginSequence {
 // those of the sorted margins.
 TEST(SessionStatisticsTest, MedianAndIntervalEqualSortedOrderStatisticsAfterEveryStroke) {
   const auto uniform = [](std::int64_t low, std::int64_t high) {
-    return [=](std::size_t, std::mt19937_64& random) { return std::uniform_int_distribution<std::int64_t>(low, high)(random); };
+    return [=](std::size_t, std::mt19937_64& random) {
+      return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
   };
   const MarginSequence sequences[] = {
       {"FewValues", 1500, uniform(-1, 2)},
@@ -261,10 +277,18 @@ TEST(SessionStatisticsTest, MedianAndIntervalEqualSortedOrderStatisticsAfterEver
       {"AlmostAllDifferent", 1500, uniform(-1'000'000, 1'300'000)},
       {"Rising", 1500, [](std::size_t i, std::mt19937_64&) { return static_cast<std::int64_t>(i) - 300; }},
       {"Falling", 1500, [](std::size_t i, std::mt19937_64&) { return 300 - static_cast<std::int64_t>(i); }},
-      {"LowThenHigh", 1500, [](std::size_t i, std::mt19937_64&) { return i < 700 ? -static_cast<std::int64_t>(i % 50) : 1000 + static_cast<std::int64_t>(i % 7); }},
-      {"Alternating", 1500, [](std::size_t i, std::mt19937_64&) { return i % 2 ? static_cast<std::int64_t>(i) : -static_cast<std::int64_t>(i); }},
-      {"LongRunsOfOneSide", 1500, [](std::size_t i, std::mt19937_64& random) {
-         return ((i / 200) % 2 ? 1 : -1) * std::uniform_int_distribution<std::int64_t>(0, 30)(random); }},
+      {"LowThenHigh", 1500,
+       [](std::size_t i, std::mt19937_64&) {
+         return i < 700 ? -static_cast<std::int64_t>(i % 50) : 1000 + static_cast<std::int64_t>(i % 7);
+       }},
+      {"Alternating", 1500,
+       [](std::size_t i, std::mt19937_64&) {
+         return i % 2 ? static_cast<std::int64_t>(i) : -static_cast<std::int64_t>(i);
+       }},
+      {"LongRunsOfOneSide", 1500,
+       [](std::size_t i, std::mt19937_64& random) {
+         return ((i / 200) % 2 ? 1 : -1) * std::uniform_int_distribution<std::int64_t>(0, 30)(random);
+       }},
   };
   const auto rows = BinomialRows(1500);
   for (const MarginSequence& sequence : sequences) {
@@ -280,7 +304,8 @@ TEST(SessionStatisticsTest, MedianAndIntervalEqualSortedOrderStatisticsAfterEver
       ASSERT_TRUE(s.medianMs);
       ASSERT_EQ(*s.medianMs, (sorted[(n - 1) / 2] + sorted[n / 2]) / 2.0) << n;
       std::uint32_t k = 0;
-      for (long double below = 0; below + rows[n][k] <= 0.025L; below += rows[n][k++]) {}
+      for (long double below = 0; below + rows[n][k] <= 0.025L; below += rows[n][k++]) {
+      }
       ASSERT_EQ(s.interval.has_value(), k > 0) << n;
       if (k > 0) {
         ASSERT_EQ(s.interval->lowMs, static_cast<double>(sorted[k - 1])) << n;
@@ -313,7 +338,8 @@ TEST(SessionStatisticsTest, SignTestIsExactAfterEveryStrokeWhateverTheOrder) {
       if (expected < std::numeric_limits<double>::min()) {
         ASSERT_EQ(s.signTest->pValue, 0.0) << a << " to " << b;  // below the normal doubles: only the logarithm
       } else {
-        ASSERT_NEAR(s.signTest->pValue, static_cast<double>(expected), static_cast<double>(expected) * 1e-12) << a << " to " << b;
+        ASSERT_NEAR(s.signTest->pValue, static_cast<double>(expected), static_cast<double>(expected) * 1e-12)
+            << a << " to " << b;
       }
     }
   }
@@ -333,7 +359,7 @@ TEST(SessionStatisticsTest, HalvesAreCountedApartAndTheirMediansDifferenceIsTheB
   SessionStatistics statistics(kWineFrequency);
   // Unswapped (A strikes left): 4, 6, 5, 9 ms → median 5.5. Swapped: 1, −1, 2 ms → median 1.
   const std::pair<std::int64_t, bool> strokes[] = {{4, false}, {1, true}, {6, false}, {-1, true},
-                                                    {5, false}, {2, true}, {9, false}};
+                                                   {5, false}, {2, true}, {9, false}};
   for (auto [ms, swapped] : strokes) {
     ASSERT_TRUE(statistics.Add({ms * kTicksPerMs, swapped}));
     if (swapped && ms == 1) {
@@ -424,13 +450,13 @@ TEST(SessionStatisticsTest, StampsGiveTheMarginInAsFavourOnEitherSide) {
     double medianMs;  // at 10 MHz
   };
   const StampCase cases[] = {
-      {1'000'000, 1'032'000, false, true, 3.2},   // A left, pressed first
-      {1'000'000, 1'032'000, true, true, -3.2},   // A right, pressed second
+      {1'000'000, 1'032'000, false, true, 3.2},  // A left, pressed first
+      {1'000'000, 1'032'000, true, true, -3.2},  // A right, pressed second
       {2'015'000, 2'000'000, false, true, -1.5},
       {2'015'000, 2'000'000, true, true, 1.5},
-      {-5, 5, false, true, 0.001},                // a counter is not known to start at 0
+      {-5, 5, false, true, 0.001},  // a counter is not known to start at 0
       {7, 7, true, true, 0.0},
-      {INT64_MIN, INT64_MAX, false, false, 0},    // 2^64 − 1 ticks apart: refused, no wrap-round
+      {INT64_MIN, INT64_MAX, false, false, 0},  // 2^64 − 1 ticks apart: refused, no wrap-round
       {INT64_MAX, INT64_MIN, true, false, 0},
       {0, SessionStatistics::kMaximumTicks + 1, false, false, 0},
   };

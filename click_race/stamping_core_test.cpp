@@ -18,13 +18,15 @@ std::vector<std::string> Drained(StampingCore& core) {
     if (std::holds_alternative<RunStarted>(event)) {
       words.push_back("run");
     } else if (const auto* press = std::get_if<ButtonDown>(&event)) {
-      words.push_back(std::string(press->side == Side::Left ? "L@" : "R@") + std::to_string(press->stamp) + (press->injected ? "i" : ""));
+      words.push_back(std::string(press->side == Side::Left ? "L@" : "R@") + std::to_string(press->stamp) +
+                      (press->injected ? "i" : ""));
     } else if (const auto* up = std::get_if<ButtonUp>(&event)) {
       words.push_back(std::string(up->side == Side::Left ? "up L@" : "up R@") + std::to_string(up->stamp));
     } else if (const auto* stroke = std::get_if<Stroke>(&event)) {
       words.push_back("stroke " + std::to_string(stroke->number) + (stroke->collided ? " collided" : " failed"));
     } else if (const auto* raw = std::get_if<RawButtonDown>(&event)) {
-      words.push_back(std::string("raw ") + (raw->side == Side::Left ? "L" : "R") + " dev " + std::to_string(raw->device));
+      words.push_back(std::string("raw ") + (raw->side == Side::Left ? "L" : "R") + " dev " +
+                      std::to_string(raw->device));
     }
   });
   return words;
@@ -51,8 +53,8 @@ TEST(StampingCore, EachPressIsHandedOverBeforeTheStrokeItCloses) {
   EXPECT_TRUE(core.Release({Side::Left, false, 900}));
   EXPECT_TRUE(core.Release({Side::Right, false, 950}));
   EXPECT_EQ(core.Engine().OpenWindow(), std::nullopt);
-  EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided", "raw R dev 4",
-                                                     "up L@900", "up R@950"}));
+  EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided",
+                                                     "raw R dev 4", "up L@900", "up R@950"}));
   EXPECT_TRUE(Drained(core).empty()) << "each event is handed over once";
 }
 
@@ -74,7 +76,8 @@ TEST(StampingCore, ANewRunIsMarkedWhereItStartsInTheStream) {
   Press(core, Side::Left, 3);  // opens a window that the new run inherits
   core.StartRun(kFrequency);
   core.Expire(Side::Left);
-  EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@1", "R@2", "stroke 1 collided", "L@3", "run", "stroke 1 failed"}));
+  EXPECT_EQ(Drained(core),
+            (std::vector<std::string>{"run", "L@1", "R@2", "stroke 1 collided", "L@3", "run", "stroke 1 failed"}));
 }
 
 TEST(StampingCore, AFloodBeyondTheRingIsCountedNotLostSilently) {
@@ -86,7 +89,8 @@ TEST(StampingCore, AFloodBeyondTheRingIsCountedNotLostSilently) {
   EXPECT_EQ(core.Dropped(), presses + 1 - StampingCore::kHandoverCapacity);
   EXPECT_EQ(core.Drain([](const StampedEvent&) {}), StampingCore::kHandoverCapacity);
   Press(core, Side::Right, 1'000'000);
-  EXPECT_EQ(Drained(core), (std::vector<std::string>{"R@1000000", "stroke 1 collided"})) << "the engine kept judging throughout";
+  EXPECT_EQ(Drained(core), (std::vector<std::string>{"R@1000000", "stroke 1 collided"}))
+      << "the engine kept judging throughout";
 }
 
 }  // namespace

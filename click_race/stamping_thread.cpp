@@ -114,8 +114,8 @@ void StampingThread::Main(std::promise<bool>& ready) {
   RegisterClassExW(&padClass);  // fails harmlessly when an earlier thread registered it
   // Topmost so that no other window comes between the pin and the pad; never activated, no
   // taskbar button. Hidden between runs.
-  win32::UniqueWindow pad(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPadClass, L"", WS_POPUP, 0, 0,
-                                          kPadSize, kPadSize, nullptr, nullptr, module, this));
+  win32::UniqueWindow pad(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPadClass, L"", WS_POPUP,
+                                          0, 0, kPadSize, kPadSize, nullptr, nullptr, module, this));
   pad_ = pad.get();
   ready.set_value(static_cast<bool>(pad));
   if (!pad) return;
@@ -156,14 +156,16 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       // The keyboard's shortcuts are the window's; the modifiers as this thread saw them.
-      PostMessageW(self->wakeWindow_, self->keyMessage_, wParam, PadKey::Modifiers(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0));
+      PostMessageW(self->wakeWindow_, self->keyMessage_, wParam,
+                   PadKey::Modifiers(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0));
       return 0;
     }
     case WM_ERASEBKGND: {
       // One colour, the picture's own under the pin: the pad is not seen.
       RECT area;
       GetClientRect(window, &area);
-      if (self->state_ && self->state_->padBrush) FillRect(reinterpret_cast<HDC>(wParam), &area, self->state_->padBrush.get());
+      if (self->state_ && self->state_->padBrush)
+        FillRect(reinterpret_cast<HDC>(wParam), &area, self->state_->padBrush.get());
       return 1;
     }
     case WM_CLOSE:
@@ -313,12 +315,21 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
     const auto* record = reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
     const bool injected = record && (record->flags & LLMHF_INJECTED);
     switch (message) {
-      case WM_LBUTTONDOWN: t_stampingThread->ButtonDown(Side::Left, counter, injected); break;
-      case WM_RBUTTONDOWN: t_stampingThread->ButtonDown(Side::Right, counter, injected); break;
+      case WM_LBUTTONDOWN:
+        t_stampingThread->ButtonDown(Side::Left, counter, injected);
+        break;
+      case WM_RBUTTONDOWN:
+        t_stampingThread->ButtonDown(Side::Right, counter, injected);
+        break;
       // Releases give each press its hold time and show a bouncing switch.
-      case WM_LBUTTONUP: t_stampingThread->ButtonUp(Side::Left, counter, injected); break;
-      case WM_RBUTTONUP: t_stampingThread->ButtonUp(Side::Right, counter, injected); break;
-      default: break;
+      case WM_LBUTTONUP:
+        t_stampingThread->ButtonUp(Side::Left, counter, injected);
+        break;
+      case WM_RBUTTONUP:
+        t_stampingThread->ButtonUp(Side::Right, counter, injected);
+        break;
+      default:
+        break;
     }
   }
   return CallNextHookEx(nullptr, code, message, event);
@@ -333,7 +344,8 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
   if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
   Wake();
   const std::uint32_t press = presses_.load(std::memory_order_relaxed);
-  pressTicks_[press % pressTicks_.size()] = static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
+  pressTicks_[press % pressTicks_.size()] =
+      static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
   presses_.store(press + 1, std::memory_order_release);
 }
 

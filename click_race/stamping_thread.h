@@ -30,7 +30,9 @@ struct PadKey {
   UINT key;
   bool control, alt;
   static LPARAM Modifiers(bool control, bool alt) { return (control ? 1 : 0) | (alt ? 2 : 0); }
-  static PadKey FromMessage(WPARAM wParam, LPARAM lParam) { return {static_cast<UINT>(wParam), (lParam & 1) != 0, (lParam & 2) != 0}; }
+  static PadKey FromMessage(WPARAM wParam, LPARAM lParam) {
+    return {static_cast<UINT>(wParam), (lParam & 1) != 0, (lParam & 2) != 0};
+  }
 };
 
 struct StartResult {

@@ -18,9 +18,8 @@ StrokeFlags FlagStroke(const StrokeOrigins& origins, std::size_t devicesSeen) {
 StrokeMice MouseNaming::Classify(const StrokeOrigins& origins, StrokeVerdict verdict) {
   const DeviceIndex left = origins.left.device;
   const DeviceIndex right = origins.right.device;
-  const bool fair = verdict != StrokeVerdict::CollisionFailed && left != kUnknownDevice &&
-                    right != kUnknownDevice && left != right && !origins.left.injected &&
-                    !origins.right.injected;
+  const bool fair = verdict != StrokeVerdict::CollisionFailed && left != kUnknownDevice && right != kUnknownDevice &&
+                    left != right && !origins.left.injected && !origins.right.injected;
   if (fair && !Named()) {
     a_ = left;
     b_ = right;

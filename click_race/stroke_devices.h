@@ -47,8 +47,8 @@ enum class Mouse { A, B };
 struct StrokeMice {
   DeviceIndex a = kUnknownDevice;  // kUnknownDevice until a fair stroke has named the mice
   DeviceIndex b = kUnknownDevice;
-  bool swapped = false;  // A pressed right and B pressed left
-  bool paired = false;   // collided, mouse A against mouse B (either way round), nothing injected
+  bool swapped = false;         // A pressed right and B pressed left
+  bool paired = false;          // collided, mouse A against mouse B (either way round), nothing injected
   std::optional<Mouse> winner;  // which mouse pressed first; only for a paired stroke
 };
 

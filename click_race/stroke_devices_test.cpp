@@ -27,18 +27,17 @@ TEST_P(FlagStrokeTest, FlagsDevicesOnceTwoAreSeenAndInjectedPressesAlways) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strokes, FlagStrokeTest,
-    testing::Values(
-        FlagCase{"TwoDevicesClean", {0, false}, {1, false}, 2, {false, false}},
-        FlagCase{"OneDeviceBothButtons", {1, false}, {1, false}, 2, {true, false}},
-        FlagCase{"OneDeviceBothButtonsThirdDeviceSeen", {2, false}, {2, false}, 3, {true, false}},
-        FlagCase{"LeftInjected", {0, true}, {1, false}, 2, {false, true}},
-        FlagCase{"RightInjectedFromUnknownDevice", {0, false}, {kUnknown, true}, 2, {false, true}},
-        FlagCase{"SameDeviceAndInjected", {1, true}, {1, true}, 2, {true, true}},
-        FlagCase{"BothUnknownAreNotTheSameDevice", {kUnknown, false}, {kUnknown, false}, 2, {false, false}},
-        FlagCase{"OneUnknown", {0, false}, {kUnknown, false}, 2, {false, false}},
-        FlagCase{"SingleDeviceRunFlagsNothing", {0, false}, {0, false}, 1, {false, false}},
-        FlagCase{"SingleDeviceRunFlagsInjected", {0, true}, {0, true}, 1, {false, true}},
-        FlagCase{"NoDeviceRunFlagsInjected", {kUnknown, true}, {kUnknown, false}, 0, {false, true}}),
+    testing::Values(FlagCase{"TwoDevicesClean", {0, false}, {1, false}, 2, {false, false}},
+                    FlagCase{"OneDeviceBothButtons", {1, false}, {1, false}, 2, {true, false}},
+                    FlagCase{"OneDeviceBothButtonsThirdDeviceSeen", {2, false}, {2, false}, 3, {true, false}},
+                    FlagCase{"LeftInjected", {0, true}, {1, false}, 2, {false, true}},
+                    FlagCase{"RightInjectedFromUnknownDevice", {0, false}, {kUnknown, true}, 2, {false, true}},
+                    FlagCase{"SameDeviceAndInjected", {1, true}, {1, true}, 2, {true, true}},
+                    FlagCase{"BothUnknownAreNotTheSameDevice", {kUnknown, false}, {kUnknown, false}, 2, {false, false}},
+                    FlagCase{"OneUnknown", {0, false}, {kUnknown, false}, 2, {false, false}},
+                    FlagCase{"SingleDeviceRunFlagsNothing", {0, false}, {0, false}, 1, {false, false}},
+                    FlagCase{"SingleDeviceRunFlagsInjected", {0, true}, {0, true}, 1, {false, true}},
+                    FlagCase{"NoDeviceRunFlagsInjected", {kUnknown, true}, {kUnknown, false}, 0, {false, true}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AttributionInForceTest, StartsAtTwoDevices) {

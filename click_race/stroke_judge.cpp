@@ -9,8 +9,10 @@ StrokeJudgement JudgeStroke(double leftMs, double rightMs, bool collided) {
   if (!collided) verdict = StrokeVerdict::CollisionFailed;
 
   double raw = 0.1;
-  if (leftMs > rightMs) raw = leftMs - rightMs;
-  else if (leftMs < rightMs) raw = rightMs - leftMs;
+  if (leftMs > rightMs)
+    raw = leftMs - rightMs;
+  else if (leftMs < rightMs)
+    raw = rightMs - leftMs;
 
   return {verdict, TruncateToTenths(raw)};
 }

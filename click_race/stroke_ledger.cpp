@@ -56,7 +56,8 @@ StrokeFlags StrokeLedger::FlagsOf(const LedgerEntry& entry) const {
   // A collided stroke's presses are both of this run unless one came before it started: its
   // stamp then belongs to no run, and the margin is meaningless.
   flags.beforeRun = collided && (entry.leftPress == 0 || entry.rightPress == 0);
-  flags.otherDevice = collided && AttributionInForce(devicesSeen_) && !flags.sameDevice && !flags.injected && !entry.mice.paired;
+  flags.otherDevice =
+      collided && AttributionInForce(devicesSeen_) && !flags.sameDevice && !flags.injected && !entry.mice.paired;
   return flags;
 }
 

@@ -83,7 +83,8 @@ TEST(StrokeLedger, ReachingTwoDevicesFlagsEarlierStrokes) {
   ledger.SettlePress(3, kInjected0);
   ledger.SettlePress(4, kMouse1);
   EXPECT_EQ(ledger.Entries()[0].flags, StrokeFlags{}) << "one device: no stroke is flagged for its devices";
-  EXPECT_EQ(ledger.Entries()[1].flags, (StrokeFlags{false, true})) << "an injected press is flagged whatever the devices";
+  EXPECT_EQ(ledger.Entries()[1].flags, (StrokeFlags{false, true}))
+      << "an injected press is flagged whatever the devices";
   EXPECT_EQ(ledger.TakeChanged(), (Numbers{1, 2}));
   ledger.SetDevicesSeen(2);
   EXPECT_EQ(ledger.Entries()[0].flags, (StrokeFlags{true, false}));

@@ -24,7 +24,8 @@ std::uint32_t UnmatchedRaws::Unmatched(const RawButtonDown& raw) {
 std::uint32_t UnmatchedRaws::Confirm(std::int64_t now) {
   std::uint32_t missed = 0;
   for (Waiting& waiting : waiting_) {
-    if (waiting.present && now > waiting.raw.readCounter && now - waiting.raw.readCounter > graceTicks_) missed += Judge(waiting);
+    if (waiting.present && now > waiting.raw.readCounter && now - waiting.raw.readCounter > graceTicks_)
+      missed += Judge(waiting);
   }
   return missed;
 }

@@ -55,21 +55,30 @@ constexpr Side L = Side::Left, R = Side::Right;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, UnmatchedRawsScripts,
-    testing::Values(
-        Script{"RawAheadOfItsHookCallIsHandedBack", {{Event::Raw, L, 1000, 0}, {Event::Hook, L, 1200, 7}, {Event::Check, L, 9000, 0}}},
-        Script{"HookCallAtTheEdgeOfTheGrace", {{Event::Raw, R, 1000, 0}, {Event::Hook, R, 1500, 7}}},
-        Script{"HookCallAfterTheGraceIsAnotherPress", {{Event::Raw, R, 1000, 0}, {Event::Hook, R, 1501, -1}, {Event::Check, L, 2000, 0}}},
-        Script{"HookCallOfTheOtherSideTakesNothing", {{Event::Raw, L, 1000, 0}, {Event::Hook, R, 1100, -1}}},
-        // No hook call at all after the raw: the hook is gone.
-        Script{"NoHookCallWithinTheGraceIsMissed", {{Event::Raw, L, 1000, 0}, {Event::Check, L, 1500, 0}, {Event::Check, L, 1501, 1}, {Event::Check, L, 5000, 0}}},
-        // A hook call of the other side shows the hook alive: not missed.
-        Script{"AnyHookCallMeansTheHookIsAlive", {{Event::Raw, L, 1000, 0}, {Event::Hook, R, 1100, -1}, {Event::Check, L, 2000, 0}}},
-        // A second unmatched raw of a side judges the first at once.
-        Script{"ASecondRawJudgesTheFirst", {{Event::Raw, L, 1000, 0}, {Event::Raw, L, 1100, 1}, {Event::Check, L, 1700, 1}}},
-        Script{"BothSidesMissedTogether", {{Event::Raw, L, 1000, 0}, {Event::Raw, R, 1000, 0}, {Event::Check, L, 2000, 2}}},
-        // A hook stamp that reads earlier than the raw (two clocks never run backwards here, but a
-        // stale press must not take a later raw).
-        Script{"AnEarlierStampTakesNothing", {{Event::Raw, L, 1000, 0}, {Event::Hook, L, 900, -1}}}),
+    testing::Values(Script{"RawAheadOfItsHookCallIsHandedBack",
+                           {{Event::Raw, L, 1000, 0}, {Event::Hook, L, 1200, 7}, {Event::Check, L, 9000, 0}}},
+                    Script{"HookCallAtTheEdgeOfTheGrace", {{Event::Raw, R, 1000, 0}, {Event::Hook, R, 1500, 7}}},
+                    Script{"HookCallAfterTheGraceIsAnotherPress",
+                           {{Event::Raw, R, 1000, 0}, {Event::Hook, R, 1501, -1}, {Event::Check, L, 2000, 0}}},
+                    Script{"HookCallOfTheOtherSideTakesNothing",
+                           {{Event::Raw, L, 1000, 0}, {Event::Hook, R, 1100, -1}}},
+                    // No hook call at all after the raw: the hook is gone.
+                    Script{"NoHookCallWithinTheGraceIsMissed",
+                           {{Event::Raw, L, 1000, 0},
+                            {Event::Check, L, 1500, 0},
+                            {Event::Check, L, 1501, 1},
+                            {Event::Check, L, 5000, 0}}},
+                    // A hook call of the other side shows the hook alive: not missed.
+                    Script{"AnyHookCallMeansTheHookIsAlive",
+                           {{Event::Raw, L, 1000, 0}, {Event::Hook, R, 1100, -1}, {Event::Check, L, 2000, 0}}},
+                    // A second unmatched raw of a side judges the first at once.
+                    Script{"ASecondRawJudgesTheFirst",
+                           {{Event::Raw, L, 1000, 0}, {Event::Raw, L, 1100, 1}, {Event::Check, L, 1700, 1}}},
+                    Script{"BothSidesMissedTogether",
+                           {{Event::Raw, L, 1000, 0}, {Event::Raw, R, 1000, 0}, {Event::Check, L, 2000, 2}}},
+                    // A hook stamp that reads earlier than the raw (two clocks never run backwards here, but a
+                    // stale press must not take a later raw).
+                    Script{"AnEarlierStampTakesNothing", {{Event::Raw, L, 1000, 0}, {Event::Hook, L, 900, -1}}}),
     [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
 
 }  // namespace

@@ -60,12 +60,14 @@ struct FakeWorld {
     std::vector<std::uint8_t> bytes(256);
     std::uint8_t accepted = 0;
     const int length = Find<decltype(&FakeWorldGetReport)>("FakeWorldGetReport")(
-        index, reinterpret_cast<DeviceLibraryChar*>(path), bytes.data(), static_cast<std::uint32_t>(bytes.size()), &accepted);
+        index, reinterpret_cast<DeviceLibraryChar*>(path), bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+        &accepted);
     bytes.resize(length > 0 ? length : 0);
     return {path, bytes};
   }
   bool UseScenario(const wchar_t* name) const {
-    return Find<decltype(&FakeWorldUseScenario)>("FakeWorldUseScenario")(reinterpret_cast<const DeviceLibraryChar*>(name));
+    return Find<decltype(&FakeWorldUseScenario)>("FakeWorldUseScenario")(
+        reinterpret_cast<const DeviceLibraryChar*>(name));
   }
 };
 

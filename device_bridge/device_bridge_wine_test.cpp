@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +122,8 @@ TEST_F(DeviceBridgeTest, ASecondDeploymentLoadsAnIdenticalFileWithoutWritingIt) 
   old.dwLowDateTime = 0x12345678;
   old.dwHighDateTime = 0x01D00000;
   {
-    win32::UniqueFile file(CreateFileW(LibraryPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::UniqueFile file(
+        CreateFileW(LibraryPath().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     SetFileTime(file.get(), nullptr, nullptr, &old);
   }
   DeployAndOpen();
@@ -141,7 +141,8 @@ TEST_F(DeviceBridgeTest, ADifferentFileIsReplaced) {
 
 TEST_F(DeviceBridgeTest, ALockedDifferentFileIsNotLoaded) {
   { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << "someone else's file"; }
-  win32::UniqueFile lock(CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  win32::UniqueFile lock(
+      CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
   EXPECT_EQ(DeployAndOpen(), LibraryPath());
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());

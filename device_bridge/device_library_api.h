@@ -14,8 +14,8 @@ class DeviceLibraryApi {
   virtual ~DeviceLibraryApi() = default;
   // Count of USB devices; for a valid index also the device's hub name and connection index
   // (left as they were otherwise).
-  virtual std::int32_t GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int32_t index, std::wstring& hubName,
-                                           std::int32_t& connectionIndex) = 0;
+  virtual std::int32_t GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int32_t index,
+                                           std::wstring& hubName, std::int32_t& connectionIndex) = 0;
   virtual bool GetUsbDeviceVIDPIDFromHub(const std::wstring& hubName, std::int32_t connectionIndex, std::uint16_t& vid,
                                          std::uint16_t& pid) = 0;
   // Count of matching HID paths; a negative index only counts, and `path` is then not touched.

@@ -13,7 +13,8 @@ class DocumentsFolderRedirect {
   explicit DocumentsFolderRedirect(const wchar_t* value) {
     RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
     DWORD size = sizeof saved_;
-    hadValue_ = RegQueryValueExW(key_, L"Personal", nullptr, &savedType_, reinterpret_cast<BYTE*>(saved_), &size) == ERROR_SUCCESS;
+    hadValue_ = RegQueryValueExW(key_, L"Personal", nullptr, &savedType_, reinterpret_cast<BYTE*>(saved_), &size) ==
+                ERROR_SUCCESS;
     savedSize_ = size;
     RegSetValueExW(key_, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value),
                    static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));

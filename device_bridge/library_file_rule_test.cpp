@@ -12,7 +12,7 @@ TEST(IsPlainFile, RefusesLinksJunctionsFoldersAndSecondNames) {
     std::uint32_t attributes, links;
     bool plain;
   } cases[] = {
-      {"plain file", 0x80, 1, true},                       // FILE_ATTRIBUTE_NORMAL
+      {"plain file", 0x80, 1, true},                        // FILE_ATTRIBUTE_NORMAL
       {"archived, read-only, hidden file", 0x23, 1, true},  // attributes that change nothing
       {"file symbolic link", 0x400 | 0x20, 1, false},
       {"folder symbolic link", 0x400 | 0x10, 1, false},

@@ -74,7 +74,8 @@ EmbeddedLibrary FindEmbeddedLibrary() {
 // The documents folder, or a clear failure: nothing is written anywhere else.
 std::wstring DocumentsFolderOrThrow() {
   const win32::FolderLookup documents = win32::DocumentsFolder();
-  if (!documents.Found()) throw std::runtime_error("The documents folder could not be found: the device library was not written.");
+  if (!documents.Found())
+    throw std::runtime_error("The documents folder could not be found: the device library was not written.");
   return documents.path;
 }
 
@@ -92,7 +93,8 @@ OpenedFile OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD sh
   return opened;
 }
 
-static_assert(kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY && kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+static_assert(kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY &&
+              kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
 bool IsPlainFile(const BY_HANDLE_FILE_INFORMATION& information) {
   return device_bridge::IsPlainFile(information.dwFileAttributes, information.nNumberOfLinks);
@@ -138,11 +140,13 @@ FileCheck CheckFile(const std::wstring& path, const EmbeddedLibrary& library) {
 // Writes the library whole to the folder: a new file, or in place of a plain file that no one else
 // has open (a link is never written through). Returns the written file's identity; nothing when it
 // could not be written, and then whatever was at the path is still there.
-std::optional<FileIdentity> WriteLibraryFile(const std::wstring& folder, const EmbeddedLibrary& library, bool replacing) {
+std::optional<FileIdentity> WriteLibraryFile(const std::wstring& folder, const EmbeddedLibrary& library,
+                                             bool replacing) {
   win32::UniqueFile existing;
   if (replacing) {
     // Sharing nothing: fails while another program has the file open.
-    OpenedFile opened = OpenWithoutFollowing(folder + L"\\" + kLibraryFileName, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
+    OpenedFile opened =
+        OpenWithoutFollowing(folder + L"\\" + kLibraryFileName, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
     if (!opened.file && GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;  // held by someone else
     if (opened.file && !IsPlainFile(opened.information)) return std::nullopt;
     existing = std::move(opened.file);  // none when it went meanwhile: then the name is free
@@ -240,8 +244,8 @@ bool GetUsbDeviceVIDPIDFromHub(const wchar_t* hubName, std::int32_t connectionIn
   return entry && entry(LibraryText(hubName), connectionIndex, vidOut, pidOut) != 0;
 }
 
-std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
-                                           std::int32_t index, wchar_t* pathOut) {
+std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
+                                           std::uint16_t usage, std::int32_t index, wchar_t* pathOut) {
   auto entry = Lookup<GetHidDeviceFromCustomHidListEntry>("GetHidDeviceFromCustomHidList");
   return entry ? entry(vid, pid, usagePage, usage, index, LibraryText(pathOut)) : -1;
 }
@@ -262,13 +266,14 @@ std::int32_t LoadedLibraryApi::GetUsbDeviceFromHub(std::uint16_t vid, std::uint1
   return count;
 }
 
-bool LoadedLibraryApi::GetUsbDeviceVIDPIDFromHub(const std::wstring& hubName, std::int32_t connectionIndex, std::uint16_t& vid,
-                                                 std::uint16_t& pid) {
+bool LoadedLibraryApi::GetUsbDeviceVIDPIDFromHub(const std::wstring& hubName, std::int32_t connectionIndex,
+                                                 std::uint16_t& vid, std::uint16_t& pid) {
   return device_bridge::GetUsbDeviceVIDPIDFromHub(hubName.c_str(), connectionIndex, &vid, &pid);
 }
 
-std::int32_t LoadedLibraryApi::GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
-                                                             std::uint16_t usage, std::int32_t index, std::wstring* path) {
+std::int32_t LoadedLibraryApi::GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid,
+                                                             std::uint16_t usagePage, std::uint16_t usage,
+                                                             std::int32_t index, std::wstring* path) {
   if (!path) return device_bridge::GetHidDeviceFromCustomHidList(vid, pid, usagePage, usage, index, nullptr);
   wchar_t buffer[kLibraryTextCapacity] = L"";
   const std::int32_t count = device_bridge::GetHidDeviceFromCustomHidList(vid, pid, usagePage, usage, index, buffer);

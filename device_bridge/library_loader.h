@@ -48,8 +48,8 @@ std::int32_t GetUsbDeviceFromHub(std::uint16_t vid, std::uint16_t pid, std::int3
                                  std::int32_t* connectionIndexOut);
 bool GetUsbDeviceVIDPIDFromHub(const wchar_t* hubName, std::int32_t connectionIndex, std::uint16_t* vidOut,
                                std::uint16_t* pidOut);
-std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t usage,
-                                           std::int32_t index, wchar_t* pathOut);
+std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
+                                           std::uint16_t usage, std::int32_t index, wchar_t* pathOut);
 bool HidSetFeatureReport(const wchar_t* hidPath, std::uint8_t* report, std::int32_t reportLength);
 
 // The four wrappers as the device loop sees them.

@@ -60,7 +60,6 @@ std::wstring ModulePath(HMODULE module) {
   return path;
 }
 
-
 class LibraryLoadingTest : public testing::Test {
  protected:
   // wWinMain does this first; the process keeps it.
@@ -138,8 +137,9 @@ SwapAttempts TryToSwap(const std::wstring& path) {
   const std::wstring foreign = DocumentsFolder() + L"\\foreign.dll", away = DocumentsFolder() + L"\\away.dll";
   WriteBytes(foreign, {'M', 'Z', 'x'});
   {
-    win32::UniqueFile writer(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::UniqueFile writer(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
     result.openForWriting = writer ? 0 : GetLastError();
   }
   result.deletion = DeleteFileW(path.c_str()) ? 0 : GetLastError();
@@ -161,7 +161,8 @@ TEST_F(LibraryLoadingTest, TheFileCannotBeSwappedFromTheCheckUntilTheLibraryIsUn
     EXPECT_NE(beforeLoad.deletion, 0u);
     EXPECT_NE(beforeLoad.renameAway, 0u);
     EXPECT_NE(beforeLoad.replaceByMove, 0u);
-    RecordProperty(foundIdentical ? "identical_delete_error" : "written_delete_error", std::to_string(beforeLoad.deletion));
+    RecordProperty(foundIdentical ? "identical_delete_error" : "written_delete_error",
+                   std::to_string(beforeLoad.deletion));
 
     device_bridge::OpenDeviceLibrary(nullptr, path);
     ASSERT_TRUE(device_bridge::DeviceLibraryLoaded());

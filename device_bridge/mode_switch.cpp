@@ -15,7 +15,8 @@ TestModeReport BuildTestModeReport(TestMode mode) {
 }
 
 bool PathList::Add(const std::wstring& path) {
-  if (std::any_of(paths_.begin(), paths_.end(), [&](const std::wstring& held) { return base::SameIgnoringAsciiCase(held, path); })) {
+  if (std::any_of(paths_.begin(), paths_.end(),
+                  [&](const std::wstring& held) { return base::SameIgnoringAsciiCase(held, path); })) {
     return false;
   }
   paths_.push_back(path);

@@ -60,8 +60,8 @@ struct TestModeFailure {
 // What one test-mode command did, for its caller to show once (or not: during a run the cursor
 // may be pinned, and only the caller knows when a message can be read). The bridge shows nothing.
 struct TestModeResult {
-  std::int32_t tried = 0;                // devices the mode's report was sent to
-  std::vector<TestModeFailure> failed;   // those that refused it, in walk order
+  std::int32_t tried = 0;               // devices the mode's report was sent to
+  std::vector<TestModeFailure> failed;  // those that refused it, in walk order
   // After a failed start: devices that took the start report, then refused the stop report that
   // was to switch them back. They stay in test mode.
   std::vector<TestModeFailure> notSwitchedBack;

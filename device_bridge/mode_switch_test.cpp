@@ -62,12 +62,13 @@ class ScriptedLibrary : public DeviceLibraryApi {
     }
     return false;
   }
-  std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage, std::uint16_t,
-                                             std::int32_t index, std::wstring* path) override {
+  std::int32_t GetHidDeviceFromCustomHidList(std::uint16_t vid, std::uint16_t pid, std::uint16_t usagePage,
+                                             std::uint16_t, std::int32_t index, std::wstring* path) override {
     if (!loaded) return -1;
     std::vector<std::wstring> found;
     for (const HidCollection& c : hid) {
-      if ((!vid || c.vid == vid) && (!pid || c.pid == pid) && (!usagePage || c.usagePage == usagePage)) found.push_back(c.path);
+      if ((!vid || c.vid == vid) && (!pid || c.pid == pid) && (!usagePage || c.usagePage == usagePage))
+        found.push_back(c.path);
     }
     if (index >= 0 && index < static_cast<std::int32_t>(found.size()) && path) *path = found[index];
     return hidCountSaid.value_or(static_cast<std::int32_t>(found.size()));
@@ -142,7 +143,8 @@ const UsbDevice kMouseA{L"hub1", 1, 0x09DA, 0x1001}, kMouseB{L"hub1", 2, 0x09DA,
 const UsbDevice kTwinOfA{L"hub2", 3, 0x09DA, 0x1001}, kForeignWithPidOfA{L"hub2", 4, 0x046D, 0x1001};
 const UsbDevice kKeyboard{L"hub2", 5, 0x1234, 0x0001};
 const HidCollection kPathA{0x09DA, 0x1001, 0xFFA7, L"path-a"}, kPathB{0x09DA, 0x2002, 0xFFA7, L"path-b"};
-const HidCollection kPathAOtherPage{0x09DA, 0x1001, 0x0001, L"path-a-mouse"}, kPathTwin{0x09DA, 0x1001, 0xFFA7, L"path-twin"};
+const HidCollection kPathAOtherPage{0x09DA, 0x1001, 0x0001, L"path-a-mouse"},
+    kPathTwin{0x09DA, 0x1001, 0xFFA7, L"path-twin"};
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, TestModeLoopTest,
@@ -152,8 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"TwoMiceInWalkOrder", {kMouseB, kKeyboard, kMouseA}, {kPathA, kPathB}, {L"path-b", L"path-a"}},
         LoopCase{"SameProductIdFirstPathTwice", {kMouseA, kTwinOfA}, {kPathA, kPathTwin}, {L"path-a", L"path-a"}},
         LoopCase{"ForeignVendorSharingAProductId", {kMouseA, kForeignWithPidOfA}, {kPathA}, {L"path-a", L"path-a"}},
-        LoopCase{"DuplicateAndCaseDifferentPathsListedOnce", {kMouseA},
-                 {{0x09DA, 0x1001, 0xFFA7, L"PATH-A"}, kPathA, kPathA}, {L"PATH-A"}}),
+        LoopCase{"DuplicateAndCaseDifferentPathsListedOnce",
+                 {kMouseA},
+                 {{0x09DA, 0x1001, 0xFFA7, L"PATH-A"}, kPathA, kPathA},
+                 {L"PATH-A"}}),
     [](const auto& info) { return info.param.name; });
 
 // ---- refusals: every mouse is tried, a failed start is undone, the failures come back as a value
@@ -211,32 +215,62 @@ constexpr TestMode kStart = TestMode::ModeRunStart, kStop = TestMode::ModeRunSto
 INSTANTIATE_TEST_SUITE_P(
     Refusals, TestModeRefusalTest,
     testing::Values(
-        RefusalCase{"StartAllTakeIt", kStart, {},
-                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}}, {}, {}, 0},
-        RefusalCase{"StopAllTakeIt", kStop, {},
-                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {}, {}, 0},
-        RefusalCase{"StartSecondRefusesTheOthersAreSwitchedBack", kStart, {{L"path-b", kStart, kErrorB}},
-                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
-                    {{1, L"path-b", kErrorB}}, {}, kErrorB},
-        RefusalCase{"StopSecondRefusesTheThirdIsStillSwitched", kStop, {{L"path-b", kStop, kErrorB}},
-                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {{1, L"path-b", kErrorB}}, {}, kErrorB},
-        RefusalCase{"StartAllRefuseNothingToSwitchBack", kStart,
+        RefusalCase{
+            "StartAllTakeIt", kStart, {}, {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}}, {}, {}, 0},
+        RefusalCase{
+            "StopAllTakeIt", kStop, {}, {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {}, {}, 0},
+        RefusalCase{
+            "StartSecondRefusesTheOthersAreSwitchedBack",
+            kStart,
+            {{L"path-b", kStart, kErrorB}},
+            {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
+            {{1, L"path-b", kErrorB}},
+            {},
+            kErrorB},
+        RefusalCase{"StopSecondRefusesTheThirdIsStillSwitched",
+                    kStop,
+                    {{L"path-b", kStop, kErrorB}},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}},
+                    {{1, L"path-b", kErrorB}},
+                    {},
+                    kErrorB},
+        RefusalCase{"StartAllRefuseNothingToSwitchBack",
+                    kStart,
                     {{L"path-a", kStart, kErrorA}, {L"path-b", kStart, kErrorB}, {L"path-c", kStart, kErrorC}},
                     {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}},
-                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}}, {}, kErrorA},
-        RefusalCase{"StopAllRefuseEachReportedWithItsError", kStop,
+                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}},
+                    {},
+                    kErrorA},
+        RefusalCase{"StopAllRefuseEachReportedWithItsError",
+                    kStop,
                     {{L"path-a", kStop, kErrorA}, {L"path-b", kStop, kErrorB}, {L"path-c", kStop, kErrorC}},
                     {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}},
-                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}}, {}, kErrorA},
-        RefusalCase{"StartFirstRefusesTheLaterOnesAreSwitchedBack", kStart, {{L"path-a", kStart, kErrorA}},
-                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-b", kStop}, {L"path-c", kStop}},
-                    {{0, L"path-a", kErrorA}}, {}, kErrorA},
-        RefusalCase{"SwitchBackRefusedIsReportedAndTheRestStillSwitchedBack", kStart,
-                    {{L"path-b", kStart, kErrorB}, {L"path-a", kStop, kErrorA}},
-                    {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
-                    {{1, L"path-b", kErrorB}}, {{0, L"path-a", kErrorA}}, kErrorB},
-        RefusalCase{"StopRefusedWhereOnlyTheStartWouldBeIsNoFailure", kStop, {{L"path-b", kStart, kErrorB}},
-                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}}, {}, {}, 0}),
+                    {{0, L"path-a", kErrorA}, {1, L"path-b", kErrorB}, {2, L"path-c", kErrorC}},
+                    {},
+                    kErrorA},
+        RefusalCase{
+            "StartFirstRefusesTheLaterOnesAreSwitchedBack",
+            kStart,
+            {{L"path-a", kStart, kErrorA}},
+            {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-b", kStop}, {L"path-c", kStop}},
+            {{0, L"path-a", kErrorA}},
+            {},
+            kErrorA},
+        RefusalCase{
+            "SwitchBackRefusedIsReportedAndTheRestStillSwitchedBack",
+            kStart,
+            {{L"path-b", kStart, kErrorB}, {L"path-a", kStop, kErrorA}},
+            {{L"path-a", kStart}, {L"path-b", kStart}, {L"path-c", kStart}, {L"path-a", kStop}, {L"path-c", kStop}},
+            {{1, L"path-b", kErrorB}},
+            {{0, L"path-a", kErrorA}},
+            kErrorB},
+        RefusalCase{"StopRefusedWhereOnlyTheStartWouldBeIsNoFailure",
+                    kStop,
+                    {{L"path-b", kStart, kErrorB}},
+                    {{L"path-a", kStop}, {L"path-b", kStop}, {L"path-c", kStop}},
+                    {},
+                    {},
+                    0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TestModeLoop, NoLibrarySendsNothingAndSucceeds) {

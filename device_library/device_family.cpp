@@ -10,8 +10,7 @@ namespace {
 
 // Digits of value, most significant first, lower case, exactly `digits` of them.
 void AppendHex(std::u16string& text, uint64_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-    text += u"0123456789abcdef"[(value >> shift) & 0xF];
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += u"0123456789abcdef"[(value >> shift) & 0xF];
 }
 
 int HexDigit(char16_t c) {
@@ -42,8 +41,8 @@ std::u16string GuidPathText(const Guid& guid) {
   return text;
 }
 
-bool MatchHidInterface(Platform& platform, std::u16string_view hidPath, const Guid& interfaceClass,
-                       int64_t vidFilter, int64_t pidFilter, int64_t usagePageFilter, int64_t usageFilter) {
+bool MatchHidInterface(Platform& platform, std::u16string_view hidPath, const Guid& interfaceClass, int64_t vidFilter,
+                       int64_t pidFilter, int64_t usagePageFilter, int64_t usageFilter) {
   if (hidPath.find(GuidPathText(interfaceClass)) == std::u16string_view::npos) return false;
   CollectionFacts facts{};
   if (!ReadCollectionFacts(platform, std::u16string(hidPath), &facts)) return false;

@@ -19,8 +19,8 @@ std::u16string GuidPathText(const Guid& guid);
 
 // True when the path contains the class text (case counts: nothing is opened otherwise), opens for
 // queries, and its vendor, product, usage page and usage each equal their filter or the filter is -1.
-bool MatchHidInterface(Platform& platform, std::u16string_view hidPath, const Guid& interfaceClass,
-                       int64_t vidFilter, int64_t pidFilter, int64_t usagePageFilter, int64_t usageFilter);
+bool MatchHidInterface(Platform& platform, std::u16string_view hidPath, const Guid& interfaceClass, int64_t vidFilter,
+                       int64_t pidFilter, int64_t usagePageFilter, int64_t usageFilter);
 
 bool IsFamilyDevice(Platform& platform, std::u16string_view hidPath);
 

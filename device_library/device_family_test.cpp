@@ -2,8 +2,8 @@
 // from a path, and the ids a collection reports.
 #include "device_library/device_family.h"
 
-#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
@@ -40,16 +40,15 @@ class PidOfPathTest : public testing::TestWithParam<PidCase> {};
 TEST_P(PidOfPathTest, ReadsUpToFourCharactersAfterPid) {
   EXPECT_EQ(GetPID_OfQV7Path(GetParam().path.c_str()), GetParam().pid);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PidOfPathTest,
-    testing::Values(PidCase{"UpperCasePath", u"\\\\?\\HID#VID_09DA&PID_1A2B&MI_01#8&1", 0x1A2B},
-                    PidCase{"StopsAtAmpersand", u"\\\\?\\hid#vid_09da&pid_12&3", 0x12},
-                    PidCase{"OnlyFourCharacters", u"hid#pid_123456", 0x1234},
-                    PidCase{"PathEndsEarly", u"hid#pid_7", 7},
-                    PidCase{"FirstPidWins", u"pid_0001#pid_0002", 1},
-                    PidCase{"NoPidGivesZero", u"\\\\?\\hid#vid_09da&xyz_1234", 0},
-                    PidCase{"Empty", u"", 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, PidOfPathTest,
+                         testing::Values(PidCase{"UpperCasePath", u"\\\\?\\HID#VID_09DA&PID_1A2B&MI_01#8&1", 0x1A2B},
+                                         PidCase{"StopsAtAmpersand", u"\\\\?\\hid#vid_09da&pid_12&3", 0x12},
+                                         PidCase{"OnlyFourCharacters", u"hid#pid_123456", 0x1234},
+                                         PidCase{"PathEndsEarly", u"hid#pid_7", 7},
+                                         PidCase{"FirstPidWins", u"pid_0001#pid_0002", 1},
+                                         PidCase{"NoPidGivesZero", u"\\\\?\\hid#vid_09da&xyz_1234", 0},
+                                         PidCase{"Empty", u"", 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PidOfPath, NullPathGivesZero) { EXPECT_EQ(GetPID_OfQV7Path(nullptr), 0); }
 
@@ -69,8 +68,8 @@ TEST_P(FamilyTest, TellsTheFamilyInterface) {
   const auto opens = world.CallsOf(Call::CreateFileW);
   ASSERT_EQ(opens.size(), GetParam().opens ? 1u : 0u);
   if (GetParam().opens) {
-    EXPECT_EQ(opens[0].args, (std::array<uint32_t, 4>{0, kFileShareRead | kFileShareWrite, kOpenExisting,
-                                                      kFileFlagOverlapped}));
+    EXPECT_EQ(opens[0].args,
+              (std::array<uint32_t, 4>{0, kFileShareRead | kFileShareWrite, kOpenExisting, kFileFlagOverlapped}));
   }
 }
 

@@ -131,14 +131,16 @@ TEST_P(WineHidKeyTest, CountsWinesVirtualCollections) {
   EXPECT_TRUE(path.Untouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WineHidKeyTest,
-    testing::Values(WineKey{"Mouse", 0x845E, 0x0001, 0, 0, 1}, WineKey{"Keyboard", 0x845E, 0x0002, 0, 0, 1},
-                    WineKey{"WineVendor", 0x845E, 0, 0, 0, 2}, WineKey{"MouseUsage", 0, 0, 1, 2, 1},
-                    WineKey{"KeyboardUsage", 0, 0, 1, 6, 1}, WineKey{"MouseByAll", 0x845E, 1, 1, 2, 1},
-                    WineKey{"MouseIsNoKeyboard", 0x845E, 1, 1, 6, 0}, WineKey{"HighBitsIgnored", 0x1845E, 0x10001, 0x10001, 0x10002, 1},
-                    WineKey{"NoMakerMouse", 0x09DA, 0, 0xFFA7, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, WineHidKeyTest,
+                         testing::Values(WineKey{"Mouse", 0x845E, 0x0001, 0, 0, 1},
+                                         WineKey{"Keyboard", 0x845E, 0x0002, 0, 0, 1},
+                                         WineKey{"WineVendor", 0x845E, 0, 0, 0, 2},
+                                         WineKey{"MouseUsage", 0, 0, 1, 2, 1}, WineKey{"KeyboardUsage", 0, 0, 1, 6, 1},
+                                         WineKey{"MouseByAll", 0x845E, 1, 1, 2, 1},
+                                         WineKey{"MouseIsNoKeyboard", 0x845E, 1, 1, 6, 0},
+                                         WineKey{"HighBitsIgnored", 0x1845E, 0x10001, 0x10001, 0x10002, 1},
+                                         WineKey{"NoMakerMouse", 0x09DA, 0, 0xFFA7, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(WineHidTest, AllZeroKeyListsAtLeastTheTwo) { EXPECT_GE(custom(0, 0, 0, 0, -1, nullptr), 2); }
 

@@ -24,8 +24,7 @@ using NotificationTest = FakeWorldTest;
 TEST_F(NotificationTest, FourRegistrationsInOrderEachAZeroFilledInterfaceRecord) {
   void* handle = RegisterDeviceNotification_ArrivalRemove(Window());
   ASSERT_EQ(world.registrations.size(), 4u);
-  const Guid expected[] = {kUsbDeviceInterfaceClass, kHidInterfaceClass, kMouseInterfaceClass,
-                           kKeyboardInterfaceClass};
+  const Guid expected[] = {kUsbDeviceInterfaceClass, kHidInterfaceClass, kMouseInterfaceClass, kKeyboardInterfaceClass};
   for (size_t i = 0; i < 4; ++i) {
     const Registration& r = world.registrations[i];
     EXPECT_EQ(r.recipient, Window());

@@ -2,8 +2,8 @@
 // list, opening an interface by class, and restarting a USB device.
 #include "device_library/device_utilities.h"
 
-#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
@@ -32,14 +32,13 @@ TEST_P(PortUtilityTest, PresenceAndIdentity) {
   EXPECT_EQ(release, p.answered ? p.release : 0x5A5A);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, PortUtilityTest,
-    testing::Values(PortCase{"DeviceOnRootPort", kRA, 1, 1, 1, 0x09DA, 0x1111, 0x0100},
-                    PortCase{"ReleaseOfItsDescriptor", kHB, 4, 1, 1, 0x09DA, 0x3333, 0x0213},
-                    PortCase{"EmptyPortAnswersZeros", kRA, 4, 0, 1, 0, 0, 0},
-                    PortCase{"PortPastTheHub", kRA, 9, 0, 0, 0, 0, 0},
-                    PortCase{"NoSuchHub", u"USB#NONE", 1, 0, 0, 0, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ports, PortUtilityTest,
+                         testing::Values(PortCase{"DeviceOnRootPort", kRA, 1, 1, 1, 0x09DA, 0x1111, 0x0100},
+                                         PortCase{"ReleaseOfItsDescriptor", kHB, 4, 1, 1, 0x09DA, 0x3333, 0x0213},
+                                         PortCase{"EmptyPortAnswersZeros", kRA, 4, 0, 1, 0, 0, 0},
+                                         PortCase{"PortPastTheHub", kRA, 9, 0, 0, 0, 0, 0},
+                                         PortCase{"NoSuchHub", u"USB#NONE", 1, 0, 0, 0, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 using UtilityTest = FakeWorldTest;
 
@@ -99,7 +98,8 @@ constexpr const char16_t* kUpperMatch = u"USB\\VID_09DA&PID_1234\\3";
 
 void BuildResetWorld(FakeWorld& world) {
   world.AddDeviceNode(u"USB\\ROOT_HUB30\\4&1", u"", u"USB").hardwareIds = {u"USB\\ROOT_HUB30&VID8086&PIDA36D"};
-  world.AddDeviceNode(kCapitals, u"", u"USB").hardwareIds = {u"USB\\VID_09DA&PID_1234&REV_0100", u"USB\\VID_09DA&PID_1234"};
+  world.AddDeviceNode(kCapitals, u"", u"USB").hardwareIds = {u"USB\\VID_09DA&PID_1234&REV_0100",
+                                                             u"USB\\VID_09DA&PID_1234"};
   world.AddDeviceNode(kLowerMatch, u"", u"USB").hardwareIds = {u"USB\\Vid_09da&Pid_1234&Rev_0001"};
   world.AddDeviceNode(kUpperMatch, u"", u"USB").hardwareIds = {u"USB\\Vid_09DA&Pid_1234"};
   world.AddDeviceNode(u"HID\\VID_09DA&PID_5678\\1", u"", u"HID").hardwareIds = {u"USB\\Vid_09da&Pid_5678"};
@@ -127,27 +127,61 @@ const ResetCase kResets[] = {
        Lower(w).present = false;
        w.FindDeviceNode(kUpperMatch)->present = false;
      },
-     0x09DA, 0x1234, 0, {}, 0},
+     0x09DA,
+     0x1234,
+     0,
+     {},
+     0},
     {"OtherEnumeratorIsNotSearched", Nothing, 0x09DA, 0x5678, 0, {}, 0},
     {"NoUsbDeviceAtAll", [](FakeWorld& w) { w.deviceNodes.clear(); }, 0x09DA, 0x1234, 0, {}, 0},
-    {"NeedsRestartAtOnce", [](FakeWorld& w) { Lower(w).installFlagsAfterChange = {kDiNeedRestart}; }, 0x09DA, 0x1234,
-     0, {kLowerMatch}, 0},
-    {"NeedsRebootOnTheSecondRead", [](FakeWorld& w) { Lower(w).installFlagsAfterChange = {0, kDiNeedReboot}; },
-     0x09DA, 0x1234, 0, {kLowerMatch}, 333},
+    {"NeedsRestartAtOnce",
+     [](FakeWorld& w) { Lower(w).installFlagsAfterChange = {kDiNeedRestart}; },
+     0x09DA,
+     0x1234,
+     0,
+     {kLowerMatch},
+     0},
+    {"NeedsRebootOnTheSecondRead",
+     [](FakeWorld& w) {
+       Lower(w).installFlagsAfterChange = {0, kDiNeedReboot};
+     },
+     0x09DA,
+     0x1234,
+     0,
+     {kLowerMatch},
+     333},
     {"PropertyChangeRefused", [](FakeWorld& w) { Lower(w).acceptsPropertyChange = false; }, 0x09DA, 0x1234, 0, {}, 0},
-    {"ClassInstallerFails", [](FakeWorld& w) { w.FailAlways(Call::SetupDiCallClassInstaller); }, 0x09DA, 0x1234, 0,
-     {}, 0},
+    {"ClassInstallerFails",
+     [](FakeWorld& w) { w.FailAlways(Call::SetupDiCallClassInstaller); },
+     0x09DA,
+     0x1234,
+     0,
+     {},
+     0},
     {"ReadsWithoutErrorArePolled",
      [](FakeWorld& w) {
        w.FailNth(Call::SetupDiGetDeviceInstallParamsW, 2, 0);
        w.FailNth(Call::SetupDiGetDeviceInstallParamsW, 3, 0);
      },
-     0x09DA, 0x1234, 1, {kLowerMatch}, 200},
-    {"PollingGivesUpAfterTenSeconds", [](FakeWorld& w) { w.FailAlways(Call::SetupDiGetDeviceInstallParamsW, 0); },
-     0x09DA, 0x1234, 0, {kLowerMatch}, 10000},
+     0x09DA,
+     0x1234,
+     1,
+     {kLowerMatch},
+     200},
+    {"PollingGivesUpAfterTenSeconds",
+     [](FakeWorld& w) { w.FailAlways(Call::SetupDiGetDeviceInstallParamsW, 0); },
+     0x09DA,
+     0x1234,
+     0,
+     {kLowerMatch},
+     10000},
     {"ReadWithAnErrorEndsAtOnce",
-     [](FakeWorld& w) { w.FailAlways(Call::SetupDiGetDeviceInstallParamsW, kErrorAccessDenied); }, 0x09DA, 0x1234, 0,
-     {kLowerMatch}, 0},
+     [](FakeWorld& w) { w.FailAlways(Call::SetupDiGetDeviceInstallParamsW, kErrorAccessDenied); },
+     0x09DA,
+     0x1234,
+     0,
+     {kLowerMatch},
+     0},
 };
 
 class UsbResetTest : public FakeWorldTest, public testing::WithParamInterface<ResetCase> {};

@@ -10,9 +10,9 @@
 #include "device_library/device_notifications.h"
 #include "device_library/device_utilities.h"
 #include "device_library/hid_report_transfer.h"
+#include "device_library/hid_search.h"
 #include "device_library/hid_usb_correlation.h"
 #include "device_library/hub_descriptor_request.h"
-#include "device_library/hid_search.h"
 #include "device_library/platform.h"
 #include "device_library/string_output.h"
 #include "device_library/usb_hub_walk.h"
@@ -153,8 +153,8 @@ uint8_t DEVICE_LIBRARY_CALL Read(const char16_t* hubName, uint32_t connectionInd
   return Descriptor(hubName, connectionIndex, wValue, wIndex, wLength, data, nullptr);
 }
 
-uint8_t DEVICE_LIBRARY_CALL ReadEx(const char16_t* hubName, uint32_t connectionIndex, uint32_t wValue,
-                                   uint32_t wIndex, uint32_t wLength, uint8_t* data, uint16_t* received) {
+uint8_t DEVICE_LIBRARY_CALL ReadEx(const char16_t* hubName, uint32_t connectionIndex, uint32_t wValue, uint32_t wIndex,
+                                   uint32_t wLength, uint8_t* data, uint16_t* received) {
   return Descriptor(hubName, connectionIndex, wValue, wIndex, wLength, data, received);
 }
 
@@ -188,8 +188,7 @@ int32_t DEVICE_LIBRARY_CALL GetUsbDeviceFromHidList(uint32_t vid, uint32_t pid, 
 uint8_t DEVICE_LIBRARY_CALL GetUsbDeviceFromHidDevice(const char16_t* hidPath, char16_t* hubNameOut,
                                                       int32_t* connectionIndexOut) {
   return Guarded<uint8_t>(0, [&]() -> uint8_t {
-    const UsbPortLocation location =
-        hidPath ? FindUsbPortOfHidPath(ThePlatform(), hidPath) : UsbPortLocation{};
+    const UsbPortLocation location = hidPath ? FindUsbPortOfHidPath(ThePlatform(), hidPath) : UsbPortLocation{};
     HandOutLocation(location, hubNameOut, connectionIndexOut);
     return location.found ? 1 : 0;
   });
@@ -243,9 +242,8 @@ void* DEVICE_LIBRARY_CALL GetDeviceViaInterfaceGUID(const void* interfaceClass, 
 
 uint8_t DEVICE_LIBRARY_CALL UsbReset(uint32_t vid, uint32_t pid) {
   return Guarded<uint8_t>(0, [&]() -> uint8_t {
-    return RestartUsbDevice(ThePlatform(), static_cast<uint16_t>(Low16(vid)), static_cast<uint16_t>(Low16(pid)))
-               ? 1
-               : 0;
+    return RestartUsbDevice(ThePlatform(), static_cast<uint16_t>(Low16(vid)), static_cast<uint16_t>(Low16(pid))) ? 1
+                                                                                                                 : 0;
   });
 }
 

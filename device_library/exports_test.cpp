@@ -4,9 +4,9 @@
 #include <new>
 
 #include "device_library/device_library.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/fake/fake_world_scenarios.h"
 #include "device_library/fake/test_support.h"
-#include "device_library/fake/correlation_test_world.h"
 #include "device_library/fake/usb_test_world.h"
 
 namespace device_library::fake {

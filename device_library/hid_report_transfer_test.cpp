@@ -141,9 +141,9 @@ TEST_F(ReportTransferTest, HandleExportsPassOneCallThroughAndOwnNothing) {
   for (const CallRecord& call : world.CallLog()) calls.push_back(call.call);
   EXPECT_EQ(calls, (std::vector<Call>{Call::HidD_GetFeature, Call::HidD_SetFeature, Call::HidD_GetInputReport,
                                       Call::HidD_SetOutputReport}));
-  EXPECT_EQ(xHidD_SetFeature(handle, report.data(), 71), 0);       // the system call's answer
-  EXPECT_EQ(xHidD_SetFeature(nullptr, report.data(), 72), 0);      // not validated, just passed on
-  EXPECT_EQ(world.Open().files, 1);                                // still the caller's
+  EXPECT_EQ(xHidD_SetFeature(handle, report.data(), 71), 0);   // the system call's answer
+  EXPECT_EQ(xHidD_SetFeature(nullptr, report.data(), 72), 0);  // not validated, just passed on
+  EXPECT_EQ(world.Open().files, 1);                            // still the caller's
   world.CloseHandle(handle);
 }
 

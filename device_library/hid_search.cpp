@@ -35,8 +35,8 @@ HidInterfaceList EnumerateHidInterfaces(Platform& platform, uint32_t vid, uint32
   std::unordered_set<std::u16string> listed;
   Guid hidGuid{};
   platform.HidD_GetHidGuid(&hidGuid);
-  UniqueDeviceInfoSet set(platform,
-                          platform.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, kDigcfPresent | kDigcfDeviceInterface));
+  UniqueDeviceInfoSet set(
+      platform, platform.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, kDigcfPresent | kDigcfDeviceInterface));
   if (!set) return list;
 
   for (uint32_t position = 0;; ++position) {
@@ -57,8 +57,7 @@ std::u16string GetHidInterfacePath(Platform& platform, DeviceInfoSet set, uint32
   return GetInterfacePath(platform, set, hidGuid, position);
 }
 
-std::u16string GetInterfacePath(Platform& platform, DeviceInfoSet set, const Guid& interfaceClass,
-                                uint32_t position) {
+std::u16string GetInterfacePath(Platform& platform, DeviceInfoSet set, const Guid& interfaceClass, uint32_t position) {
   DeviceInterfaceData interfaceData{};
   interfaceData.cbSize = sizeof(DeviceInterfaceData);
   if (!platform.SetupDiEnumDeviceInterfaces(set, nullptr, &interfaceClass, position, &interfaceData)) return {};

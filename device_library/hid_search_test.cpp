@@ -47,18 +47,17 @@ TEST_P(HidSearchKeyTest, ListsTheMatchingPathsInEnumerationOrder) {
   EXPECT_EQ(EnumerateHidInterfaces(world, c.vid, c.pid, c.usagePage, c.usage), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HidSearchKeyTest,
-    testing::Values(KeyCase{"AllZeroListsEverything", 0, 0, 0, 0, {0, 1, 2, 3, 4, 5}},
-                    KeyCase{"Vendor", 0x09DA, 0, 0, 0, {0, 1, 2, 4, 5}},
-                    KeyCase{"ProductWithUsagePage", 0x09DA, 0x1111, 0xFFA7, 0, {1}},
-                    KeyCase{"VendorUsagePageTwoProducts", 0x09DA, 0, 0xFFA7, 0, {1, 4}},
-                    KeyCase{"UsagePageAndUsage", 0, 0, 1, 2, {0, 3}},
-                    KeyCase{"UsageOnly", 0, 0, 0, 0xA5, {2, 5}},
-                    KeyCase{"ProductOnly", 0, 0x2222, 0, 0, {4, 5}},
-                    KeyCase{"NothingMatches", 0x1234, 0, 0, 0, {}},
-                    KeyCase{"UsagePageAbove16BitsMatchesNothing", 0, 0, 0x10001, 0, {}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, HidSearchKeyTest,
+                         testing::Values(KeyCase{"AllZeroListsEverything", 0, 0, 0, 0, {0, 1, 2, 3, 4, 5}},
+                                         KeyCase{"Vendor", 0x09DA, 0, 0, 0, {0, 1, 2, 4, 5}},
+                                         KeyCase{"ProductWithUsagePage", 0x09DA, 0x1111, 0xFFA7, 0, {1}},
+                                         KeyCase{"VendorUsagePageTwoProducts", 0x09DA, 0, 0xFFA7, 0, {1, 4}},
+                                         KeyCase{"UsagePageAndUsage", 0, 0, 1, 2, {0, 3}},
+                                         KeyCase{"UsageOnly", 0, 0, 0, 0xA5, {2, 5}},
+                                         KeyCase{"ProductOnly", 0, 0x2222, 0, 0, {4, 5}},
+                                         KeyCase{"NothingMatches", 0x1234, 0, 0, 0, {}},
+                                         KeyCase{"UsagePageAbove16BitsMatchesNothing", 0, 0, 0x10001, 0, {}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(HidSearchTest, OpensForQueriesOnlyAndReleasesInOrder) {
   EnumerateHidInterfaces(world, 0, 0, 0, 0);
@@ -76,7 +75,8 @@ TEST_F(HidSearchTest, OpensForQueriesOnlyAndReleasesInOrder) {
 TEST_F(HidSearchTest, UsesTheRecordSizesOfThisBuild) {
   EnumerateHidInterfaces(world, 0, 0, 0, 0);
   const uint32_t interfaceSize = sizeof(void*) == 4 ? 28 : 32, detailSize = sizeof(void*) == 4 ? 6 : 8;
-  for (const CallRecord& call : world.CallsOf(Call::SetupDiEnumDeviceInterfaces)) EXPECT_EQ(call.args[1], interfaceSize);
+  for (const CallRecord& call : world.CallsOf(Call::SetupDiEnumDeviceInterfaces))
+    EXPECT_EQ(call.args[1], interfaceSize);
   const std::vector<CallRecord> details = world.CallsOf(Call::SetupDiGetDeviceInterfaceDetailW);
   ASSERT_EQ(details.size(), 12u);  // a size query, then the read, for each of the six
   for (size_t i = 0; i < details.size(); i += 2) {

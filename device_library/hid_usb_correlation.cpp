@@ -41,8 +41,8 @@ UsbPortLocation FindUsbPortOfHidPath(Platform& platform, std::u16string_view hid
 std::u16string GetHidParentInstanceId(Platform& platform, std::u16string_view hidPath) {
   Guid hidGuid{};
   platform.HidD_GetHidGuid(&hidGuid);
-  UniqueDeviceInfoSet set(platform,
-                          platform.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, kDigcfPresent | kDigcfDeviceInterface));
+  UniqueDeviceInfoSet set(
+      platform, platform.SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, kDigcfPresent | kDigcfDeviceInterface));
   if (!set) return {};
   const int32_t index = FindHidInterfaceIndex(platform, set.get(), hidPath);
   if (index < 0) return {};
@@ -98,7 +98,8 @@ std::vector<std::u16string> ListChildInstanceIds(Platform& platform, const std::
 
 std::u16string GetPortDriverKeyName(Platform& platform, Handle hub, uint32_t connectionIndex) {
   // A record no larger than its fixed part holds no key.
-  return RequestUsbName(platform, hub, {usb::kIoctlGetNodeConnectionDriverKeyName, connectionIndex, usb::connection_name::kSize + 1});
+  return RequestUsbName(platform, hub,
+                        {usb::kIoctlGetNodeConnectionDriverKeyName, connectionIndex, usb::connection_name::kSize + 1});
 }
 
 std::u16string GetInstanceIdOfDriverKey(Platform& platform, std::u16string_view driverKey) {

@@ -2,8 +2,8 @@
 // walk order, paths off USB, the configuration manager's quirks, and the two exports.
 #include "device_library/hid_usb_correlation.h"
 
-#include "device_library/fake/correlation_test_world.h"
 #include "device_library/device_library.h"
+#include "device_library/fake/correlation_test_world.h"
 #include "device_library/fake/test_support.h"
 
 namespace device_library::fake {
@@ -33,15 +33,16 @@ const Lookup kLookups[] = {
     // first in walk order and wins.
     {"FirstMatchInWalkOrderWins",
      [](FakeWorld& w) {
-       AddHidDevice(w, HidPath(0x09DA, 0x4444, -1, 0, 0x44), 0x09DA, 0x4444, 1, 2, kRa3Id, u"HID\\VID_09DA&PID_4444\\1");
+       AddHidDevice(w, HidPath(0x09DA, 0x4444, -1, 0, 0x44), 0x09DA, 0x4444, 1, 2, kRa3Id,
+                    u"HID\\VID_09DA&PID_4444\\1");
        w.PortAt(kHB, 4).driverKey = DriverKey(44);
      },
      HidPath(0x09DA, 0x4444, -1, 0, 0x44), true, kHB, 4},
     // Wine: the list size succeeds without a length, so no children are seen; the own id still matches.
-    {"ListSizeThatWritesNothingHidesChildrenOnly", [](FakeWorld& w) { w.listSizeLeavesLength = true; },
-     kSinglePath, true, kHC, 2},
-    {"ListSizeThatWritesNothingLosesTheComposite", [](FakeWorld& w) { w.listSizeLeavesLength = true; },
-     kCompositePath, false, u"", 0},
+    {"ListSizeThatWritesNothingHidesChildrenOnly", [](FakeWorld& w) { w.listSizeLeavesLength = true; }, kSinglePath,
+     true, kHC, 2},
+    {"ListSizeThatWritesNothingLosesTheComposite", [](FakeWorld& w) { w.listSizeLeavesLength = true; }, kCompositePath,
+     false, u"", 0},
     {"ParentThatCannotBeFoundFindsNothing", [](FakeWorld& w) { w.FailAlways(Call::CM_Get_Parent, 0); }, kSinglePath,
      false, u"", 0},
     {"PortWithoutDriverKeyIsSkipped", [](FakeWorld& w) { w.PortAt(kHC, 2).answersDriverKey = false; }, kSinglePath,
@@ -113,8 +114,8 @@ TEST_F(CorrelationCallsTest, ChildrenComeInListOrderFromABufferTwoUnitsLarger) {
 
 TEST_F(CorrelationCallsTest, DriverKeyIsAskedWithTenBytesThenItsActualLength) {
   BuildCorrelationWorld(world);
-  const Handle hub = world.CreateFileW((u"\\\\.\\" + kHC).c_str(), kGenericWrite, kFileShareWrite, nullptr,
-                                       kOpenExisting, 0, nullptr);
+  const Handle hub =
+      world.CreateFileW((u"\\\\.\\" + kHC).c_str(), kGenericWrite, kFileShareWrite, nullptr, kOpenExisting, 0, nullptr);
   world.ResetCounters();
   EXPECT_EQ(Narrow(GetPortDriverKeyName(world, hub, 2)), Narrow(DriverKey(22)));
   const auto requests = world.CallsOf(Call::DeviceIoControl);

@@ -54,9 +54,8 @@ bool GetDescriptorFromHubPort(Platform& platform, std::u16string_view hubName, u
   if (!hub) return false;
   uint16_t dataBytes = 0;
   bool headerReturned = false;
-  LocalBuffer block =
-      IssuePortDescriptorRequest(platform, hub.get(), connectionIndex, &dataBytes, wValue, wIndex, wLength,
-                                 &headerReturned);
+  LocalBuffer block = IssuePortDescriptorRequest(platform, hub.get(), connectionIndex, &dataBytes, wValue, wIndex,
+                                                 wLength, &headerReturned);
   const bool completed = static_cast<bool>(block);
   if (completed) {
     if (received) *received = dataBytes;

@@ -50,29 +50,94 @@ const Request kRequests[] = {
      Descriptor(0x09DA, 0x1111), 18},
     {"ReadCopiesWLengthWithZerosPastTheAnswer", Nothing, Export::Read, kRA, 1, 0x0100, 0, 40, false, false, 1,
      Padded(Descriptor(0x09DA, 0x1111), 40), kReceivedUnset},
-    {"ReadExStringDescriptorCutToWLength", Nothing, Export::ReadEx, kHB, 4, 0x0302, 0x0409, 4, false, false, 1,
-     {8, 3, 'A', 0}, 4},
+    {"ReadExStringDescriptorCutToWLength",
+     Nothing,
+     Export::ReadEx,
+     kHB,
+     4,
+     0x0302,
+     0x0409,
+     4,
+     false,
+     false,
+     1,
+     {8, 3, 'A', 0},
+     4},
     {"HighBitsOfTheSixteenBitArgumentsIgnored", Nothing, Export::ReadEx, kHB, 4, 0x10302, 0x30409, 0x10008, false,
      false, 1, kProductString, 8},
     {"ZeroLengthCopiesNothing", Nothing, Export::Read, kRA, 1, 0x0100, 0, 0, false, false, 1, {}, kReceivedUnset},
     {"ReadExWithNullDataStillCounts", Nothing, Export::ReadEx, kRA, 1, 0x0100, 0, 255, true, false, 1, {}, 18},
     {"ReadExWithNullReceivedActsAsRead", Nothing, Export::ReadEx, kRA, 1, 0x0100, 0, 20, false, true, 1,
      Padded(Descriptor(0x09DA, 0x1111), 20), kReceivedUnset},
-    {"WriteOnlyReportsTheOutcome", Nothing, Export::Write, kRA, 1, 0x0100, 0, 18, false, false, 1, {},
-     kReceivedUnset},
+    {"WriteOnlyReportsTheOutcome", Nothing, Export::Write, kRA, 1, 0x0100, 0, 18, false, false, 1, {}, kReceivedUnset},
     {"EmptyPortRefuses", Nothing, Export::ReadEx, kRA, 4, 0x0100, 0, 18, false, false, 0, {}, kReceivedUnset},
-    {"UnsupportedDescriptorStalls", Nothing, Export::ReadEx, kRA, 1, 0x0600, 0, 10, false, false, 0, {},
+    {"UnsupportedDescriptorStalls",
+     Nothing,
+     Export::ReadEx,
+     kRA,
+     1,
+     0x0600,
+     0,
+     10,
+     false,
+     false,
+     0,
+     {},
      kReceivedUnset},
     {"NoSuchHub", Nothing, Export::Read, u"USB#NONE", 1, 0x0100, 0, 18, false, false, 0, {}, kReceivedUnset},
-    {"HubThatDoesNotOpen", [](FakeWorld& w) { w.hubs.at(kRA).opens = false; }, Export::ReadEx, kRA, 1, 0x0100, 0, 18,
-     false, false, 0, {}, kReceivedUnset},
+    {"HubThatDoesNotOpen",
+     [](FakeWorld& w) { w.hubs.at(kRA).opens = false; },
+     Export::ReadEx,
+     kRA,
+     1,
+     0x0100,
+     0,
+     18,
+     false,
+     false,
+     0,
+     {},
+     kReceivedUnset},
     // A driver that reports success with less than the 12-byte header: no data, nothing copied.
-    {"ShortSuccessCopiesNothingReadEx", [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 8; },
-     Export::ReadEx, kRA, 1, 0x0100, 0, 18, false, false, 1, {}, 0},
-    {"ShortSuccessCopiesNothingRead", [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 8; },
-     Export::Read, kRA, 1, 0x0100, 0, 18, false, false, 1, {}, kReceivedUnset},
-    {"HeaderOnlySuccessReadExCountsZero", [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 12; },
-     Export::ReadEx, kRA, 1, 0x0100, 0, 18, false, false, 1, {}, 0},
+    {"ShortSuccessCopiesNothingReadEx",
+     [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 8; },
+     Export::ReadEx,
+     kRA,
+     1,
+     0x0100,
+     0,
+     18,
+     false,
+     false,
+     1,
+     {},
+     0},
+    {"ShortSuccessCopiesNothingRead",
+     [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 8; },
+     Export::Read,
+     kRA,
+     1,
+     0x0100,
+     0,
+     18,
+     false,
+     false,
+     1,
+     {},
+     kReceivedUnset},
+    {"HeaderOnlySuccessReadExCountsZero",
+     [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 12; },
+     Export::ReadEx,
+     kRA,
+     1,
+     0x0100,
+     0,
+     18,
+     false,
+     false,
+     1,
+     {},
+     0},
     // A driver that reports more than it was asked for: held to wLength.
     {"OverlongAnswerHeldToWLength", [](FakeWorld& w) { w.PortAt(kRA, 1).descriptorBytesReturned = 12 + 10 + 50; },
      Export::ReadEx, kRA, 1, 0x0100, 0, 10, false, false, 1, Head(Descriptor(0x09DA, 0x1111), 10), 10},
@@ -91,8 +156,12 @@ TEST_P(DescriptorRequestTest, CopiesWhatTheHubAnswered) {
   uint16_t* receivedArg = r.nullReceived ? nullptr : &received;
   uint8_t result = 0;
   switch (r.which) {
-    case Export::Write: result = Write(r.hub.c_str(), r.port, r.wValue, r.wIndex, r.wLength); break;
-    case Export::Read: result = Read(r.hub.c_str(), r.port, r.wValue, r.wIndex, r.wLength, dataArg); break;
+    case Export::Write:
+      result = Write(r.hub.c_str(), r.port, r.wValue, r.wIndex, r.wLength);
+      break;
+    case Export::Read:
+      result = Read(r.hub.c_str(), r.port, r.wValue, r.wIndex, r.wLength, dataArg);
+      break;
     case Export::ReadEx:
       result = ReadEx(r.hub.c_str(), r.port, r.wValue, r.wIndex, r.wLength, dataArg, receivedArg);
       break;
@@ -139,8 +208,8 @@ TEST_F(DescriptorBlockTest, PrefixIsAddedAlsoToANameThatCarriesIt) {
 
 TEST_F(DescriptorBlockTest, IssuedRequestYieldsTheFilledBlockOrNothing) {
   BuildReferenceUsbWorld(world);
-  const Handle hub = world.CreateFileW((u"\\\\.\\" + kRA).c_str(), kGenericWrite, kFileShareWrite, nullptr,
-                                       kOpenExisting, 0, nullptr);
+  const Handle hub =
+      world.CreateFileW((u"\\\\.\\" + kRA).c_str(), kGenericWrite, kFileShareWrite, nullptr, kOpenExisting, 0, nullptr);
   uint16_t received = kReceivedUnset;
   {
     LocalBuffer block = IssuePortDescriptorRequest(world, hub, 1, &received, 0x0100, 0, 64);

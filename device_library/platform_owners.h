@@ -84,8 +84,7 @@ class LocalBuffer {
   }
 
  private:
-  LocalBuffer(Platform& platform, void* memory, size_t bytes)
-      : memory_(platform, memory), size_(memory ? bytes : 0) {}
+  LocalBuffer(Platform& platform, void* memory, size_t bytes) : memory_(platform, memory), size_(memory ? bytes : 0) {}
   PlatformOwner<LocalMemoryTraits> memory_;
   size_t size_;
 };

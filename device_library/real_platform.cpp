@@ -1,11 +1,11 @@
 // The Windows platform: each method forwards to the Win32 function of its name and holds no logic.
 // The static_asserts prove the library's own record definitions (records.h) against the SDK.
 #include <windows.h>
+#include <cfgmgr32.h>
+#include <dbt.h>
 #include <setupapi.h>
 #include <usbioctl.h>
 #include <winioctl.h>
-#include <cfgmgr32.h>
-#include <dbt.h>
 extern "C" {  // mingw-w64's hidsdi.h and the hidpi.h it includes lack extern "C"
 #include <hidsdi.h>
 }
@@ -134,17 +134,15 @@ class RealPlatform final : public Platform {
   Win32Bool SetupDiEnumDeviceInterfaces(DeviceInfoSet set, DeviceInfoData* deviceInfoData,
                                         const Guid* interfaceClassGuid, uint32_t memberIndex,
                                         DeviceInterfaceData* deviceInterfaceData) override {
-    return ::SetupDiEnumDeviceInterfaces(set, reinterpret_cast<PSP_DEVINFO_DATA>(deviceInfoData),
-                                         G(interfaceClassGuid), memberIndex,
-                                         reinterpret_cast<PSP_DEVICE_INTERFACE_DATA>(deviceInterfaceData));
+    return ::SetupDiEnumDeviceInterfaces(set, reinterpret_cast<PSP_DEVINFO_DATA>(deviceInfoData), G(interfaceClassGuid),
+                                         memberIndex, reinterpret_cast<PSP_DEVICE_INTERFACE_DATA>(deviceInterfaceData));
   }
   Win32Bool SetupDiGetDeviceInterfaceDetailW(DeviceInfoSet set, DeviceInterfaceData* deviceInterfaceData,
                                              DeviceInterfaceDetailDataW* detail, uint32_t detailSize,
                                              uint32_t* requiredSize, DeviceInfoData* deviceInfoData) override {
     return ::SetupDiGetDeviceInterfaceDetailW(set, reinterpret_cast<PSP_DEVICE_INTERFACE_DATA>(deviceInterfaceData),
-                                              reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(detail),
-                                              detailSize, D(requiredSize),
-                                              reinterpret_cast<PSP_DEVINFO_DATA>(deviceInfoData));
+                                              reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(detail), detailSize,
+                                              D(requiredSize), reinterpret_cast<PSP_DEVINFO_DATA>(deviceInfoData));
   }
   Win32Bool SetupDiDestroyDeviceInfoList(DeviceInfoSet set) override { return ::SetupDiDestroyDeviceInfoList(set); }
   Win32Bool SetupDiEnumDeviceInfo(DeviceInfoSet set, uint32_t memberIndex, DeviceInfoData* deviceInfoData) override {
@@ -153,8 +151,8 @@ class RealPlatform final : public Platform {
   Win32Bool SetupDiGetDeviceRegistryPropertyW(DeviceInfoSet set, DeviceInfoData* deviceInfoData, uint32_t property,
                                               uint32_t* propertyRegDataType, uint8_t* propertyBuffer,
                                               uint32_t propertyBufferSize, uint32_t* requiredSize) override {
-    return ::SetupDiGetDeviceRegistryPropertyW(set, I(deviceInfoData), property, D(propertyRegDataType),
-                                               propertyBuffer, propertyBufferSize, D(requiredSize));
+    return ::SetupDiGetDeviceRegistryPropertyW(set, I(deviceInfoData), property, D(propertyRegDataType), propertyBuffer,
+                                               propertyBufferSize, D(requiredSize));
   }
   Win32Bool SetupDiGetDeviceInstanceIdW(DeviceInfoSet set, DeviceInfoData* deviceInfoData, char16_t* deviceInstanceId,
                                         uint32_t deviceInstanceIdSize, uint32_t* requiredSize) override {
@@ -164,9 +162,8 @@ class RealPlatform final : public Platform {
   Win32Bool SetupDiSetClassInstallParamsW(DeviceInfoSet set, DeviceInfoData* deviceInfoData,
                                           ClassInstallHeader* classInstallParams,
                                           uint32_t classInstallParamsSize) override {
-    return ::SetupDiSetClassInstallParamsW(set, I(deviceInfoData),
-                                           reinterpret_cast<PSP_CLASSINSTALL_HEADER>(classInstallParams),
-                                           classInstallParamsSize);
+    return ::SetupDiSetClassInstallParamsW(
+        set, I(deviceInfoData), reinterpret_cast<PSP_CLASSINSTALL_HEADER>(classInstallParams), classInstallParamsSize);
   }
   Win32Bool SetupDiCallClassInstaller(uint32_t installFunction, DeviceInfoSet set,
                                       DeviceInfoData* deviceInfoData) override {

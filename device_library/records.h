@@ -115,7 +115,7 @@ struct ClassInstallHeader {  // SP_CLASSINSTALL_HEADER
   uint32_t cbSize;
   uint32_t InstallFunction;
 };
-struct PropChangeParams {  // SP_PROPCHANGE_PARAMS
+struct PropChangeParams {     // SP_PROPCHANGE_PARAMS
   ClassInstallHeader Header;  // ClassInstallHeader
   uint32_t StateChange;
   uint32_t Scope;
@@ -139,8 +139,8 @@ static_assert(sizeof(PropChangeParams) == 20);
 static_assert(sizeof(DeviceInstallParamsW) == (sizeof(void*) == 4 ? 556 : 584));
 
 // cfgmgr32
-using DevInst = uint32_t;     // DEVINST
-using ConfigRet = uint32_t;   // CONFIGRET
+using DevInst = uint32_t;    // DEVINST
+using ConfigRet = uint32_t;  // CONFIGRET
 inline constexpr ConfigRet kCrSuccess = 0;
 inline constexpr ConfigRet kCrInvalidPointer = 0x03;
 inline constexpr ConfigRet kCrInvalidDevNode = 0x05;
@@ -175,9 +175,11 @@ static_assert(sizeof(DevBroadcastDeviceInterfaceW) == 32);
 static_assert(sizeof(DevBroadcastHandle) == (sizeof(void*) == 4 ? 44 : 56));
 
 // GUID_DEVINTERFACE_USB_DEVICE {A5DCBF10-6530-11D2-901F-00C04FB951ED}.
-inline constexpr Guid kUsbDeviceInterfaceClass{0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+inline constexpr Guid kUsbDeviceInterfaceClass{
+    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 // GUID_DEVINTERFACE_MOUSE {378DE44C-56EF-11D1-BC8C-00A0C91405DD}.
-inline constexpr Guid kMouseInterfaceClass{0x378DE44C, 0x56EF, 0x11D1, {0xBC, 0x8C, 0x00, 0xA0, 0xC9, 0x14, 0x05, 0xDD}};
+inline constexpr Guid kMouseInterfaceClass{
+    0x378DE44C, 0x56EF, 0x11D1, {0xBC, 0x8C, 0x00, 0xA0, 0xC9, 0x14, 0x05, 0xDD}};
 // GUID_DEVINTERFACE_KEYBOARD {884B96C3-56EF-11D1-BC8C-00A0C91405DD}.
 inline constexpr Guid kKeyboardInterfaceClass{
     0x884B96C3, 0x56EF, 0x11D1, {0xBC, 0x8C, 0x00, 0xA0, 0xC9, 0x14, 0x05, 0xDD}};
@@ -218,8 +220,8 @@ inline constexpr NtStatus kHidpStatusInvalidPreparsedData = static_cast<NtStatus
 // target). The library exchanges them as raw byte buffers; these are their sizes and offsets.
 namespace usb {
 
-inline constexpr uint32_t kIoctlGetRootHubName = 0x220408;       // to a host controller
-inline constexpr uint32_t kIoctlGetNodeInformation = 0x220408;   // to a hub (the same value)
+inline constexpr uint32_t kIoctlGetRootHubName = 0x220408;      // to a host controller
+inline constexpr uint32_t kIoctlGetNodeInformation = 0x220408;  // to a hub (the same value)
 inline constexpr uint32_t kIoctlGetNodeConnectionInformation = 0x22040C;
 inline constexpr uint32_t kIoctlGetDescriptorFromNodeConnection = 0x220410;
 inline constexpr uint32_t kIoctlGetNodeConnectionName = 0x220414;
@@ -248,10 +250,10 @@ inline constexpr size_t kNodeType = 0, kDescriptorLength = 4, kDescriptorType = 
 namespace connection_information {
 inline constexpr size_t kConnectionIndex = 0, kDeviceDescriptor = 4, kCurrentConfigurationValue = 22, kSpeed = 23,
                         kLowSpeed = 23, kDeviceIsHub = 24, kDeviceAddress = 25, kNumberOfOpenPipes = 27,
-                        kConnectionStatus = 31, kPipeList = 35, kFixedSize = 35, kPipeInfoSize = 11,
-                        kPipeRoom = 30, kBufferSize = kFixedSize + kPipeRoom * kPipeInfoSize;
+                        kConnectionStatus = 31, kPipeList = 35, kFixedSize = 35, kPipeInfoSize = 11, kPipeRoom = 30,
+                        kBufferSize = kFixedSize + kPipeRoom * kPipeInfoSize;
 static_assert(kBufferSize == 365);
-}
+}  // namespace connection_information
 // USB_DEVICE_DESCRIPTOR, 18 bytes, as it sits inside the connection information.
 namespace device_descriptor {
 inline constexpr size_t kLength = 0, kDescriptorType = 1, kBcdUsb = 2, kDeviceClass = 4, kMaxPacketSize0 = 7,

@@ -38,8 +38,8 @@ namespace {
 
 // The controller part shared by both scans: open, root hub name, walk, close.
 void WalkHostController(Platform& platform, WalkKey key, const char16_t* path, UsbPortList& list) {
-  UniqueFile controller(platform, platform.CreateFileW(path, kGenericWrite, kFileShareWrite, nullptr, kOpenExisting,
-                                                       0, nullptr));
+  UniqueFile controller(platform,
+                        platform.CreateFileW(path, kGenericWrite, kFileShareWrite, nullptr, kOpenExisting, 0, nullptr));
   if (!controller) return;
   const std::u16string rootHubName = GetRootHubName(platform, controller.get());
   if (!rootHubName.empty()) WalkHub(platform, key, rootHubName, list);
@@ -56,7 +56,7 @@ void ScanLegacyHostControllers(Platform& platform, WalkKey key, UsbPortList& lis
 
 void ScanHostControllerInterfaces(Platform& platform, WalkKey key, UsbPortList& list) {
   UniqueDeviceInfoSet set(platform, platform.SetupDiGetClassDevsW(&kUsbHostControllerInterfaceClass, nullptr, nullptr,
-                                                                   kDigcfPresent | kDigcfDeviceInterface));
+                                                                  kDigcfPresent | kDigcfDeviceInterface));
   if (!set) return;
   for (uint32_t position = 0;; ++position) {
     DeviceInterfaceData interfaceData{};

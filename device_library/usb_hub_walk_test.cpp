@@ -34,9 +34,10 @@ TEST_F(HubWalkTest, TriesTheTenLegacyNamesInOrderThenTheInterfaceClass) {
       controllerOpens.push_back(call.text);
       EXPECT_EQ(call.args, (std::array<uint32_t, 4>{0x40000000, 2, 3, 0})) << Narrow(call.text);
     }
-  EXPECT_EQ(controllerOpens, (std::vector<std::u16string>{u"\\\\.\\HCD0", u"\\\\.\\HCD1", u"\\\\.\\HCD2", u"\\\\.\\HCD3",
-                                                           u"\\\\.\\HCD4", u"\\\\.\\HCD5", u"\\\\.\\HCD6", u"\\\\.\\HCD7",
-                                                           u"\\\\.\\HCD8", u"\\\\.\\HCD9", kIA, kIC}));
+  EXPECT_EQ(controllerOpens,
+            (std::vector<std::u16string>{u"\\\\.\\HCD0", u"\\\\.\\HCD1", u"\\\\.\\HCD2", u"\\\\.\\HCD3", u"\\\\.\\HCD4",
+                                         u"\\\\.\\HCD5", u"\\\\.\\HCD6", u"\\\\.\\HCD7", u"\\\\.\\HCD8", u"\\\\.\\HCD9",
+                                         kIA, kIC}));
   const std::vector<CallRecord> sets = world.CallsOf(Call::SetupDiGetClassDevsW);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].args[0], 0x12u);
@@ -111,8 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FilterCase{"AnyAny", 0, 0, 7}, FilterCase{"Vendor09DA", 0x09DA, 0, 4},
                     FilterCase{"HighBitsIgnored", 0x109DA, 0, 4}, FilterCase{"Vendor0x10000IsAny", 0x10000, 0, 7},
                     FilterCase{"Product0x10000IsAny", 0x046D, 0x10000, 2}, FilterCase{"ProductOnly", 0, 0x2222, 1},
-                    FilterCase{"VendorAndProduct", 0x09DA, 0x3333, 1}, FilterCase{"ProductOfOtherVendor", 0x046D, 0x2222, 0},
-                    FilterCase{"NoSuchVendor", 0xFFFF, 0, 0}, FilterCase{"Vendor0xFFFF0000IsAny", 0xFFFF0000u, 0, 7}),
+                    FilterCase{"VendorAndProduct", 0x09DA, 0x3333, 1},
+                    FilterCase{"ProductOfOtherVendor", 0x046D, 0x2222, 0}, FilterCase{"NoSuchVendor", 0xFFFF, 0, 0},
+                    FilterCase{"Vendor0xFFFF0000IsAny", 0xFFFF0000u, 0, 7}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HubWalkTest, ValidIndexWritesThatRecordsHubNameAndTerminatorOnly) {
@@ -147,9 +149,7 @@ TEST_P(HubWalkIndexTest, IndexOutsideTheListWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Indexes, HubWalkIndexTest, testing::Values(-1, -2, INT_MIN, 7, 8, INT_MAX));
 
-TEST_F(HubWalkTest, NullOutputsAreNotWritten) {
-  EXPECT_EQ(GetUsbDeviceFromHub(0, 0, 0, nullptr, nullptr), 7);
-}
+TEST_F(HubWalkTest, NullOutputsAreNotWritten) { EXPECT_EQ(GetUsbDeviceFromHub(0, 0, 0, nullptr, nullptr), 7); }
 
 // ---- failures inside the walk
 
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                           });
                         },
                         RaAfterRb()},
-        WalkFailureCase{"ControllerThatDoesNotOpenAtAll",
-                        [](FakeWorld& w) { w.hostControllers[0].opens = false; }, Without({0, 1, 2, 3, 4})},
+        WalkFailureCase{"ControllerThatDoesNotOpenAtAll", [](FakeWorld& w) { w.hostControllers[0].opens = false; },
+                        Without({0, 1, 2, 3, 4})},
         WalkFailureCase{"NoInterfaceSetLeavesTheLegacyScan",
                         [](FakeWorld& w) { w.FailAlways(Call::SetupDiGetClassDevsW); }, Without({6})},
         WalkFailureCase{"UnreadableControllerDetailSkipsThatController",
@@ -248,27 +248,29 @@ TEST_P(HubCycleTest, EveryHubIsWalkedOnceAndTheWalkEnds) {
   EXPECT_EQ(HubOpens(world, kLoopHub), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cycles, HubCycleTest,
-    testing::Values(
-        CycleCase{"HubNamesItselfAsItsChild", [](FakeWorld& w) { w.AttachHub(kLoopHub, 1, kLoopHub, 3); },
-                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
-        CycleCase{"HubNamesItselfInAnotherCase",
-                  [](FakeWorld& w) {
-                    w.AttachHub(kLoopHub, 1, kLoopHub, 3);
-                    w.PortAt(kLoopHub, 1).attachedHub = AsciiUppered(kLoopHub);
-                  },
-                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
-        CycleCase{"HubNamesTheRootHubAsItsChild", [](FakeWorld& w) { w.AttachHub(kLoopHub, 3, kRootX, 2); },
-                  {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
-        CycleCase{"TwoHubsNameEachOther",
-                  [](FakeWorld& w) {
-                    w.AttachHub(kLoopHub, 1, kLoopPartner, 2);
-                    w.AttachDevice(kLoopPartner, 2, 0x046D, 0xC077);
-                    w.AttachHub(kLoopPartner, 1, kLoopHub, 3);
-                  },
-                  {{kLoopPartner, 2, 0x046D, 0xC077}, {kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cycles, HubCycleTest,
+                         testing::Values(CycleCase{"HubNamesItselfAsItsChild",
+                                                   [](FakeWorld& w) { w.AttachHub(kLoopHub, 1, kLoopHub, 3); },
+                                                   {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+                                         CycleCase{"HubNamesItselfInAnotherCase",
+                                                   [](FakeWorld& w) {
+                                                     w.AttachHub(kLoopHub, 1, kLoopHub, 3);
+                                                     w.PortAt(kLoopHub, 1).attachedHub = AsciiUppered(kLoopHub);
+                                                   },
+                                                   {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+                                         CycleCase{"HubNamesTheRootHubAsItsChild",
+                                                   [](FakeWorld& w) { w.AttachHub(kLoopHub, 3, kRootX, 2); },
+                                                   {{kLoopHub, 2, 0x09DA, 0x1111}, {kRootX, 2, 0x09DA, 0x2222}}},
+                                         CycleCase{"TwoHubsNameEachOther",
+                                                   [](FakeWorld& w) {
+                                                     w.AttachHub(kLoopHub, 1, kLoopPartner, 2);
+                                                     w.AttachDevice(kLoopPartner, 2, 0x046D, 0xC077);
+                                                     w.AttachHub(kLoopPartner, 1, kLoopHub, 3);
+                                                   },
+                                                   {{kLoopPartner, 2, 0x046D, 0xC077},
+                                                    {kLoopHub, 2, 0x09DA, 0x1111},
+                                                    {kRootX, 2, 0x09DA, 0x2222}}}),
+                         [](const auto& info) { return info.param.name; });
 
 // A chain of external hubs below root X: hub n has a device of product n on port 1, the next hub
 // on port 2 and a device of product 0x100 + n on port 3. Root X:1 holds a device of product 0.
@@ -303,7 +305,8 @@ TEST_P(HubChainTest, WalksNoDeeperThanFiveExternalHubs) {
   BuildHubChain(world, GetParam().hubs);
   // Depth first: each hub's port 1, the hubs below it, then its port 3.
   std::vector<UsbPortRecord> ordered{{kRootX, 1, 0x09DA, 0}};
-  for (int n = 1; n <= GetParam().walked; ++n) ordered.push_back({ChainHubName(n), 1, 0x09DA, static_cast<uint16_t>(n)});
+  for (int n = 1; n <= GetParam().walked; ++n)
+    ordered.push_back({ChainHubName(n), 1, 0x09DA, static_cast<uint16_t>(n)});
   for (int n = GetParam().walked; n >= 1; --n)
     ordered.push_back({ChainHubName(n), 3, 0x09DA, static_cast<uint16_t>(0x100 + n)});
   EXPECT_EQ(CollectUsbPorts(world, WalkKey{}), ordered);

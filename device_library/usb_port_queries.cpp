@@ -18,8 +18,8 @@ uint32_t PortConnectionInfo::ConnectionStatus() const { return Load32(Bytes(), c
 UniqueFile OpenHub(Platform& platform, std::u16string_view hubName) {
   std::u16string path = u"\\\\.\\";
   path += hubName;
-  return UniqueFile(platform, platform.CreateFileW(path.c_str(), kGenericWrite, kFileShareWrite, nullptr,
-                                                   kOpenExisting, 0, nullptr));
+  return UniqueFile(
+      platform, platform.CreateFileW(path.c_str(), kGenericWrite, kFileShareWrite, nullptr, kOpenExisting, 0, nullptr));
 }
 
 namespace {
@@ -41,8 +41,8 @@ LocalBuffer RequestConnectionInformation(Platform& platform, Handle hub, uint32_
 
 std::optional<PortConnectionInfo> GetPortConnectionInfo(Platform& platform, Handle hub, uint32_t connectionIndex) {
   bool answered = false;
-  LocalBuffer newer =
-      RequestConnectionInformation(platform, hub, connectionIndex, usb::kIoctlGetNodeConnectionInformationEx, &answered);
+  LocalBuffer newer = RequestConnectionInformation(platform, hub, connectionIndex,
+                                                   usb::kIoctlGetNodeConnectionInformationEx, &answered);
   if (!newer) return std::nullopt;
   if (answered) return PortConnectionInfo(std::move(newer));
 
@@ -59,7 +59,8 @@ std::u16string RequestUsbName(Platform& platform, Handle device, const UsbNameRe
   const bool toHub = request.connectionIndex.has_value();
   auto send = [&](uint8_t* record, uint32_t size) {
     uint32_t bytesReturned = 0;
-    if (!toHub) return platform.DeviceIoControl(device, request.code, nullptr, 0, record, size, &bytesReturned, nullptr);
+    if (!toHub)
+      return platform.DeviceIoControl(device, request.code, nullptr, 0, record, size, &bytesReturned, nullptr);
     Store32(record, cn::kConnectionIndex, *request.connectionIndex);
     return platform.DeviceIoControl(device, request.code, record, size, record, size, &bytesReturned, nullptr);
   };

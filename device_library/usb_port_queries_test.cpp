@@ -100,9 +100,9 @@ TEST_F(PortQueriesTest, OlderAnswerIsCopiedWholeIntoTheFirstRecord) {
     EXPECT_TRUE(info->DeviceIsHub());
     EXPECT_EQ(info->ConnectionStatus(), 1u);
     EXPECT_EQ(Load32(info->Bytes(), 0), 2u);
-    EXPECT_EQ(Load32(info->Bytes(), 27), 1u);        // one open pipe
-    EXPECT_EQ(info->Bytes()[35 + 2], 0x81);          // its endpoint address, from the pipe list
-    EXPECT_EQ(info->Bytes()[35 + 11], 0x00);         // the rest of the 365 bytes stays zero
+    EXPECT_EQ(Load32(info->Bytes(), 27), 1u);  // one open pipe
+    EXPECT_EQ(info->Bytes()[35 + 2], 0x81);    // its endpoint address, from the pipe list
+    EXPECT_EQ(info->Bytes()[35 + 11], 0x00);   // the rest of the 365 bytes stays zero
   }
   EXPECT_EQ(world.Open().localMemory, 0);  // the second record went at once, the first with info
   world.CloseHandle(hub);

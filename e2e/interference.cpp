@@ -50,8 +50,8 @@ int Cover(int x, int y, int seconds) {
   RegisterClassW(&windowClass);
   const int size = 60;
   // Shown without taking the focus: the tool stays the foreground window, as under an overlay.
-  const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"Cover", L"cover", WS_POPUP, x - size / 2, y - size / 2,
-                                      size, size, nullptr, nullptr, windowClass.hInstance, nullptr);
+  const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"Cover", L"cover", WS_POPUP, x - size / 2,
+                                      y - size / 2, size, size, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNOACTIVATE);
   SetTimer(window, 1, static_cast<UINT>(seconds) * 1000, nullptr);

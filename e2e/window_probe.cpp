@@ -26,8 +26,9 @@ int State(const wchar_t* windowClass) {
   Search search{windowClass};
   EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&search));
   const HWND window = FindWindowW(windowClass, nullptr);
-  std::printf("windows=%d visible=%d iconic=%d foreground=%d\n", search.count, window && IsWindowVisible(window) ? 1 : 0,
-              window && IsIconic(window) ? 1 : 0, window && GetForegroundWindow() == window ? 1 : 0);
+  std::printf("windows=%d visible=%d iconic=%d foreground=%d\n", search.count,
+              window && IsWindowVisible(window) ? 1 : 0, window && IsIconic(window) ? 1 : 0,
+              window && GetForegroundWindow() == window ? 1 : 0);
   return 0;
 }
 

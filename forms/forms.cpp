@@ -103,7 +103,8 @@ void Label::Paint(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRgb(font_.FontColor));
   RECT bounds = BoundsRect();
-  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &bounds, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &bounds,
+            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void Shape::Paint(HDC dc) {
@@ -125,7 +126,8 @@ void Shaper::Paint(HDC dc) {
   SelectionGuard select(source.get(), picture_.get());
   BITMAP info{};
   GetObjectW(picture_.get(), sizeof info, &info);
-  BitBlt(dc, Left, Top, std::min<int>(Width, info.bmWidth), std::min<int>(Height, info.bmHeight), source.get(), 0, 0, SRCCOPY);
+  BitBlt(dc, Left, Top, std::min<int>(Width, info.bmWidth), std::min<int>(Height, info.bmHeight), source.get(), 0, 0,
+         SRCCOPY);
 }
 
 // ---- windowed controls
@@ -228,7 +230,8 @@ void Button::Notified(UINT code) {
 
 Timer::Timer(UINT interval) : interval_(interval) {
   RegisterClassOnce(kTimerClass, &Timer::StaticProc);
-  window_.reset(CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+  window_.reset(
+      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -381,9 +384,7 @@ Application& TheApplication() {
 
 Application::~Application() = default;
 
-void Application::Initialize() {
-  SetProcessDPIAware();
-}
+void Application::Initialize() { SetProcessDPIAware(); }
 
 void Application::Run() {
   if (!mainForm_ || !mainForm_->Handle()) return;

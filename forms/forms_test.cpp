@@ -110,8 +110,11 @@ TEST(Form, DraggingTheBackgroundMovesTheWindowButNotALabelTheShapeTheGridOrAButt
     const char* what;
     POINT at;
     bool moves;
-  } cases[] = {{"label", {30, 25}, false}, {"shape", {50, 80}, false}, {"grid", {250, 150}, false}, {"button", {60, 215}, false},
-                 {"background", {150, 250}, true}};
+  } cases[] = {{"label", {30, 25}, false},
+               {"shape", {50, 80}, false},
+               {"grid", {250, 150}, false},
+               {"button", {60, 215}, false},
+               {"background", {150, 250}, true}};
   for (const auto& c : cases) {
     RECT before, after;
     GetWindowRect(form.Handle(), &before);

@@ -23,8 +23,8 @@ TEST(PlatformSmoke, RealWindowReceivesRealTimer) {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"PlatformSmokeWindow";
   ASSERT_NE(RegisterClassW(&windowClass), 0);
-  HWND window = CreateWindowExW(0, L"PlatformSmokeWindow", L"smoke", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+  HWND window = CreateWindowExW(0, L"PlatformSmokeWindow", L"smoke", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                nullptr, nullptr, windowClass.hInstance, nullptr);
   ASSERT_NE(window, nullptr);
   EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
 

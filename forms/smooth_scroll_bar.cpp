@@ -10,7 +10,8 @@ namespace {
 constexpr wchar_t kScrollBarClass[] = L"FormsSmoothScrollBar";
 }  // namespace
 
-SmoothScrollBar::SmoothScrollBar(Form& owner, int left, int top, int width, int height, int max, int pageSize, int largeChange)
+SmoothScrollBar::SmoothScrollBar(Form& owner, int left, int top, int width, int height, int max, int pageSize,
+                                 int largeChange)
     : WinControl(owner), PageSize(pageSize), LargeChange(largeChange) {
   Left = left, Top = top, Width = width, Height = height;
   range_.SetMax(max);
@@ -28,7 +29,8 @@ void SmoothScrollBar::SetThumbPicture(win32::UniqueBitmap picture) {
 RECT SmoothScrollBar::ThumbRect() const {
   const int travel = std::max(0, Height - static_cast<int>(thumbSize_.cy));
   const int span = Max() - Min();
-  const int top = span > 0 ? static_cast<int>((static_cast<long long>(Position() - Min()) * travel + span / 2) / span) : 0;
+  const int top =
+      span > 0 ? static_cast<int>((static_cast<long long>(Position() - Min()) * travel + span / 2) / span) : 0;
   const int left = (Width - thumbSize_.cx) / 2;
   return {left, top, left + thumbSize_.cx, top + thumbSize_.cy};
 }

@@ -11,7 +11,8 @@ namespace {
 constexpr wchar_t kGridClass[] = L"FormsStringGrid";
 }  // namespace
 
-StringGrid::StringGrid(Form& owner, int left, int top, int width, int height, std::vector<int> columnWidths, int rowHeight)
+StringGrid::StringGrid(Form& owner, int left, int top, int width, int height, std::vector<int> columnWidths,
+                       int rowHeight)
     : WinControl(owner),
       model_(static_cast<int>(columnWidths.size()), height / rowHeight),
       columnWidths_(std::move(columnWidths)),
@@ -57,7 +58,8 @@ void StringGrid::SetColumn(int column) {
 }
 
 RECT StringGrid::CellRect(int column, int row) const {
-  const int left = std::accumulate(columnWidths_.begin(), columnWidths_.begin() + std::clamp<int>(column, 0, columnWidths_.size()), 0);
+  const int left = std::accumulate(columnWidths_.begin(),
+                                   columnWidths_.begin() + std::clamp<int>(column, 0, columnWidths_.size()), 0);
   const int top = (row - model_.TopRow()) * rowHeight_;
   const int width = column >= 0 && column < static_cast<int>(columnWidths_.size()) ? columnWidths_[column] : 0;
   // Each cell gives its last column and row of pixels to the grid lines.
@@ -86,7 +88,8 @@ void StringGrid::Paint() {
         canvas.FillRect(cell);
         RECT text = cell;
         const std::wstring& value = model_.Cell(column, row);
-        DrawTextW(canvas.Handle(), value.c_str(), static_cast<int>(value.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        DrawTextW(canvas.Handle(), value.c_str(), static_cast<int>(value.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT);
       }
       canvas_ = nullptr;
     }
@@ -108,14 +111,30 @@ void StringGrid::Wheel(int delta) {
 void StringGrid::KeyDown(UINT key) {
   const int page = std::max(1, model_.VisibleRows() - 1);
   switch (key) {
-    case VK_UP: SetRow(Row() - 1); break;
-    case VK_DOWN: SetRow(Row() + 1); break;
-    case VK_PRIOR: SetRow(Row() - page); break;
-    case VK_NEXT: SetRow(Row() + page); break;
-    case VK_HOME: SetRow(0); break;
-    case VK_END: SetRow(RowCount() - 1); break;
-    case VK_LEFT: SetColumn(Column() - 1); break;
-    case VK_RIGHT: SetColumn(Column() + 1); break;
+    case VK_UP:
+      SetRow(Row() - 1);
+      break;
+    case VK_DOWN:
+      SetRow(Row() + 1);
+      break;
+    case VK_PRIOR:
+      SetRow(Row() - page);
+      break;
+    case VK_NEXT:
+      SetRow(Row() + page);
+      break;
+    case VK_HOME:
+      SetRow(0);
+      break;
+    case VK_END:
+      SetRow(RowCount() - 1);
+      break;
+    case VK_LEFT:
+      SetColumn(Column() - 1);
+      break;
+    case VK_RIGHT:
+      SetColumn(Column() + 1);
+      break;
   }
 }
 

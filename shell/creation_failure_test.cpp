@@ -9,9 +9,9 @@
 #include <chrono>
 
 #include "forms/forms.h"
-#include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
+#include "shell/window_texts.h"
 #include "win32/testing/dialog_closer.h"
 #include "win32/testing/message_pump.h"
 
@@ -28,7 +28,7 @@ TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotA
     win32::testing::DialogCloser closer;
     TMainForm form;
     form.Show();
-    win32::testing::MessagePump(&forms::Application::Dispatch)(20ms);
+    win32::testing::MessagePump (&forms::Application::Dispatch)(20ms);
     EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
     EXPECT_EQ(form.LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::IsChineseUi()));
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);

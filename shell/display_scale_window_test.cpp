@@ -78,8 +78,9 @@ TEST(ScaledLayout, KeepsItsPartsInsideAndItsRowsAtEveryScale) {
     EXPECT_EQ(columns, scale.Edge(553 + 71 + 73 + 65) - scale.Edge(553)) << dpi;
     EXPECT_EQ(layout.labelFontHeight, -scale.Edge(13)) << dpi;
     EXPECT_EQ(layout.gauge.figureFont.Height, -scale.Edge(20)) << dpi;
-    for (const forms::Box& box : {layout.versionLabel, layout.hintPanel, layout.f1Hint, layout.escHint, layout.miceLabel,
-                                  layout.sessionLabel, layout.table.grid, layout.table.scrollBar, layout.gauge.box}) {
+    for (const forms::Box& box :
+         {layout.versionLabel, layout.hintPanel, layout.f1Hint, layout.escHint, layout.miceLabel, layout.sessionLabel,
+          layout.table.grid, layout.table.scrollBar, layout.gauge.box}) {
       EXPECT_GE(box.left, 0) << dpi;
       EXPECT_LE(box.left + box.width, layout.width) << dpi;
       EXPECT_LE(box.top + box.height, layout.height) << dpi;
@@ -184,7 +185,8 @@ TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
   for (const auto& step : steps) {
     const skin::DisplayScale scale = At(step.taken);
     RECT suggested{40, 30, 40 + scale.Edge(813), 30 + scale.Edge(553)};
-    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(step.sent, step.sent), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(step.sent, step.sent),
+                 reinterpret_cast<LPARAM>(&suggested));
     Pump(30ms);
     SCOPED_TRACE("sent " + std::to_string(step.sent));
     EXPECT_FALSE(form_->Hooked()) << "the run's pin belonged to the old scale";

@@ -24,7 +24,8 @@ void Strokes(TMainForm& form, int leftAheadUs) {
   const std::int64_t frequency = win32::CounterFrequency();
   for (int i = 0; i < 8; ++i) {
     const std::int64_t now = win32::CounterNow();
-    const std::int64_t other = now + static_cast<std::int64_t>(leftAheadUs < 0 ? -leftAheadUs : leftAheadUs) * frequency / 1'000'000;
+    const std::int64_t other =
+        now + static_cast<std::int64_t>(leftAheadUs < 0 ? -leftAheadUs : leftAheadUs) * frequency / 1'000'000;
     form.HandleButtonDown(click_race::Side::Left, leftAheadUs >= 0 ? now : other);
     form.HandleButtonDown(click_race::Side::Right, leftAheadUs >= 0 ? other : now);
     Pump(5ms);
@@ -51,7 +52,8 @@ bool SaveClientArea(HWND window, const std::string& path) {
   info.biBitCount = 24;
   const int stride = (width * 3 + 3) & ~3;
   std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
-  if (!GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS)) {
+  if (!GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                 DIB_RGB_COLORS)) {
     return false;
   }
   BITMAPFILEHEADER file{};

@@ -24,8 +24,9 @@ const std::array<LanguageRow, 12> kLanguages{{
     {"PortugueseP", {1046, 2070}},
     {"Russian", {1049}},
     {"Turkish", {1055}},
-    {"Spanish", {2058, 3082, 4106, 5130, 6154, 7178, 8202, 9226, 10250, 11274, 12298, 13322, 14346,
-                 15370, 16394, 17418, 18442, 19466, 20490}},
+    {"Spanish",
+     {2058, 3082, 4106, 5130, 6154, 7178, 8202, 9226, 10250, 11274, 12298, 13322, 14346, 15370, 16394, 17418, 18442,
+      19466, 20490}},
 }};
 
 }  // namespace
@@ -37,8 +38,6 @@ std::string_view LanguageNameOf(std::uint16_t languageId) {
   return "English";
 }
 
-bool IsChineseUi(std::string_view languageName) {
-  return languageName == "ChineseT" || languageName == "ChineseS";
-}
+bool IsChineseUi(std::string_view languageName) { return languageName == "ChineseT" || languageName == "ChineseS"; }
 
 }  // namespace shell

@@ -14,7 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   device_bridge::RestrictDllSearchToSystemFolder();
   // A second start would share the first one's library file and find its hotkeys taken: it shows
   // the first one's window instead and ends before creating anything.
-  const shell::InstanceClaim instance = shell::ClaimInstanceOrForward(shell::kClickRaceInstance, shell::kFirstWindowWait);
+  const shell::InstanceClaim instance =
+      shell::ClaimInstanceOrForward(shell::kClickRaceInstance, shell::kFirstWindowWait);
   if (instance.anotherRunning) return 0;
   forms::Application& application = forms::TheApplication();
   try {

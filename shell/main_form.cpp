@@ -6,24 +6,24 @@
 #include <variant>
 
 #include "base/text.h"
-#include "device_bridge/library_loader.h"
 #include "click_race/number_text.h"
 #include "click_race/raw_input_device.h"
 #include "click_race/session_csv.h"
 #include "click_race/session_file.h"
+#include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
 #include "shell/device_error_box.h"
 #include "shell/session_page_file.h"
-#include "shell/window_texts.h"
 #include "shell/system_language.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
+#include "shell/window_texts.h"
+#include "skin/window_outline_region.h"
 #include "win32/device_context.h"
-#include "win32/performance_counter.h"
 #include "win32/documents_folder.h"
+#include "win32/performance_counter.h"
 #include "win32/system_message.h"
 #include "win32/whole_file.h"
-#include "skin/window_outline_region.h"
 
 namespace {
 
@@ -52,7 +52,6 @@ COLORREF PixelOf(HBITMAP picture, int x, int y) {
 }
 
 }  // namespace
-
 
 TMainForm::TMainForm()
     : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()), staleTimer_(kStaleCheckMs) {
@@ -97,7 +96,8 @@ void TMainForm::CreateComponents() {
   };
   le_Version = label(kVersionLabel, L"版本：V1.3", LabelFont(kVersionColor, false), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
-  Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width, Shape1->Height = kHintPanel.height;
+  Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width,
+  Shape1->Height = kHintPanel.height;
   Shape1->BrushColor = forms::clBtnText;
   lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
   lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
@@ -110,16 +110,20 @@ void TMainForm::CreateComponents() {
   const bool chinese = chinese_;
   const wchar_t separator = separator_;
   Results = std::make_unique<click_race::ResultsTable>(
-      *this, kResultsTable, click_race::ResultsTable::Language{
-                 [chinese](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, chinese); },
-                 [separator] { return separator; }});
+      *this, kResultsTable,
+      click_race::ResultsTable::Language{
+          [chinese](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, chinese); },
+          [separator] { return separator; }});
 
-  btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width, kExitButton.height, L"離開");
+  btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width,
+                                               kExitButton.height, L"離開");
   btn_Cancel->OnClick = [this] { btn_CancelClick(); };
-  btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height, L"網址");
+  btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height,
+                                            L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
-  Results->SetRowNotes({[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
+  Results->SetRowNotes(
+      {[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
   staleTimer_.OnTimer = [this] {
     session_.GiveUpStale(win32::CounterNow());
     SessionChanged();
@@ -182,13 +186,20 @@ void TMainForm::FormCreate() {
 
 const forms::Label& TMainForm::LabelOf(Line line) const {
   switch (line) {
-    case Line::F1Hint: return *lb_F1;
-    case Line::F2Hint: return *lb_F2;
-    case Line::EscHint: return *lb_ESC;
-    case Line::Version: return *le_Version;
-    case Line::Mice: return *lb_Mice;
-    case Line::Warnings: return *lb_Missed;
-    case Line::Session: break;
+    case Line::F1Hint:
+      return *lb_F1;
+    case Line::F2Hint:
+      return *lb_F2;
+    case Line::EscHint:
+      return *lb_ESC;
+    case Line::Version:
+      return *le_Version;
+    case Line::Mice:
+      return *lb_Mice;
+    case Line::Warnings:
+      return *lb_Missed;
+    case Line::Session:
+      break;
   }
   return *lb_Session;
 }
@@ -199,7 +210,8 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
 }
 
 void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
-  MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(),
+              MB_OK | MB_ICONERROR);
 }
 
 bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
@@ -303,7 +315,9 @@ void TMainForm::StopRun() {
   shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
 }
 
-void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) { Run->FeedButtonDown(side, counter, false); }
+void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) {
+  Run->FeedButtonDown(side, counter, false);
+}
 
 void TMainForm::TakeStamped() {
   const std::size_t taken = Run->Drain([this](const click_race::StampedEvent& event) {
@@ -314,11 +328,16 @@ void TMainForm::TakeStamped() {
     std::visit(
         [this](const auto& item) {
           using Item = std::decay_t<decltype(item)>;
-          if constexpr (std::is_same_v<Item, click_race::RunStarted>) RunStarted(item.frequency);
-          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>) session_.Press(item.side, item.stamp, item.injected);
-          else if constexpr (std::is_same_v<Item, click_race::ButtonUp>) session_.Release(item.side, item.stamp);
-          else if constexpr (std::is_same_v<Item, click_race::Stroke>) RecordStroke(item);
-          else session_.RawDown(item);
+          if constexpr (std::is_same_v<Item, click_race::RunStarted>)
+            RunStarted(item.frequency);
+          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>)
+            session_.Press(item.side, item.stamp, item.injected);
+          else if constexpr (std::is_same_v<Item, click_race::ButtonUp>)
+            session_.Release(item.side, item.stamp);
+          else if constexpr (std::is_same_v<Item, click_race::Stroke>)
+            RecordStroke(item);
+          else
+            session_.RawDown(item);
         },
         event);
   });
@@ -404,7 +423,8 @@ click_race::CsvSummary TMainForm::SavedSummary(bool chinese) const {
 
 std::string TMainForm::SessionText() const { return click_race::SessionCsv(SavedRows(), SavedSummary(false)); }
 
-win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const {
+win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath,
+                                                  const click_race::RunStartTime& date) const {
   click_race::PageHeading heading;
   heading.chinese = chinese_;
   heading.date = date;
@@ -414,8 +434,8 @@ win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath, c
     heading.mouseA = session_.DeviceText(naming.A());
     heading.mouseB = session_.DeviceText(naming.B());
   }
-  return shell::SavePageBeside(csvPath, SavedRows(), SavedSummary(chinese_), session_.Statistics().Gauge(), std::move(heading),
-                               separator_);
+  return shell::SavePageBeside(csvPath, SavedRows(), SavedSummary(chinese_), session_.Statistics().Gauge(),
+                               std::move(heading), separator_);
 }
 
 // The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
@@ -483,10 +503,12 @@ void TMainForm::ShowWarnings() {
   std::vector<std::wstring> warnings;
   if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
   if (started_ && !journal_.Writing()) warnings.push_back(shell::RunNotKeptLine(chinese_));
-  if (session_.MissedPresses() > 0) warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
+  if (session_.MissedPresses() > 0)
+    warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
   if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
   chatterShown_ = session_.Chatter();
-  if (chatterShown_.a + chatterShown_.b > 0) warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, chinese_));
+  if (chatterShown_.a + chatterShown_.b > 0)
+    warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, chinese_));
   std::wstring line;
   for (const std::wstring& warning : warnings) line += (line.empty() ? L"" : L"  ") + warning;
   if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);
@@ -508,8 +530,9 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
   const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t\t";
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" + session_.DeviceText(entry.origins.right.device) +
-         L"\t" + shell::FlagWords(entry.flags, chinese_) + L"\t" + session_.SavedRow(entry, {}).faster;
+  return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" +
+         session_.DeviceText(entry.origins.right.device) + L"\t" + shell::FlagWords(entry.flags, chinese_) + L"\t" +
+         session_.SavedRow(entry, {}).faster;
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every
@@ -556,11 +579,16 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
 
 void TMainForm::HotkeyPressed(Action action) {
   switch (action) {
-    case Action::StartRun: return StartRun();
-    case Action::StopRun: return StopRun();
-    case Action::SwapSides: return SwapSides();
-    case Action::SelfCheck: return StartSelfCheck();
-    case Action::Exit: return ExitSequence();
+    case Action::StartRun:
+      return StartRun();
+    case Action::StopRun:
+      return StopRun();
+    case Action::SwapSides:
+      return SwapSides();
+    case Action::SelfCheck:
+      return StartSelfCheck();
+    case Action::Exit:
+      return ExitSequence();
   }
 }
 

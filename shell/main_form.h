@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "click_race/race_session.h"
-#include "click_race/self_check.h"
 #include "click_race/results_table.h"
+#include "click_race/self_check.h"
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
 #include "click_race/stamping_thread.h"
@@ -160,17 +160,17 @@ class TMainForm : public forms::Form {
   bool hookRestored_ = true;                  // the last reinstall succeeded
   bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
   std::int32_t strokeCount_ = 0;
-  std::uint64_t droppedShown_ = 0;            // events lost to a full hand-over, as last shown
-  click_race::ChatterCounts chatterShown_;    // switch chatter per mouse, as last shown
-  std::unique_ptr<shell::SelfCheckStriker> striker_;  // while a self-check strikes
-  std::vector<click_race::Stroke> selfCheckStrokes_;  // its strokes, kept out of the session
+  std::uint64_t droppedShown_ = 0;                        // events lost to a full hand-over, as last shown
+  click_race::ChatterCounts chatterShown_;                // switch chatter per mouse, as last shown
+  std::unique_ptr<shell::SelfCheckStriker> striker_;      // while a self-check strikes
+  std::vector<click_race::Stroke> selfCheckStrokes_;      // its strokes, kept out of the session
   std::optional<click_race::SelfCheckResult> selfCheck_;  // this machine's floor, once measured
-  COLORREF padColor_ = 0;                     // the picture's colour under the pin
-  bool miceSwitched_ = false;                 // the device library is loaded: runs switch the mice
+  COLORREF padColor_ = 0;                                 // the picture's colour under the pin
+  bool miceSwitched_ = false;                             // the device library is loaded: runs switch the mice
   bool running_ = false;
-  POINT runOrigin_{};                         // the client origin the run's pin was set from
+  POINT runOrigin_{};  // the client origin the run's pin was set from
   bool shutDown_ = false;
-  bool endingSession_ = false;                // the system is ending the session
-  bool started_ = false;                      // a run was started since the window opened
-  skin::DisplayScale scale_;                  // what the window is laid out at
+  bool endingSession_ = false;  // the system is ending the session
+  bool started_ = false;        // a run was started since the window opened
+  skin::DisplayScale scale_;    // what the window is laid out at
 };

@@ -98,13 +98,16 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   // The pictures drawn for 100 %, at this scale; each button takes its frame's size.
   const shell::UiTexts& texts = shell::TextsFor(chinese_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  AdvShaper1->SetPicture(skin::ScaledBackground(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)), scale));
+  AdvShaper1->SetPicture(
+      skin::ScaledBackground(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)), scale));
   padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
   if (CancelButtonSkin) {
-    CancelButtonSkin->SetPicture(skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)), scale));
+    CancelButtonSkin->SetPicture(
+        skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)), scale));
   }
   if (WebButtonSkin) {
-    WebButtonSkin->SetPicture(skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, L"Bitmap_WebIcon")), scale));
+    WebButtonSkin->SetPicture(
+        skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, L"Bitmap_WebIcon")), scale));
   }
 
   if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);

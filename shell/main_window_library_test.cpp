@@ -7,22 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "win32/testing/dialog_closer.h"
-#include "win32/testing/message_pump.h"
 #include "device_bridge/deployed_library_probe.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
-#include "shell/window_texts.h"
-#include "shell/system_language.h"
 #include "shell/main_form.h"
+#include "shell/system_language.h"
+#include "shell/window_texts.h"
+#include "win32/testing/dialog_closer.h"
+#include "win32/testing/message_pump.h"
 
 namespace {
 
@@ -169,7 +169,8 @@ const NoLibraryCase kNoLibraryCases[] = {
     {"LockedForeignFile",
      [](const std::function<void()>& start) {
        { std::ofstream(std::filesystem::path(LibraryPath()), std::ios::binary) << "someone else's file"; }
-       win32::UniqueFile lock(CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+       win32::UniqueFile lock(
+           CreateFileW(LibraryPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
        ASSERT_TRUE(lock);
        start();
      }},
@@ -194,7 +195,9 @@ TEST_P(WithoutTheLibrary, TheToolRunsAndSaysTheMiceWereNotSwitched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutTheLibrary, testing::ValuesIn(kNoLibraryCases),
-                         [](const testing::TestParamInfo<NoLibraryCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NoLibraryCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A foreign file that deployment could not replace is not ours to delete when the tool exits.
 struct ForeignFileCase {

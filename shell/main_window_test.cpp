@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "base/text.h"
-#include "click_race/number_text.h"
-#include "click_race/extended_arithmetic.h"
 #include "click_race/device_identity.h"
+#include "click_race/extended_arithmetic.h"
+#include "click_race/number_text.h"
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
 #include "click_race/session_page.h"
-#include "shell/window_texts.h"
 #include "shell/main_form.h"
 #include "shell/system_language.h"
+#include "shell/window_texts.h"
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
 #include "win32/documents_folder.h"
@@ -105,7 +105,8 @@ struct VerdictWords {
   std::wstring leftFaster, rightFaster, failed;
 };
 VerdictWords Words() {
-  if (shell::IsChineseUi()) return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
+  if (shell::IsChineseUi())
+    return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
   return {L"A", L"B", L"Failed"};
 }
 
@@ -246,7 +247,8 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
 
   RECT bounds;
   GetWindowRect(form_->Handle(), &bounds);
-  SetWindowPos(form_->Handle(), nullptr, bounds.left + 40, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(form_->Handle(), nullptr, bounds.left + 40, bounds.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Pump(20ms);
   EXPECT_FALSE(form_->Hooked()) << "the pin no longer lies on the window";
   RECT clip;
@@ -271,8 +273,9 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
                      click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
-  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().leftFaster,
-                                                  click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
+  EXPECT_EQ(RowOf(0),
+            (std::vector<std::wstring>{L"1", Words().leftFaster,
+                                       click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
@@ -297,8 +300,8 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
     for (int stroke = 0; stroke < kStrokes; ++stroke) {
       LARGE_INTEGER sent[2];
       int downs = 0;
-      for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_LEFTUP),
-                                    Mouse(MOUSEEVENTF_RIGHTUP)}) {
+      for (const InputStep& step : {Mouse(MOUSEEVENTF_LEFTDOWN, kGap), Mouse(MOUSEEVENTF_RIGHTDOWN),
+                                    Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}) {
         if (downs < 2) QueryPerformanceCounter(&sent[downs++]);
         win32::testing::Send(step);
       }
@@ -347,11 +350,14 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   const std::uint64_t dropped = form_->Stamping().Dropped();
   EXPECT_GT(dropped, 0u);
   EXPECT_LT(dropped, 3u * kStrokes);
-  EXPECT_NE(form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())), std::wstring::npos)
+  EXPECT_NE(
+      form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())),
+      std::wstring::npos)
       << "the loss is shown";
   const auto& entries = form_->Session().Ledger().Entries();
   ASSERT_FALSE(entries.empty());
-  for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
+  for (std::size_t i = 1; i < entries.size(); ++i)
+    ASSERT_EQ(entries[i].stroke.number, entries[i - 1].stroke.number + 1);
   EXPECT_EQ(RowOf(0)[2], L"2 ms") << "the strokes that arrived keep their margins (20,000 ticks at 10 MHz)";
 }
 
@@ -428,8 +434,9 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   // every click carries), the flags (these presses were injected) and the faster mouse. The failed
   // stroke had one press.
   const std::wstring injected = shell::FlagWords({false, true}, chinese);
-  EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" + form_->Table().Grid().Cell(2, 0) + L"\t845E:0001\t845E:0001\t" +
-                        injected + L"\tA\r\n2\t" + Words().failed + L"\t\t845E:0001\t\t" + injected + L"\t\r\n");
+  EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" + form_->Table().Grid().Cell(2, 0) +
+                        L"\t845E:0001\t845E:0001\t" + injected + L"\tA\r\n2\t" + Words().failed + L"\t\t845E:0001\t\t" +
+                        injected + L"\t\r\n");
   EXPECT_EQ(form_->StrokeCount(), 2) << "copying changes nothing";
 }
 
@@ -455,7 +462,8 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
   }
   EXPECT_EQ(RowOf(0)[1], Words().leftFaster) << "the row keeps its verdict";
   EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
-  EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes + form_->Session().Statistics().Swapped().strokes, 0u) << "no injected stroke is counted";
+  EXPECT_EQ(form_->Session().Statistics().Unswapped().strokes + form_->Session().Statistics().Swapped().strokes, 0u)
+      << "no injected stroke is counted";
   EXPECT_TRUE(form_->GaugeShown().waiting);
   ASSERT_EQ(form_->Session().Devices().Count(), 1u);
   const click_race::DeviceIds ids = form_->Session().Devices().Device(0).ids;
@@ -475,7 +483,8 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Session().MissedPresses(), 1u);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MissedPressesLine(1, true, shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(),
+            shell::MissedPressesLine(1, true, shell::IsChineseUi()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], Words().leftFaster);
@@ -516,7 +525,8 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
     ASSERT_EQ(form_->StrokeCount(), static_cast<int>(i + 1));
     if (i + 2 == click_race::kMinimumStrokesForInterval || i + 1 == click_race::kMinimumStrokesForInterval) {
       SettleWithoutRawInput();
-      EXPECT_EQ(form_->GaugeShown().waiting, i + 1 < click_race::kMinimumStrokesForInterval) << "after stroke " << i + 1;
+      EXPECT_EQ(form_->GaugeShown().waiting, i + 1 < click_race::kMinimumStrokesForInterval)
+          << "after stroke " << i + 1;
     }
   }
   SettleWithoutRawInput();  // else the next raw button-down would be taken for the last fed press's
@@ -544,14 +554,17 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
     const double frequency = std::stod(row[5]);
     // The table's own rule from the file's stamps: each stamp to ms, then the truncated difference.
     const bool collided = i < gaps.size();
-    const click_race::StrokeJudgement judgement = click_race::JudgeStroke(
-        click_race::CounterToMilliseconds(left, frequency), click_race::CounterToMilliseconds(right, frequency), collided);
-    const std::wstring shown = collided ? click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms" : L"";
+    const click_race::StrokeJudgement judgement =
+        click_race::JudgeStroke(click_race::CounterToMilliseconds(left, frequency),
+                                click_race::CounterToMilliseconds(right, frequency), collided);
+    const std::wstring shown =
+        collided ? click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms" : L"";
     EXPECT_EQ(RowOf(static_cast<int>(i))[2], shown) << "stroke " << i + 1;
     EXPECT_EQ(row[2], Narrow(shown)) << "stroke " << i + 1;
     EXPECT_EQ(row[7], collided ? "" : "845E:0001") << "the lone press came with raw input, the fed ones without";
   }
-  const auto session = std::find_if(lines.begin(), lines.end(), [](const auto& row) { return !row.empty() && row[0] == "session"; });
+  const auto session =
+      std::find_if(lines.begin(), lines.end(), [](const auto& row) { return !row.empty() && row[0] == "session"; });
   ASSERT_NE(session, lines.end());
   EXPECT_EQ((*session)[1], std::to_string(gaps.size())) << "valid strokes";
   char figure[32];
@@ -567,7 +580,8 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
   pageFile.close();
   DeleteFileW(pagePath.c_str());
   std::size_t marks = 0;
-  for (std::size_t at = page.find("data-stroke=\""); at != std::string::npos; at = page.find("data-stroke=\"", at + 1)) ++marks;
+  for (std::size_t at = page.find("data-stroke=\""); at != std::string::npos; at = page.find("data-stroke=\"", at + 1))
+    ++marks;
   EXPECT_EQ(marks, gaps.size()) << Narrow(pagePath);
   EXPECT_NE(page.find("id=\"verdict-figure\">" + base::Utf8(gaugeFigure) + "</span>"), std::string::npos);
 }
@@ -595,13 +609,15 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
 
   std::vector<std::filesystem::path> made, pages;
   for (const auto& path : files()) {
-    if (std::find(before.begin(), before.end(), path) == before.end()) (path.extension() == ".html" ? pages : made).push_back(path);
+    if (std::find(before.begin(), before.end(), path) == before.end())
+      (path.extension() == ".html" ? pages : made).push_back(path);
   }
   ASSERT_EQ(made.size(), 2u) << "one file a run";
   ASSERT_EQ(pages.size(), 2u) << "and its page";
   for (const auto& path : made) {
-    EXPECT_NE(std::find(pages.begin(), pages.end(), path.parent_path() / click_race::PageFileName(path.filename().wstring())),
-              pages.end())
+    EXPECT_NE(
+        std::find(pages.begin(), pages.end(), path.parent_path() / click_race::PageFileName(path.filename().wstring())),
+        pages.end())
         << "beside it, under its name";
   }
   for (const auto& path : pages) std::filesystem::remove(path);
@@ -615,8 +631,9 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
       ASSERT_EQ(row.size(), 14u);
       EXPECT_EQ(row[0], std::to_string(i));
       const double frequency = std::stod(row[5]);
-      const click_race::StrokeJudgement judgement = click_race::JudgeStroke(
-          click_race::CounterToMilliseconds(std::stoll(row[3]), frequency), click_race::CounterToMilliseconds(std::stoll(row[4]), frequency), true);
+      const click_race::StrokeJudgement judgement =
+          click_race::JudgeStroke(click_race::CounterToMilliseconds(std::stoll(row[3]), frequency),
+                                  click_race::CounterToMilliseconds(std::stoll(row[4]), frequency), true);
       EXPECT_EQ(row[2], Narrow(click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms"));
     }
     rowsPerRun.push_back(lines.size() - 1);
@@ -656,7 +673,8 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   EXPECT_EQ(result.struck, 40u);
   EXPECT_GE(result.stamped, 36u) << "nearly every pair comes back as one stroke";
   ASSERT_TRUE(result.medianErrorMs);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckLine(result, shell::IsChineseUi(), shell::DecimalSeparator()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(),
+            shell::SelfCheckLine(result, shell::IsChineseUi(), shell::DecimalSeparator()));
   EXPECT_FALSE(form_->Hooked()) << "its run is over";
   EXPECT_EQ(form_->StrokeCount(), 1) << "the session keeps its own strokes";
   EXPECT_EQ(RowOf(0)[2], rowBefore);
@@ -732,8 +750,7 @@ TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
   freed_block::GiveBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, ExitButtonTest,
-                         testing::Values(ExitPress{"Click", true}, ExitPress{"Space", false}),
+INSTANTIATE_TEST_SUITE_P(Presses, ExitButtonTest, testing::Values(ExitPress{"Click", true}, ExitPress{"Space", false}),
                          [](const testing::TestParamInfo<ExitPress>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -109,12 +109,13 @@ int main(int argc, char** argv) {
   std::sort(gaps.begin(), gaps.end());
   const auto at = [&](double p) { return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(p * (gaps.size() - 1))]; };
   std::printf("flood: %lld moves in %.1f s (%.0f a second)\n", moves.load(), elapsed, moves.load() / elapsed);
-  std::printf("strokes: %d struck, %zu rows, %d collided, %d with both devices, %llu presses missed, %llu events dropped\n",
-              strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Session().MissedPresses()),
-              static_cast<unsigned long long>(form.Stamping().Dropped()));
+  std::printf(
+      "strokes: %d struck, %zu rows, %d collided, %d with both devices, %llu presses missed, %llu events dropped\n",
+      strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Session().MissedPresses()),
+      static_cast<unsigned long long>(form.Stamping().Dropped()));
   std::printf("gap stamped for 3 ms: min %.3f, median %.3f, p90 %.3f, max %.3f ms\n", at(0), at(0.5), at(0.9), at(1));
-  std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n", stampingTime,
-              100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);
+  std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n",
+              stampingTime, 100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);
   form.Close();
   return entries.size() == static_cast<std::size_t>(strokes) && attributed == strokes ? 0 : 1;
 }

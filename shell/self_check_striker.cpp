@@ -47,7 +47,8 @@ void SelfCheckStriker::Strike(HWND notify, UINT doneMessage, std::vector<double>
       pair.firstSent = win32::CounterNow();
       SendButton(first);
       // Spin to the gap: a sleep would be late by up to a scheduler tick.
-      const std::int64_t due = pair.firstSent + static_cast<std::int64_t>(gap * static_cast<double>(frequency) / 1000.0);
+      const std::int64_t due =
+          pair.firstSent + static_cast<std::int64_t>(gap * static_cast<double>(frequency) / 1000.0);
       while (win32::CounterNow() < due) {
       }
       pair.secondSent = win32::CounterNow();

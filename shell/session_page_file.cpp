@@ -4,7 +4,8 @@
 
 namespace shell {
 
-win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::CsvStrokeRow>& strokes,
+win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath,
+                                       const std::vector<click_race::CsvStrokeRow>& strokes,
                                        const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
                                        click_race::PageHeading heading, wchar_t decimalSeparator) {
   const std::size_t slash = csvPath.find_last_of(L'\\');
@@ -14,7 +15,8 @@ win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::v
   heading.figure = std::move(texts.figure);
   heading.interval = std::move(texts.interval);
   heading.summary = std::move(texts.summary);
-  return win32::WriteNewWholeFile(csvPath.substr(0, slash), click_race::PageFileName(std::wstring_view(csvPath).substr(slash + 1)),
+  return win32::WriteNewWholeFile(csvPath.substr(0, slash),
+                                  click_race::PageFileName(std::wstring_view(csvPath).substr(slash + 1)),
                                   click_race::SessionPage(strokes, summary, heading));
 }
 

@@ -15,7 +15,8 @@ namespace shell {
 // Writes the page of `strokes` to the folder of `csvPath` under the CSV's name with ".html"
 // (or the first free "name (n).html"). `heading` gives all but the gauge's texts, which come from
 // `reading` as the gauge shows them, with the user's decimal separator.
-win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::CsvStrokeRow>& strokes,
+win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath,
+                                       const std::vector<click_race::CsvStrokeRow>& strokes,
                                        const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
                                        click_race::PageHeading heading, wchar_t decimalSeparator);
 

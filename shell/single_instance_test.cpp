@@ -134,7 +134,8 @@ TEST_F(SingleInstance, SecondStartRestoresTheMinimisedFirstWindowAndBringsItForw
   EXPECT_TRUE(second.anotherRunning);
   EXPECT_FALSE(second.mutex);
   EXPECT_TRUE(pump.Until([&] { return !IsIconic(window.Handle()); })) << "the first window stays minimised";
-  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
+  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); }))
+      << "the first window is not in front";
   // The second start kept no handle to the name: it goes with the first instance.
   first.reset();
   EXPECT_FALSE(NameTaken(names_.mutex));
@@ -150,7 +151,8 @@ TEST_F(SingleInstance, SecondStartBringsTheFirstWindowInFrontOfAnother) {
 
   const shell::InstanceClaim second = shell::ClaimInstanceOrForward(names_, 3000ms);
   EXPECT_TRUE(second.anotherRunning);
-  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); })) << "the first window is not in front";
+  EXPECT_TRUE(pump.Until([&] { return GetForegroundWindow() == window.Handle(); }))
+      << "the first window is not in front";
 }
 
 TEST_F(SingleInstance, SecondStartWaitsBrieflyForAFirstWindowNotUpYet) {

@@ -78,8 +78,10 @@ double PaintGauge(const TMainForm& form) {
 // every press settles at once (no raw input is registered), as the window takes it over.
 void Report(const char* when, std::vector<double> hook, std::vector<double> take, std::vector<double> paint,
             std::vector<double> gauge) {
-  std::printf("%-22s hook, stamp to hand-over: median %5.2f us, p99 %5.2f us | window, stroke to row, statistics and gauge: median %6.2f us\n",
-              when, Median(hook), Percentile(hook, 0.99), Median(take));
+  std::printf(
+      "%-22s hook, stamp to hand-over: median %5.2f us, p99 %5.2f us | window, stroke to row, statistics and gauge: "
+      "median %6.2f us\n",
+      when, Median(hook), Percentile(hook, 0.99), Median(take));
   std::printf("%-22s table paint: median %7.1f us | gauge paint: median %7.1f us\n", "", Median(paint), Median(gauge));
 }
 
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
   std::snprintf(label, sizeof label, "rows %d-%d:", rows - 199, rows);
   Report(label, lastHook, windowTake, paint, gauge);
   std::printf("memory: %.1f bytes per row (private bytes over %d rows)\n",
-              static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled), form.StrokeCount() - 200 - filled);
+              static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled),
+              form.StrokeCount() - 200 - filled);
   std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Stamping().Dropped()));
   form.Close();
   return 0;

@@ -44,7 +44,8 @@ class VersionInfo {
   const VS_FIXEDFILEINFO* Fixed() const {
     void* value = nullptr;
     UINT length = 0;
-    if (!Found() || !VerQueryValueW(block_.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO)) return nullptr;
+    if (!Found() || !VerQueryValueW(block_.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+      return nullptr;
     return static_cast<const VS_FIXEDFILEINFO*>(value);
   }
   // A value of the string table of the first translation the resource lists; empty when absent.
@@ -74,7 +75,8 @@ class VersionInfo {
 
 // The exe's own manifest (RT_MANIFEST, id 1), as the loader reads it.
 std::string ManifestOf(const std::wstring& path) {
-  const win32::UniqueModule image(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  const win32::UniqueModule image(
+      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   if (!image) return {};
   const HRSRC found = FindResourceW(image.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
   const HGLOBAL loaded = found ? LoadResource(image.get(), found) : nullptr;
@@ -163,18 +165,21 @@ TEST_F(ShippedExe, VersionResourceAgreesWithTheWindowsVersionLabel) {
 
 TEST_F(ShippedExe, ManifestDeclaresTheSupportedSystems) {
   // The published ids of Windows 7, 8, 8.1, and 10 and 11.
-  const std::set<std::string> expected{"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
-                                       "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"};
+  const std::set<std::string> expected{
+      "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+      "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"};
   std::set<std::string> declared;
   const std::string compatibility = TextOf(manifest_, "application");
   for (size_t at = compatibility.find("<supportedOS "); at != std::string::npos;
        at = compatibility.find("<supportedOS ", at + 1)) {
     std::string id = AttributeOf(compatibility.substr(at, compatibility.find('>', at) + 1 - at), "Id");
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     declared.insert(id);
   }
   EXPECT_EQ(declared, expected);
-  EXPECT_NE(FirstElement(manifest_, "compatibility").find("urn:schemas-microsoft-com:compatibility.v1"), std::string::npos);
+  EXPECT_NE(FirstElement(manifest_, "compatibility").find("urn:schemas-microsoft-com:compatibility.v1"),
+            std::string::npos);
 }
 
 // Per-monitor awareness, version 2 where the system has it, with the fallbacks older systems read,

@@ -25,7 +25,8 @@ skin::DisplayScale WindowDisplayScale(HWND window) {
   using DpiForWindow = UINT(WINAPI*)(HWND);
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   const auto dpiForWindow =
-      user32 ? reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow"))) : nullptr;
+      user32 ? reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
+             : nullptr;
   return ScaleForDpi(dpiForWindow ? static_cast<int>(dpiForWindow(window)) : 0);
 }
 

@@ -10,21 +10,24 @@
 namespace shell {
 
 const UiTexts& TextsFor(bool isChinese) {
-  static const UiTexts kChinese{L"测试鼠标击发速度", L"Bitmap_Chinese",     L"Bitmap_Cancel",
-                                L"F1键：开始测试",   L"F2键：停止测试",     L"ESC键：离开测试程式",
-                                L"版本：V1.3",       L"https://www.sarnevo.example/zh/"};
-  static const UiTexts kEnglish{L"Sarnevo",   L"Bitmap_English", L"Bitmap_Cancel2",
-                                L"F1: Start", L"F2: Stop",       L"ESC: Exit Software",
-                                L"Version:V1.2", L"https://www.sarnevo.example/en/"};
+  static const UiTexts kChinese{
+      L"测试鼠标击发速度", L"Bitmap_Chinese",      L"Bitmap_Cancel", L"F1键：开始测试",
+      L"F2键：停止测试",   L"ESC键：离开测试程式", L"版本：V1.3",    L"https://www.sarnevo.example/zh/"};
+  static const UiTexts kEnglish{
+      L"Sarnevo",  L"Bitmap_English",     L"Bitmap_Cancel2", L"F1: Start",
+      L"F2: Stop", L"ESC: Exit Software", L"Version:V1.2",   L"https://www.sarnevo.example/en/"};
   return isChinese ? kChinese : kEnglish;
 }
 
 std::wstring_view VerdictWord(click_race::StrokeVerdict verdict, bool isChinese) {
   using click_race::StrokeVerdict;
   switch (verdict) {
-    case StrokeVerdict::LeftFaster: return isChinese ? L"左鍵較快" : L"A";
-    case StrokeVerdict::RightFaster: return isChinese ? L"右鍵較快" : L"B";
-    case StrokeVerdict::CollisionFailed: break;
+    case StrokeVerdict::LeftFaster:
+      return isChinese ? L"左鍵較快" : L"A";
+    case StrokeVerdict::RightFaster:
+      return isChinese ? L"右鍵較快" : L"B";
+    case StrokeVerdict::CollisionFailed:
+      break;
   }
   return isChinese ? L"碰撞失敗" : L"Failed";
 }
@@ -62,7 +65,8 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, bool i
 
 std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, bool isChinese) {
   if (isChinese) {
-    return L"漏接 " + std::to_wstring(count) + (hookRestored ? L" 次按鍵，已重新安裝滑鼠攔截" : L" 次按鍵，無法重新安裝滑鼠攔截");
+    return L"漏接 " + std::to_wstring(count) +
+           (hookRestored ? L" 次按鍵，已重新安裝滑鼠攔截" : L" 次按鍵，無法重新安裝滑鼠攔截");
   }
   return std::to_wstring(count) + (count == 1 ? L" press missed" : L" presses missed") +
          (hookRestored ? L": hook reinstalled" : L": the hook could not be put back");
@@ -70,7 +74,8 @@ std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, bool isCh
 
 std::wstring DroppedEventsLine(std::uint64_t count, bool isChinese) {
   if (isChinese) return L"視窗處理不及，遺失 " + std::to_wstring(count) + L" 筆按鍵事件";
-  return std::to_wstring(count) + (count == 1 ? L" input event lost" : L" input events lost") + L": the window fell behind";
+  return std::to_wstring(count) + (count == 1 ? L" input event lost" : L" input events lost") +
+         L": the window fell behind";
 }
 
 std::wstring RunStoppedLine(bool isChinese) {
@@ -88,12 +93,14 @@ std::wstring RunNotKeptLine(bool isChinese) {
 std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese) {
   std::wstring text;
   if (failure == RunFailure::NoStampingThread) {
-    text = isChinese ? L"無法啟動計時執行緒，測試未開始。" : L"The timing thread could not be started: no test was started.";
+    text = isChinese ? L"無法啟動計時執行緒，測試未開始。"
+                     : L"The timing thread could not be started: no test was started.";
   } else if (failure == RunFailure::PinOffScreen) {
     text = isChinese ? L"視窗的打點位置不在螢幕上，請將視窗移回螢幕內再開始測試。"
                      : L"The window's strike point is off the screen: move the window onto the screen and start again.";
   } else {
-    text = isChinese ? L"無法安裝滑鼠攔截，測試未開始。" : L"The mouse hook could not be installed: no test was started.";
+    text =
+        isChinese ? L"無法安裝滑鼠攔截，測試未開始。" : L"The mouse hook could not be installed: no test was started.";
   }
   if (!reason.empty()) text += L"\n" + std::wstring(reason);
   return text;
@@ -136,7 +143,8 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese
     const wchar_t* mouse = *reading.leader == click_race::Mouse::A ? L"A" : L"B";
     const std::wstring wins = std::to_wstring(reading.leaderWins);
     texts.summary = (isChinese ? std::wstring(L"滑鼠") + mouse + L"較快：" + of + L" 次中 " + wins + L" 次"
-                               : std::wstring(mouse) + L" faster in " + wins + L" of " + of) + p;
+                               : std::wstring(mouse) + L" faster in " + wins + L" of " + of) +
+                    p;
   }
   return texts;
 }
@@ -158,7 +166,8 @@ std::wstring SavedLine(std::wstring_view fileName, bool isChinese) {
 }
 
 std::wstring SelfCheckRunningLine(bool isChinese) {
-  return isChinese ? L"自我檢測中：程式自行點擊，請勿操作滑鼠" : L"Self-check: the tool is clicking, hands off the mice";
+  return isChinese ? L"自我檢測中：程式自行點擊，請勿操作滑鼠"
+                   : L"Self-check: the tool is clicking, hands off the mice";
 }
 
 std::wstring SelfCheckNeedsNoRunLine(bool isChinese) {
@@ -172,10 +181,11 @@ std::wstring SelfCheckLine(const click_race::SelfCheckResult& result, bool isChi
   }
   const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
   if (isChinese) {
-    return L"自我檢測：誤差中位 " + fixed2(*result.medianErrorMs) + L" ms，p90 " + fixed2(*result.p90ErrorMs) + L" ms（" + pairs + L"）";
+    return L"自我檢測：誤差中位 " + fixed2(*result.medianErrorMs) + L" ms，p90 " + fixed2(*result.p90ErrorMs) +
+           L" ms（" + pairs + L"）";
   }
-  return L"Self-check: error " + fixed2(*result.medianErrorMs) + L" ms median, " + fixed2(*result.p90ErrorMs) + L" ms p90 (" +
-         pairs + L")";
+  return L"Self-check: error " + fixed2(*result.medianErrorMs) + L" ms median, " + fixed2(*result.p90ErrorMs) +
+         L" ms p90 (" + pairs + L")";
 }
 
 std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChinese) {
@@ -188,7 +198,8 @@ std::wstring ChatterLine(std::uint32_t mouseA, std::uint32_t mouseB, bool isChin
 std::wstring PendingRowsLine(std::size_t rows, bool isChinese) {
   const std::wstring count = std::to_wstring(rows);
   if (isChinese) return L"其中 " + count + L" 次撞擊尚待裝置確認（pending）";
-  return count + (rows == 1 ? L" stroke still waiting for its mice: saved as pending" : L" strokes still waiting for their mice: saved as pending");
+  return count + (rows == 1 ? L" stroke still waiting for its mice: saved as pending"
+                            : L" strokes still waiting for their mice: saved as pending");
 }
 
 std::wstring NothingToSaveLine(bool isChinese) { return isChinese ? L"尚無撞擊可儲存" : L"No strokes to save yet"; }

@@ -52,13 +52,15 @@ TEST(FlagTexts, BothLanguages) {
     EXPECT_EQ(FlagMark(c.flags, c.chinese), c.mark);
     EXPECT_EQ(FlagWords(c.flags, c.chinese), c.words);
   }
-  EXPECT_EQ(SelfCheckLine({40, 39, 0.214, 0.36}, false, L'.'), L"Self-check: error 0.21 ms median, 0.36 ms p90 (39/40)");
+  EXPECT_EQ(SelfCheckLine({40, 39, 0.214, 0.36}, false, L'.'),
+            L"Self-check: error 0.21 ms median, 0.36 ms p90 (39/40)");
   EXPECT_EQ(SelfCheckLine({40, 40, 0.5, 1.25}, false, L','), L"Self-check: error 0,50 ms median, 1,25 ms p90 (40/40)");
   EXPECT_EQ(SelfCheckLine({40, 0, std::nullopt, std::nullopt}, false, L'.'), L"Self-check: no stroke came back (0/40)");
   EXPECT_EQ(SelfCheckLine({40, 40, 0.2, 0.3}, true, L'.'),
             L"\u81EA\u6211\u6AA2\u6E2C\uFF1A\u8AA4\u5DEE\u4E2D\u4F4D 0.20 ms\uFF0Cp90 0.30 ms\uFF0840/40\uFF09");
   EXPECT_EQ(ChatterLine(2, 0, false), L"Switch chatter: A 2, B 0");
-  EXPECT_EQ(ChatterLine(0, 1, true), L"\u6309\u9375\u9023\u64CA\uFF1A\u6ED1\u9F20A 0 \u6B21\u3001\u6ED1\u9F20B 1 \u6B21");
+  EXPECT_EQ(ChatterLine(0, 1, true),
+            L"\u6309\u9375\u9023\u64CA\uFF1A\u6ED1\u9F20A 0 \u6B21\u3001\u6ED1\u9F20B 1 \u6B21");
   EXPECT_EQ(PendingRowsLine(1, false), L"1 stroke still waiting for its mice: saved as pending");
   EXPECT_EQ(PendingRowsLine(3, false), L"3 strokes still waiting for their mice: saved as pending");
   EXPECT_EQ(MissedPressesLine(1, true, false), L"1 press missed: hook reinstalled");
@@ -70,8 +72,9 @@ TEST(FlagTexts, BothLanguages) {
   EXPECT_EQ(MiceLine(L"046D:C08B", L"1532:0084", false), L"Mouse A: 046D:C08B   Mouse B: 1532:0084");
 }
 
-click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader, std::uint32_t leaderWins,
-                                 double margin, double low, double high, double p, double log10p) {
+click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader,
+                                 std::uint32_t leaderWins, double margin, double low, double high, double p,
+                                 double log10p) {
   click_race::GaugeReading reading;
   reading.strokes = strokes;
   reading.leader = leader;
@@ -92,28 +95,54 @@ TEST(GaugeTexts, WaitForAnIntervalThenAnswerInBothLanguages) {
     bool chinese;
     GaugeTexts texts;
   } cases[] = {
-      {"no stroke", Reading(0, std::nullopt, 0, 0, 0, 0, 1, 1), false, {true, L"waiting", L"", L"0 of 6 valid strokes"}},
-      {"five strokes", Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2), false, {true, L"waiting", L"", L"5 of 6 valid strokes"}},
-      {"five strokes, Chinese", Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2), true,
+      {"no stroke",
+       Reading(0, std::nullopt, 0, 0, 0, 0, 1, 1),
+       false,
+       {true, L"waiting", L"", L"0 of 6 valid strokes"}},
+      {"five strokes",
+       Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2),
+       false,
+       {true, L"waiting", L"", L"5 of 6 valid strokes"}},
+      {"five strokes, Chinese",
+       Reading(5, Mouse::A, 5, 0, 0, 0, 0.0625, -1.2),
+       true,
        {true, L"\u7B49\u5F85\u4E2D", L"", L"\u6709\u6548\u649E\u64CA 5\uFF0F6 \u6B21"}},
-      {"A leads", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), false,
+      {"A leads",
+       Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51),
+       false,
        {false, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 38 of 50 \u00B7 p = 0.00031"}},
-      {"B leads far", Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0), false,
+      {"B leads far",
+       Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0),
+       false,
        {false, L"B 1.00 ms", L"95%: 0.90 to 1.10 ms", L"B faster in 1500 of 2000 \u00B7 p < 0.0001"}},
-      {"even", Reading(6, std::nullopt, 0, 0, -1.5, 1.5, 1, 0), false,
+      {"even",
+       Reading(6, std::nullopt, 0, 0, -1.5, 1.5, 1, 0),
+       false,
        {false, L"even", L"95%: -1.50 to 1.50 ms", L"A and B even in 6 \u00B7 p = 1"}},
-      {"even, Chinese", Reading(6, std::nullopt, 0, 0, -1.5, 1.5, 1, 0), true,
-       {false, L"\u5E73\u624B", L"95%: -1.50 \u81F3 1.50 ms", L"\u6ED1\u9F20A\u8207B\u4E0D\u5206\u52DD\u8CA0\uFF0C\u5171 6 \u6B21 \u00B7 p = 1"}},
+      {"even, Chinese",
+       Reading(6, std::nullopt, 0, 0, -1.5, 1.5, 1, 0),
+       true,
+       {false, L"\u5E73\u624B", L"95%: -1.50 \u81F3 1.50 ms",
+        L"\u6ED1\u9F20A\u8207B\u4E0D\u5206\u52DD\u8CA0\uFF0C\u5171 6 \u6B21 \u00B7 p = 1"}},
       // Equal wins: the median says who is ahead.
-      {"equal wins, B's median", Reading(8, std::nullopt, 0, -0.75, -2, 1, 1, 0), false,
+      {"equal wins, B's median",
+       Reading(8, std::nullopt, 0, -0.75, -2, 1, 1, 0),
+       false,
        {false, L"B 0.75 ms", L"95%: -2.00 to 1.00 ms", L"A and B even in 8 \u00B7 p = 1"}},
-      {"a median that shows as zero", Reading(9, Mouse::A, 5, 0.004, -1, 1, 1, 0), false,
+      {"a median that shows as zero",
+       Reading(9, Mouse::A, 5, 0.004, -1, 1, 1, 0),
+       false,
        {false, L"even", L"95%: -1.00 to 1.00 ms", L"A faster in 5 of 9 \u00B7 p = 1"}},
-      {"B leads, Chinese", Reading(2000, Mouse::B, 1500, 1.06, 0.9, 1.1, 0, -120.0), true,
+      {"B leads, Chinese",
+       Reading(2000, Mouse::B, 1500, 1.06, 0.9, 1.1, 0, -120.0),
+       true,
        {false, L"\u6ED1\u9F20B\u5FEB 1.06 ms", L"95%: 0.90 \u81F3 1.10 ms",
         L"\u6ED1\u9F20B\u8F03\u5FEB\uFF1A2000 \u6B21\u4E2D 1500 \u6B21 \u00B7 p < 0.0001"}},
-      {"A leads, Chinese", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), true,
-       {false, L"\u6ED1\u9F20A\u5FEB 3.27 ms", L"95%: 2.10 \u81F3 4.35 ms", L"\u6ED1\u9F20A\u8F03\u5FEB\uFF1A50 \u6B21\u4E2D 38 \u6B21 \u00B7 p = 0.00031"}},
+      {"A leads, Chinese",
+       Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51),
+       true,
+       {false, L"\u6ED1\u9F20A\u5FEB 3.27 ms", L"95%: 2.10 \u81F3 4.35 ms",
+        L"\u6ED1\u9F20A\u8F03\u5FEB\uFF1A50 \u6B21\u4E2D 38 \u6B21 \u00B7 p = 0.00031"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,11 +163,17 @@ TEST(GaugeTexts, FiguresTakeTheDecimalSeparator) {
     wchar_t separator;
     GaugeTexts texts;
   } cases[] = {
-      {"comma", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), L',',
+      {"comma",
+       Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51),
+       L',',
        {false, L"A 3,27 ms", L"95%: 2,10 to 4,35 ms", L"A faster in 38 of 50 \u00B7 p = 0,00031"}},
-      {"comma, p below the floor", Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0), L',',
+      {"comma, p below the floor",
+       Reading(2000, Mouse::B, 1500, 1.005, 0.9, 1.1, 0, -120.0),
+       L',',
        {false, L"B 1,00 ms", L"95%: 0,90 to 1,10 ms", L"B faster in 1500 of 2000 \u00B7 p < 0,0001"}},
-      {"point", Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51), L'.',
+      {"point",
+       Reading(50, Mouse::A, 38, 3.2735, 2.1, 4.349, 0.000305864, -3.51),
+       L'.',
        {false, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 38 of 50 \u00B7 p = 0.00031"}},
   };
   for (const auto& c : cases) {

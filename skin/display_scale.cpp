@@ -20,7 +20,9 @@ int DisplayScale::Edge(int x) const {
 
 int DisplayScale::Length(int n) const { return n < 0 ? -Edge(-n) : Edge(n); }
 
-PixelRect DisplayScale::Rect(const PixelRect& r) const { return {Edge(r.Left), Edge(r.Top), Edge(r.Right), Edge(r.Bottom)}; }
+PixelRect DisplayScale::Rect(const PixelRect& r) const {
+  return {Edge(r.Left), Edge(r.Top), Edge(r.Right), Edge(r.Bottom)};
+}
 
 std::vector<PixelRect> DisplayScale::Rects(std::span<const PixelRect> rects) const {
   std::vector<PixelRect> scaled;

@@ -34,19 +34,42 @@ struct EdgeCase {
 TEST(DisplayScale, EdgesRoundHalfUp) {
   const EdgeCase cases[] = {
       // 100 %: unchanged, negatives too.
-      {96, 0, 0}, {96, 1, 1}, {96, 812, 812}, {96, 813, 813}, {96, -13, -13},
+      {96, 0, 0},
+      {96, 1, 1},
+      {96, 812, 812},
+      {96, 813, 813},
+      {96, -13, -13},
       // 125 %: 813 * 1.25 = 1016.25, 2 * 1.25 = 2.5 rounds up, -2.5 rounds up to -2.
-      {120, 813, 1016}, {120, 553, 691}, {120, 2, 3}, {120, 1, 1}, {120, -2, -2}, {120, -13, -16},
+      {120, 813, 1016},
+      {120, 553, 691},
+      {120, 2, 3},
+      {120, 1, 1},
+      {120, -2, -2},
+      {120, -13, -16},
       // 150 %: 813 * 1.5 = 1219.5 rounds up.
-      {144, 813, 1220}, {144, 553, 830}, {144, 1, 2}, {144, 100, 150}, {144, 300, 450}, {144, -1, -1},
+      {144, 813, 1220},
+      {144, 553, 830},
+      {144, 1, 2},
+      {144, 100, 150},
+      {144, 300, 450},
+      {144, -1, -1},
       // 200 %.
-      {192, 813, 1626}, {192, 553, 1106}, {192, 37, 74},
+      {192, 813, 1626},
+      {192, 553, 1106},
+      {192, 37, 74},
       // 175 %: 813 * 1.75 = 1422.75.
-      {168, 813, 1423}, {168, 553, 968}, {168, 2, 4}, {168, 1, 2},
+      {168, 813, 1423},
+      {168, 553, 968},
+      {168, 2, 4},
+      {168, 1, 2},
       // 110 %: 813 * 1.1041666 = 897.69.
-      {106, 813, 898}, {106, 553, 611}, {106, 5, 6},
+      {106, 813, 898},
+      {106, 553, 611},
+      {106, 5, 6},
       // 300 %.
-      {288, 813, 2439}, {288, 553, 1659}, {288, -11, -33},
+      {288, 813, 2439},
+      {288, 553, 1659},
+      {288, -11, -33},
   };
   for (const EdgeCase& c : cases) {
     EXPECT_EQ(At(c.dpi).Edge(c.x), c.edge) << "dpi " << c.dpi << " x " << c.x;
@@ -78,7 +101,8 @@ TEST(DisplayScale, EdgeGrowsByAtLeastOnePerPixel) {
 TEST(DisplayScale, ArtworkIsTheNearestDrawnScaleAtOrAbove) {
   const struct {
     int dpi, artwork;
-  } cases[] = {{96, 96}, {106, 120}, {120, 120}, {121, 144}, {144, 144}, {168, 192}, {192, 192}, {288, 192}, {480, 192}};
+  } cases[] = {{96, 96},   {106, 120}, {120, 120}, {121, 144}, {144, 144},
+               {168, 192}, {192, 192}, {288, 192}, {480, 192}};
   for (const auto& c : cases) EXPECT_EQ(At(c.dpi).ArtworkDpi(), c.artwork) << c.dpi;
 }
 
@@ -111,7 +135,8 @@ TEST(DisplayScale, ScaledOutlineIsWhatItsMaskScansTo) {
       ASSERT_LE(r.Bottom, height) << dpi;
       for (int y = r.Top; y < r.Bottom; ++y) {
         for (int x = r.Left; x < r.Right; ++x) {
-          ASSERT_FALSE(inside[static_cast<std::size_t>(y) * width + x]) << "overlap at " << dpi << ": " << x << "," << y;
+          ASSERT_FALSE(inside[static_cast<std::size_t>(y) * width + x])
+              << "overlap at " << dpi << ": " << x << "," << y;
           inside[static_cast<std::size_t>(y) * width + x] = true;
         }
       }

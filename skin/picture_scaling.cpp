@@ -31,7 +31,9 @@ std::vector<Taps> AreaTaps(int from, int to) {
 
 using Channels = std::array<double, 3>;
 
-Channels Split(std::uint32_t rgb) { return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)}; }
+Channels Split(std::uint32_t rgb) {
+  return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)};
+}
 
 std::uint32_t Join(const Channels& c) {
   std::uint32_t rgb = 0;
@@ -127,7 +129,8 @@ Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale&
   if (!source.Valid() || frameCount <= 0 || source.width < frameCount) return {};
   const int frameWidth = source.width / frameCount, scaledFrame = scale.Edge(frameWidth);
   const int height = scale.Edge(source.height);
-  Pixels out{scaledFrame * frameCount, height, std::vector<std::uint32_t>(static_cast<std::size_t>(scaledFrame) * frameCount * height)};
+  Pixels out{scaledFrame * frameCount, height,
+             std::vector<std::uint32_t>(static_cast<std::size_t>(scaledFrame) * frameCount * height)};
   for (int f = 0; f < frameCount; ++f) {
     Pixels frame{frameWidth, source.height, {}};
     frame.rgb.reserve(static_cast<std::size_t>(frameWidth) * source.height);
@@ -140,7 +143,8 @@ Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale&
       const int sourceY = NearestSource(y, source.height, height);
       for (int x = 0; x < scaledFrame; ++x) {
         const bool keyed = frame.At(NearestSource(x, frameWidth, scaledFrame), sourceY) == key;
-        out.rgb[static_cast<std::size_t>(y) * out.width + f * scaledFrame + x] = keyed ? key : NotKey(averaged.At(x, y), key);
+        out.rgb[static_cast<std::size_t>(y) * out.width + f * scaledFrame + x] =
+            keyed ? key : NotKey(averaged.At(x, y), key);
       }
     }
   }

@@ -23,8 +23,8 @@ TEST(PictureScaling, AreaFilterAveragesWhatEachPixelCovers) {
     int width;
     std::vector<std::uint32_t> expected;
   } cases[] = {
-      {4, {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}},  // same size: unchanged
-      {2, {0x808080, 0x808080}},                      // halved: each pixel is the mean of two
+      {4, {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}},              // same size: unchanged
+      {2, {0x808080, 0x808080}},                                  // halved: each pixel is the mean of two
       {8, {0, 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0xFFFFFF, 0xFFFFFF}},  // doubled: every pixel twice, no blur
       // 125 %: each new pixel covers 0.8 of a source pixel; the second is a quarter black, three
       // quarters white.
@@ -53,9 +53,11 @@ TEST(PictureScaling, BadSizesGiveAnEmptyPicture) {
 
 TEST(PictureScaling, KeyTakesTheNearestColourOfItsRow) {
   constexpr std::uint32_t K = 0xF5FFFF;
-  const Pixels source = Make(6, 2, {K, K, 0x10, 0x20, K, K,  //
-                                    K, K, K, K, K, K});
-  EXPECT_EQ(SpreadOverKey(source, K).rgb, (std::vector<std::uint32_t>{0x10, 0x10, 0x10, 0x20, 0x20, 0x20, K, K, K, K, K, K}));
+  const Pixels source = Make(6, 2,
+                             {K, K, 0x10, 0x20, K, K,  //
+                              K, K, K, K, K, K});
+  EXPECT_EQ(SpreadOverKey(source, K).rgb,
+            (std::vector<std::uint32_t>{0x10, 0x10, 0x10, 0x20, 0x20, 0x20, K, K, K, K, K, K}));
 }
 
 // The committed backgrounds at each scale: exactly the mask outside the scaled outline, never the
@@ -71,8 +73,9 @@ TEST(PictureScaling, BackgroundMasksFollowTheScaledOutline) {
       ASSERT_EQ(scaled.width, scale.Edge(kOutlineWidth)) << name << " " << dpi;
       ASSERT_EQ(scaled.height, scale.Edge(kOutlineHeight)) << name << " " << dpi;
       std::vector<PixelRun> runs;
-      ScanRunsWithKey(scale.Edge(kOutlineScanWidth), scaled.height, kBackgroundMaskColour,
-                      [&](int x, int y) { return scaled.At(x, y); }, [&](const PixelRun& run) { runs.push_back(run); });
+      ScanRunsWithKey(
+          scale.Edge(kOutlineScanWidth), scaled.height, kBackgroundMaskColour,
+          [&](int x, int y) { return scaled.At(x, y); }, [&](const PixelRun& run) { runs.push_back(run); });
       EXPECT_EQ(RunsToBands(runs), scale.Rects(WindowOutline())) << name << " " << dpi;
       if (dpi == 96) {
         EXPECT_EQ(scaled.rgb, source.rgb) << name;
@@ -85,8 +88,9 @@ TEST(PictureScaling, BackgroundMasksFollowTheScaledOutline) {
 TEST(PictureScaling, StripFramesKeepTheirKeyByNearestPixel) {
   constexpr std::uint32_t K = 0x00FF00;
   // Two frames of 2 x 2, a column left over.
-  const Pixels strip = Make(5, 2, {K, 0x800000, 0x00FF00, 0x0000FF, 7,  //
-                                   K, 0x800000, 0x00FF00, 0x0000FF, 7});
+  const Pixels strip = Make(5, 2,
+                            {K, 0x800000, 0x00FF00, 0x0000FF, 7,  //
+                             K, 0x800000, 0x00FF00, 0x0000FF, 7});
   const Pixels doubled = ScaleKeyedStrip(strip, 2, At(192));
   ASSERT_EQ(doubled.width, 8);
   ASSERT_EQ(doubled.height, 4);
@@ -95,7 +99,7 @@ TEST(PictureScaling, StripFramesKeepTheirKeyByNearestPixel) {
     EXPECT_EQ(doubled.At(1, y), K);
     EXPECT_EQ(doubled.At(2, y), 0x800000u);  // the key's colour is not averaged into the edge
     EXPECT_EQ(doubled.At(3, y), 0x800000u);
-    EXPECT_EQ(doubled.At(4, y), K);          // the second frame's own top-left colour
+    EXPECT_EQ(doubled.At(4, y), K);  // the second frame's own top-left colour
     EXPECT_EQ(doubled.At(7, y), 0x0000FFu);
   }
   EXPECT_EQ(ScaleKeyedStrip(strip, 2, At(96)).width, 4);
@@ -112,7 +116,8 @@ TEST(PictureScaling, CommittedStripsKeepTheirFrameCountAndKey) {
       ASSERT_EQ(scaled.width, 4 * scale.Edge(source.width / 4)) << name << " " << dpi;
       ASSERT_EQ(scaled.height, scale.Edge(source.height)) << name << " " << dpi;
       const int frame = scaled.width / 4;
-      for (int f = 0; f < 4; ++f) EXPECT_EQ(scaled.At(f * frame, 0), source.At(f * (source.width / 4), 0)) << name << " " << dpi;
+      for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(scaled.At(f * frame, 0), source.At(f * (source.width / 4), 0)) << name << " " << dpi;
     }
   }
 }

@@ -33,8 +33,9 @@ TEST(Pictures, ChineseBackgroundGivesExactlyTheStoredOutline) {
   ASSERT_EQ(chinese.Width, kOutlineWidth);
   ASSERT_EQ(chinese.Height, kOutlineHeight);
   std::vector<PixelRun> runs;
-  ScanRunsWithKey(kOutlineScanWidth, chinese.Height, kBackgroundMaskColour,
-                  [&](int x, int y) { return chinese.At(x, y); }, [&](const PixelRun& run) { runs.push_back(run); });
+  ScanRunsWithKey(
+      kOutlineScanWidth, chinese.Height, kBackgroundMaskColour, [&](int x, int y) { return chinese.At(x, y); },
+      [&](const PixelRun& run) { runs.push_back(run); });
   const std::vector<PixelRect> bands = RunsToBands(runs);
   const auto outline = WindowOutline();
   EXPECT_EQ(bands, std::vector<PixelRect>(outline.begin(), outline.end()));

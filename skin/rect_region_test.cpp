@@ -25,7 +25,11 @@ TEST(RectRegionTest, TheRegionIsTheUnionOfTheRectangles) {
        {{0, 0}, {2, 0}, {5, 0}, {7, 0}, {1, 1}, {6, 1}},
        {{3, 0}, {4, 0}, {8, 0}, {0, 1}, {7, 1}, {0, 2}}},
       // An outline away from the origin: the box is the rectangles', not the origin's.
-      {"AwayFromOrigin", {{100, 50, 120, 60}, {90, 60, 130, 70}}, {90, 50, 130, 70}, {{100, 50}, {90, 69}}, {{95, 55}, {89, 65}}},
+      {"AwayFromOrigin",
+       {{100, 50, 120, 60}, {90, 60, 130, 70}},
+       {90, 50, 130, 70},
+       {{100, 50}, {90, 69}},
+       {{95, 55}, {89, 65}}},
   };
   std::vector<unsigned char> buffer;  // shared by the cases, as a repeated build shares it
   for (const RegionCase& c : cases) {

@@ -8,11 +8,9 @@
 
 namespace skin {
 
-RegionBuilder::RegionBuilder()
-    : ShapeRegion(CreateRectRgn(0, 0, 0, 0)), RunRegion(CreateRectRgn(0, 0, 0, 0)) {}
+RegionBuilder::RegionBuilder() : ShapeRegion(CreateRectRgn(0, 0, 0, 0)), RunRegion(CreateRectRgn(0, 0, 0, 0)) {}
 
-bool RegionBuilder::CutFrame(SkinBitmap& target, const SkinBitmap& strip, int frameCount,
-                                          int frameIndex) {
+bool RegionBuilder::CutFrame(SkinBitmap& target, const SkinBitmap& strip, int frameCount, int frameIndex) {
   const auto frame = FrameOfStrip(strip.Width(), strip.Height(), frameCount, frameIndex);
   if (!frame || !target.IsValid() || !strip.IsValid()) return false;
   if (target.Width() != frame->Width || target.Height() != frame->Height) {
@@ -43,8 +41,9 @@ void RegionBuilder::BuildShape(const SkinBitmap& canvas, RegionBuild build) {
   }
 
   runs_.clear();
-  ScanRuns(width, height, pixelAt,
-           [&](const PixelRun& run) { runs_.push_back(RECT{run.Start, run.Y, run.End, run.Y + 1}); });
+  ScanRuns(width, height, pixelAt, [&](const PixelRun& run) {
+    runs_.push_back(RECT{run.Start, run.Y, run.End, run.Y + 1});
+  });
   if (runs_.empty()) return;
   const win32::UniqueRegion built = RegionFromRects(runs_, regionData_);
   // Should the system refuse the data, an empty shape must not be taken for the picture's shape.

@@ -14,8 +14,7 @@ std::vector<PixelRect> RunsToBands(const std::vector<PixelRun>& runs) {
     while (rowEnd < runs.size() && runs[rowEnd].Y == y) ++rowEnd;
 
     // The row extends the last band when that band ends at this row and has exactly its runs.
-    bool extends = bandBegin < bands.size() && bands[bandBegin].Bottom == y &&
-                   bands.size() - bandBegin == rowEnd - i;
+    bool extends = bandBegin < bands.size() && bands[bandBegin].Bottom == y && bands.size() - bandBegin == rowEnd - i;
     for (std::size_t k = 0; extends && k < rowEnd - i; ++k) {
       const PixelRect& band = bands[bandBegin + k];
       extends = band.Left == runs[i + k].Start && band.Right == runs[i + k].End;

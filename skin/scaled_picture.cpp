@@ -32,7 +32,8 @@ Pixels PixelsOf(HBITMAP bitmap) {
                 std::vector<std::uint32_t>(static_cast<std::size_t>(header.bmWidth) * header.bmHeight)};
   BITMAPINFO info = TopDown32(pixels.width, pixels.height);
   const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
-  if (!dc || GetDIBits(dc.get(), bitmap, 0, pixels.height, pixels.rgb.data(), &info, DIB_RGB_COLORS) != pixels.height) return {};
+  if (!dc || GetDIBits(dc.get(), bitmap, 0, pixels.height, pixels.rgb.data(), &info, DIB_RGB_COLORS) != pixels.height)
+    return {};
   for (std::uint32_t& p : pixels.rgb) p &= 0xFFFFFFu;  // a 32-bit DIB is 0x00RRGGBB in memory
   return pixels;
 }
@@ -50,7 +51,8 @@ win32::UniqueBitmap BitmapOf(const Pixels& pixels) {
 
 win32::UniqueBitmap ScaledBackground(win32::UniqueBitmap picture, const DisplayScale& scale) {
   if (scale.IsBase()) return picture;
-  win32::UniqueBitmap scaled = BitmapOf(ScaleMaskedBackground(PixelsOf(picture.get()), WindowOutline(), kBackgroundMaskColour, scale));
+  win32::UniqueBitmap scaled =
+      BitmapOf(ScaleMaskedBackground(PixelsOf(picture.get()), WindowOutline(), kBackgroundMaskColour, scale));
   return scaled ? std::move(scaled) : std::move(picture);
 }
 

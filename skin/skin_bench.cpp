@@ -42,12 +42,13 @@ const win32::testing::MessagePump pump;
 
 // The same area, rectangle for rectangle.
 bool SameRegion(HRGN a, HRGN b) {
-  return EqualRgn(a, b) && win32::testing::RegionRects<skin::PixelRect>(a) == win32::testing::RegionRects<skin::PixelRect>(b);
+  return EqualRgn(a, b) &&
+         win32::testing::RegionRects<skin::PixelRect>(a) == win32::testing::RegionRects<skin::PixelRect>(b);
 }
 
 bool Measure(HWND host, const wchar_t* name, int iterations) {
-  HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 30, host,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 30, host, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   bool agree = true;
   {
     skin::ButtonSkin skinned(button);
@@ -62,8 +63,9 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
     const double scan = MedianMicros(iterations, [&] {
       int count = 0;
       GdiFlush();
-      skin::ScanRuns(width, height, [&](int x, int y) { return skinned.BackBuffer.Pixel(x, y); },
-                     [&](const skin::PixelRun&) { ++count; });
+      skin::ScanRuns(
+          width, height, [&](int x, int y) { return skinned.BackBuffer.Pixel(x, y); },
+          [&](const skin::PixelRun&) { ++count; });
       if (count < 0) std::abort();
     });
     win32::UniqueRegion shapes[2] = {win32::UniqueRegion(CreateRectRgn(0, 0, 0, 0)),
@@ -89,12 +91,14 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
     const bool same = SameRegion(shapes[0].get(), shapes[1].get());
     agree = same;
     std::printf("%ls frame %d x %d (hover frame: %d rectangles in the region)\n", name, width, height, runs);
-    std::printf("  run by run : RepaintSkin median %8.1f us, region build %8.1f us = %4.1f %% of it; "
-                "with region set %8.1f us\n",
-                repaint[0], build[0], 100.0 * build[0] / repaint[0], changing[0]);
-    std::printf("  one call   : RepaintSkin median %8.1f us, region build %8.1f us = %4.1f %% of it; "
-                "with region set %8.1f us\n",
-                repaint[1], build[1], 100.0 * build[1] / repaint[1], changing[1]);
+    std::printf(
+        "  run by run : RepaintSkin median %8.1f us, region build %8.1f us = %4.1f %% of it; "
+        "with region set %8.1f us\n",
+        repaint[0], build[0], 100.0 * build[0] / repaint[0], changing[0]);
+    std::printf(
+        "  one call   : RepaintSkin median %8.1f us, region build %8.1f us = %4.1f %% of it; "
+        "with region set %8.1f us\n",
+        repaint[1], build[1], 100.0 * build[1] / repaint[1], changing[1]);
     std::printf("  scan alone (pixels to runs, no region calls) %.1f us\n", scan);
     std::printf("  region build run by run / one call = %.2f; RepaintSkin ratio = %.2f; regions identical: %s\n",
                 build[0] / build[1], repaint[0] / repaint[1], same ? "yes" : "NO");

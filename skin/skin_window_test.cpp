@@ -111,8 +111,8 @@ class SkinWindowTest : public testing::Test {
 
   void SetUp() override {
     if (!host_) {
-      host_.reset(CreateWindowExW(0, L"SkinTestHost", L"skin test", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+      host_.reset(CreateWindowExW(0, L"SkinTestHost", L"skin test", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr));
     }
     ASSERT_TRUE(host_);
     button_ = CreateWindowExW(0, L"BUTTON", L"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 80, 30, host_.get(),
@@ -363,8 +363,8 @@ TEST(RegionBuilds, OneCallAndRunByRunGiveIdenticalRegions) {
 
 TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   win32::UniqueWindow window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                             kOutlineWidth, kOutlineHeight, nullptr, nullptr,
-                                             GetModuleHandleW(nullptr), nullptr));
+                                             kOutlineWidth, kOutlineHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                             nullptr));
   ASSERT_TRUE(window);
   win32::UniqueRegion outline = CreateWindowOutlineRegion();
   ASSERT_TRUE(outline);
@@ -374,7 +374,6 @@ TEST(WindowOutline, StoredOutlineBecomesTheWindowRegion) {
   const auto stored = WindowOutline();
   EXPECT_EQ(*region, Rects(stored.begin(), stored.end()));
 }
-
 
 // --- A preview of the skinned window: stored outline, background picture, two skinned buttons ---
 
@@ -507,9 +506,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, SkinnedWindowPreview,
                          testing::Values(PreviewCase{L"Bitmap_Chinese", L"Bitmap_Cancel", "skin_preview_chinese.bmp"},
                                          PreviewCase{L"Bitmap_English", L"Bitmap_Cancel2", "skin_preview_english.bmp"}),
                          [](const testing::TestParamInfo<PreviewCase>& info) {
-                           return std::string(info.param.Screenshot).find("chinese") != std::string::npos
-                                      ? "Chinese"
-                                      : "English";
+                           return std::string(info.param.Screenshot).find("chinese") != std::string::npos ? "Chinese"
+                                                                                                          : "English";
                          });
 
 }  // namespace

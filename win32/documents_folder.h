@@ -23,7 +23,9 @@ inline FolderLookup DocumentsFolder() {
   const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder);
   folder[MAX_PATH - 1] = L'\0';
   if (FAILED(result)) {
-    return {{}, HRESULT_FACILITY(result) == FACILITY_WIN32 ? static_cast<DWORD>(HRESULT_CODE(result)) : ERROR_PATH_NOT_FOUND};
+    return {
+        {},
+        HRESULT_FACILITY(result) == FACILITY_WIN32 ? static_cast<DWORD>(HRESULT_CODE(result)) : ERROR_PATH_NOT_FOUND};
   }
   if (!base::IsFullPath(folder)) return {{}, ERROR_PATH_NOT_FOUND};
   return {folder, 0};

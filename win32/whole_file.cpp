@@ -13,7 +13,8 @@ namespace {
 std::wstring Numbered(std::wstring_view fileName, int n) {
   if (n == 1) return std::wstring(fileName);
   const std::size_t dot = fileName.rfind(L'.');
-  const std::wstring_view stem = fileName.substr(0, dot), extension = dot == std::wstring_view::npos ? L"" : fileName.substr(dot);
+  const std::wstring_view stem = fileName.substr(0, dot),
+                          extension = dot == std::wstring_view::npos ? L"" : fileName.substr(dot);
   return std::wstring(stem) + L" (" + std::to_wstring(n) + L")" + std::wstring(extension);
 }
 

@@ -94,7 +94,8 @@ TEST_P(ForeignTemporaryFile, IsNeitherWrittenNorRemoved) {
   held.clear();
   ASSERT_TRUE(outcome.written) << outcome.error;
   EXPECT_EQ(Content(folder_ + L"\\s.csv"), "text");
-  for (const std::wstring& name : c.names) EXPECT_EQ(Content(folder_ + L"\\" + name), std::filesystem::path(name).string());
+  for (const std::wstring& name : c.names)
+    EXPECT_EQ(Content(folder_ + L"\\" + name), std::filesystem::path(name).string());
   EXPECT_EQ(FilesInFolder(), c.names.size() + 1) << "no temporary file is left";
 }
 
@@ -157,7 +158,8 @@ TEST_F(WholeFileTest, ReplacesTheFileTheCallerHoldsOnlyOnceTheNewOneIsWritten) {
   EXPECT_EQ(outcome.path, path);
   EXPECT_EQ(Content(path), "newer");
   EXPECT_EQ(FilesInFolder(), 1u) << "neither the old file nor a temporary one is left";
-  UniqueFile written(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  UniqueFile written(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   ASSERT_TRUE(GetFileInformationByHandle(written.get(), &information));
   EXPECT_EQ(IdentityOf(information), outcome.identity) << "the identity is the written file's";

@@ -56,7 +56,8 @@ inline void BuildCorrelationWorld(FakeWorld& world) {
   AddHidDevice(world, kAcpiPath, 0x09DA, 0x7777, 0xFFA0, 0xA5, kAcpiId, u"HID\\ACPI_PNP0303\\5&3C4D&0");
   AddHidDevice(world, kCompositePath, 0x09DA, 0x1111, 0xFFA0, 0xA5, kCompositeMi01,
                u"HID\\VID_09DA&PID_1111&MI_01\\7&11&0&0000");
-  AddHidDevice(world, kSinglePath, 0x09DA, 0x2222, 0xFFA0, 0xA5, kSingleId, u"HID\\VID_09DA&PID_2222&COL01\\8&22&0&0000");
+  AddHidDevice(world, kSinglePath, 0x09DA, 0x2222, 0xFFA0, 0xA5, kSingleId,
+               u"HID\\VID_09DA&PID_2222&COL01\\8&22&0&0000");
   AddHidDevice(world, kSingleMousePath, 0x09DA, 0x2222, 0x01, 0x02, kSingleId,
                u"HID\\VID_09DA&PID_2222&COL02\\8&22&0&0001");
 }

@@ -46,9 +46,8 @@ void BM_GetUsbDeviceFromHubWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(count);
   }
   ReportCalls(state, world, count);
-  state.counters["ns/device"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["ns/device"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GetUsbDeviceFromHubWalk)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 

@@ -19,21 +19,40 @@ namespace rhn = usb::root_hub_name;
 namespace dd = usb::device_descriptor;
 namespace dr = usb::descriptor_request;
 
-constexpr const char* kCallNames[kCallCount] = {
-    "CreateFileW",         "CloseHandle",           "DeviceIoControl",
-    "CancelIo",            "LocalAlloc",            "LocalFree",
-    "GetLastError",        "Sleep",                 "SetupDiGetClassDevsW",
-    "SetupDiEnumDeviceInterfaces",                  "SetupDiGetDeviceInterfaceDetailW",
-    "SetupDiDestroyDeviceInfoList",                 "SetupDiEnumDeviceInfo",
-    "SetupDiGetDeviceRegistryPropertyW",            "SetupDiGetDeviceInstanceIdW",
-    "SetupDiSetClassInstallParamsW",                "SetupDiCallClassInstaller",
-    "SetupDiGetDeviceInstallParamsW",
-    "HidD_GetHidGuid",     "HidD_GetAttributes",    "HidD_GetPreparsedData",
-    "HidD_FreePreparsedData", "HidP_GetCaps",       "HidD_GetFeature",
-    "HidD_SetFeature",     "HidD_GetInputReport",   "HidD_SetOutputReport",
-    "CM_Get_Parent",       "CM_Get_Device_ID_Size", "CM_Get_Device_IDW",
-    "CM_Get_Device_ID_List_SizeW",                  "CM_Get_Device_ID_ListW",
-    "RegisterDeviceNotificationW",                  "UnregisterDeviceNotification"};
+constexpr const char* kCallNames[kCallCount] = {"CreateFileW",
+                                                "CloseHandle",
+                                                "DeviceIoControl",
+                                                "CancelIo",
+                                                "LocalAlloc",
+                                                "LocalFree",
+                                                "GetLastError",
+                                                "Sleep",
+                                                "SetupDiGetClassDevsW",
+                                                "SetupDiEnumDeviceInterfaces",
+                                                "SetupDiGetDeviceInterfaceDetailW",
+                                                "SetupDiDestroyDeviceInfoList",
+                                                "SetupDiEnumDeviceInfo",
+                                                "SetupDiGetDeviceRegistryPropertyW",
+                                                "SetupDiGetDeviceInstanceIdW",
+                                                "SetupDiSetClassInstallParamsW",
+                                                "SetupDiCallClassInstaller",
+                                                "SetupDiGetDeviceInstallParamsW",
+                                                "HidD_GetHidGuid",
+                                                "HidD_GetAttributes",
+                                                "HidD_GetPreparsedData",
+                                                "HidD_FreePreparsedData",
+                                                "HidP_GetCaps",
+                                                "HidD_GetFeature",
+                                                "HidD_SetFeature",
+                                                "HidD_GetInputReport",
+                                                "HidD_SetOutputReport",
+                                                "CM_Get_Parent",
+                                                "CM_Get_Device_ID_Size",
+                                                "CM_Get_Device_IDW",
+                                                "CM_Get_Device_ID_List_SizeW",
+                                                "CM_Get_Device_ID_ListW",
+                                                "RegisterDeviceNotificationW",
+                                                "UnregisterDeviceNotification"};
 
 constexpr std::u16string_view kDevicePrefix = u"\\\\.\\";
 
@@ -172,12 +191,14 @@ DeviceNode* FakeWorld::FindDeviceNode(std::u16string_view instanceId) {
 // which rebuilds the index when it finds the path after all.
 HidCollection* FakeWorld::FindHidCollection(const std::u16string& path) {
   auto it = hidIndex_.find(base::AsciiLowered(path));
-  if (it != hidIndex_.end() && it->second < hidCollections.size() && base::SameIgnoringAsciiCase(hidCollections[it->second].path, path))
+  if (it != hidIndex_.end() && it->second < hidCollections.size() &&
+      base::SameIgnoringAsciiCase(hidCollections[it->second].path, path))
     return &hidCollections[it->second];
   for (size_t i = 0; i < hidCollections.size(); ++i)
     if (base::SameIgnoringAsciiCase(hidCollections[i].path, path)) {
       hidIndex_.clear();
-      for (size_t j = 0; j < hidCollections.size(); ++j) hidIndex_.emplace(base::AsciiLowered(hidCollections[j].path), j);
+      for (size_t j = 0; j < hidCollections.size(); ++j)
+        hidIndex_.emplace(base::AsciiLowered(hidCollections[j].path), j);
       return &hidCollections[i];
     }
   return nullptr;
@@ -221,8 +242,9 @@ bool FakeWorld::Enter(CallRecord record) {
   const uint64_t number = ++callCounts_[static_cast<size_t>(record.call)];
   bool fails = false;
   for (const Fault& fault : faults_) {
-    const bool applies = fault.predicate ? fault.predicate(record)
-                                         : fault.call == record.call && (fault.occurrence == 0 || fault.occurrence == number);
+    const bool applies = fault.predicate
+                             ? fault.predicate(record)
+                             : fault.call == record.call && (fault.occurrence == 0 || fault.occurrence == number);
     if (applies) {
       SetError(fault.error);
       fails = true;
@@ -280,9 +302,11 @@ Handle FakeWorld::CreateFileW(const char16_t* fileName, uint32_t desiredAccess, 
   if (creationDisposition != kOpenExisting) return notFound();
 
   for (const auto& [path, index] : legacyControllerNames)
-    if (base::SameIgnoringAsciiCase(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
+    if (base::SameIgnoringAsciiCase(path, name))
+      return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
   for (const auto& [path, index] : controllerInterfaces)
-    if (base::SameIgnoringAsciiCase(path, name)) return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
+    if (base::SameIgnoringAsciiCase(path, name))
+      return hostControllers[index].opens ? opened(Target::HostController, path) : notFound();
   if (name.starts_with(kDevicePrefix)) {
     const std::u16string_view hubName = std::u16string_view(name).substr(kDevicePrefix.size());
     for (const auto& [key, hub] : hubs)
@@ -355,7 +379,8 @@ Win32Bool FakeWorld::DeviceIoControl(Handle device, uint32_t ioControlCode, void
   *bytesReturned = 0;
   if (outBuffer == nullptr && outBufferSize != 0) return Fail(kErrorInvalidParameter);
   // METHOD_BUFFERED: the driver sees a copy of the input and writes into a system buffer.
-  std::vector<uint8_t> in(static_cast<const uint8_t*>(inBuffer), static_cast<const uint8_t*>(inBuffer) + (inBuffer ? inBufferSize : 0));
+  std::vector<uint8_t> in(static_cast<const uint8_t*>(inBuffer),
+                          static_cast<const uint8_t*>(inBuffer) + (inBuffer ? inBufferSize : 0));
   std::vector<uint8_t> out(outBufferSize, 0);
   Win32Bool result = 0;
   switch (file->target) {
@@ -490,7 +515,8 @@ Win32Bool FakeWorld::HubRequest(const std::u16string& hubName, uint32_t code, co
 
 DeviceInfoSet FakeWorld::SetupDiGetClassDevsW(const Guid* classGuid, const char16_t* enumerator, void*,
                                               uint32_t flags) {
-  if (Enter({Call::SetupDiGetClassDevsW, enumerator ? std::u16string(enumerator) : std::u16string(),
+  if (Enter({Call::SetupDiGetClassDevsW,
+             enumerator ? std::u16string(enumerator) : std::u16string(),
              {flags, classGuid ? classGuid->Data1 : 0}}))
     return InvalidHandleValue();
   OpenSet set{};
@@ -598,8 +624,8 @@ DeviceNode* FakeWorld::NodeOf(DeviceInfoSet set, const DeviceInfoData* deviceInf
     SetError(kErrorInvalidHandle);
     return nullptr;
   }
-  if (deviceInfoData == nullptr || deviceInfoData->cbSize != sizeof(DeviceInfoData) ||
-      deviceInfoData->DevInst == 0 || deviceInfoData->DevInst > deviceNodes.size()) {
+  if (deviceInfoData == nullptr || deviceInfoData->cbSize != sizeof(DeviceInfoData) || deviceInfoData->DevInst == 0 ||
+      deviceInfoData->DevInst > deviceNodes.size()) {
     SetError(kErrorInvalidParameter);
     return nullptr;
   }
@@ -852,8 +878,9 @@ Boolean FakeWorld::HidD_GetPreparsedData(Handle device, PreparsedData* preparsed
 
 Boolean FakeWorld::HidD_FreePreparsedData(PreparsedData preparsedData) {
   if (Enter({Call::HidD_FreePreparsedData, {}, {}})) return 0;
-  return openPreparsed_.erase(reinterpret_cast<uintptr_t>(preparsedData)) ? 1
-                                                                          : static_cast<Boolean>(Fail(kErrorInvalidHandle));
+  return openPreparsed_.erase(reinterpret_cast<uintptr_t>(preparsedData))
+             ? 1
+             : static_cast<Boolean>(Fail(kErrorInvalidHandle));
 }
 
 NtStatus FakeWorld::HidP_GetCaps(PreparsedData preparsedData, HidpCaps* capabilities) {
@@ -879,12 +906,13 @@ Boolean FakeWorld::Transfer(Call call, Handle device, void* reportBuffer, uint32
   if (reportBuffer == nullptr || reportBufferLength == 0) return static_cast<Boolean>(Fail(kErrorInvalidParameter));
   auto* bytes = static_cast<uint8_t*>(reportBuffer);
   const bool sets = call == Call::HidD_SetFeature || call == Call::HidD_SetOutputReport;
-  if (sets) reportTransfers.push_back(ReportTransfer{call, collection->path, {bytes, bytes + reportBufferLength}, false});
+  if (sets)
+    reportTransfers.push_back(ReportTransfer{call, collection->path, {bytes, bytes + reportBufferLength}, false});
   if (!collection->acceptsReports) return static_cast<Boolean>(Fail(kErrorGenFailure));
 
   // The HID class wants exactly the collection's report length for the kind of report.
   const bool feature = call == Call::HidD_SetFeature || call == Call::HidD_GetFeature;
-  const uint16_t expected = feature ? collection->featureReportLength
+  const uint16_t expected = feature                              ? collection->featureReportLength
                             : call == Call::HidD_SetOutputReport ? collection->outputReportLength
                                                                  : collection->inputReportLength;
   if (expected == 0 || reportBufferLength != expected) return static_cast<Boolean>(Fail(kErrorInvalidParameter));

@@ -10,8 +10,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "device_library/platform.h"
@@ -86,7 +86,7 @@ struct CallRecord {
 
 // The 18-byte device descriptor a hub driver keeps for a port.
 std::array<uint8_t, 18> MakeDeviceDescriptor(uint16_t vid, uint16_t pid, uint16_t bcdDevice = 0x0100,
-                                            uint8_t deviceClass = 0);
+                                             uint8_t deviceClass = 0);
 
 struct Port {
   uint32_t connectionStatus = usb::kNoDeviceConnected;
@@ -95,10 +95,10 @@ struct Port {
   uint8_t speed = 1;                           // UsbFullSpeed
   uint16_t deviceAddress = 0;
   uint32_t openPipes = 0;
-  bool answersConnectionInformation = true;    // false: both connection requests fail for this port
-  bool answersConnectionName = true;           // false: the external hub's name cannot be read
-  std::u16string driverKey{};                    // what the driver-key request answers (empty: an empty name)
-  bool answersDriverKey = true;                // false: the driver-key request fails
+  bool answersConnectionInformation = true;  // false: both connection requests fail for this port
+  bool answersConnectionName = true;         // false: the external hub's name cannot be read
+  std::u16string driverKey{};                // what the driver-key request answers (empty: an empty name)
+  bool answersDriverKey = true;              // false: the driver-key request fails
   // Descriptors the device answers through the hub, by (wValue << 16) | wIndex; the device
   // descriptor (0x0100) defaults to deviceDescriptor.
   std::map<uint32_t, std::vector<uint8_t>> descriptors;
@@ -124,12 +124,12 @@ struct HidCollection {
   uint16_t vid = 0, pid = 0, version = 0x0100;
   uint16_t usagePage = 0, usage = 0;
   uint16_t inputReportLength = 0, outputReportLength = 0, featureReportLength = 0;
-  bool opens = true;                // any open
-  bool opensForReadWrite = true;    // false: GENERIC_READ/WRITE opens are refused (ERROR_ACCESS_DENIED)
+  bool opens = true;              // any open
+  bool opensForReadWrite = true;  // false: GENERIC_READ/WRITE opens are refused (ERROR_ACCESS_DENIED)
   bool answersAttributes = true;
   bool answersPreparsedData = true;
   bool answersCaps = true;
-  bool acceptsReports = true;       // false: every report transfer fails (ERROR_GEN_FAILURE)
+  bool acceptsReports = true;                              // false: every report transfer fails (ERROR_GEN_FAILURE)
   std::map<uint8_t, std::vector<uint8_t>> featureReports;  // by report id, what HidD_GetFeature returns
   std::map<uint8_t, std::vector<uint8_t>> inputReports;    // by report id, what HidD_GetInputReport returns
 };
@@ -138,16 +138,16 @@ struct HidCollection {
 struct DeviceInterface {
   Guid interfaceClass;
   std::u16string path;
-  bool detailReadable = true;  // false: the size query answers, the read itself fails
+  bool detailReadable = true;       // false: the size query answers, the read itself fails
   std::u16string deviceInstance{};  // the device node that exposes it (empty: none known)
 };
 
 // One node of the device tree, as the configuration manager and SetupDi see it.
 struct DeviceNode {
-  std::u16string instanceId{};          // e.g. USB\VID_09DA&PID_1234\6&1a2b&0&1
-  std::u16string parent{};              // the parent's instance id (empty: a root)
-  std::u16string enumerator{};          // "USB", "HID", ...
-  std::u16string driverKey{};          // SPDRP_DRIVER; empty: the device has none
+  std::u16string instanceId{};                // e.g. USB\VID_09DA&PID_1234\6&1a2b&0&1
+  std::u16string parent{};                    // the parent's instance id (empty: a root)
+  std::u16string enumerator{};                // "USB", "HID", ...
+  std::u16string driverKey{};                 // SPDRP_DRIVER; empty: the device has none
   std::vector<std::u16string> hardwareIds{};  // SPDRP_HARDWAREID, first one first
   bool present = true;
   // Restarting: whether the class installer takes and runs a property change, and the flags each
@@ -186,16 +186,16 @@ class FakeWorld final : public Platform {
 
   // ---- the model (public: tests shape it directly or through the helpers below) ----
   std::vector<HostController> hostControllers;
-  std::map<std::u16string, size_t> legacyControllerNames;   // "\\.\HCDn" -> controller
-  std::map<std::u16string, size_t> controllerInterfaces;    // interface path -> controller
-  std::map<std::u16string, Hub> hubs;                        // by hub name (no "\\.\")
+  std::map<std::u16string, size_t> legacyControllerNames;  // "\\.\HCDn" -> controller
+  std::map<std::u16string, size_t> controllerInterfaces;   // interface path -> controller
+  std::map<std::u16string, Hub> hubs;                      // by hub name (no "\\.\")
   std::vector<HidCollection> hidCollections;
-  std::vector<DeviceInterface> interfaces;                   // every interface class, in enumeration order
+  std::vector<DeviceInterface> interfaces;  // every interface class, in enumeration order
   std::vector<ReportTransfer> reportTransfers;
-  std::vector<DeviceNode> deviceNodes;                       // DevInst n is deviceNodes[n - 1]
-  std::vector<Registration> registrations;                   // in the order they were made
-  std::vector<std::u16string> restartedDevices;              // instance ids, in restart order
-  uint64_t sleptMilliseconds = 0;                            // Sleep only counts, it never waits
+  std::vector<DeviceNode> deviceNodes;           // DevInst n is deviceNodes[n - 1]
+  std::vector<Registration> registrations;       // in the order they were made
+  std::vector<std::u16string> restartedDevices;  // instance ids, in restart order
+  uint64_t sleptMilliseconds = 0;                // Sleep only counts, it never waits
   // Wine's CM_Get_Device_ID_List_SizeW succeeds without writing its length; true models that.
   bool listSizeLeavesLength = false;
 
@@ -219,13 +219,13 @@ class FakeWorld final : public Platform {
   HidCollection* FindHidCollection(const std::u16string& path);
 
   // ---- observation ----
-  Outstanding Open() const;                          // acquired and not yet released
+  Outstanding Open() const;  // acquired and not yet released
   uint64_t CallCount(Call call) const { return callCounts_[static_cast<size_t>(call)]; }
   uint64_t TotalCalls() const;
   const std::vector<CallRecord>& CallLog() const { return callLog_; }
   std::vector<CallRecord> CallsOf(Call call) const;
-  void ResetCounters();                               // counts and log; the model and open objects stay
-  bool logCalls = true;                               // the benchmark turns the log off, the counts stay
+  void ResetCounters();  // counts and log; the model and open objects stay
+  bool logCalls = true;  // the benchmark turns the log off, the counts stay
   // Called with every last-error value the world leaves; the fake-world DLL mirrors it into the
   // thread's own last error (SetLastError), so a host's GetLastError sees it.
   void (*lastErrorSink)(uint32_t error) = nullptr;
@@ -300,7 +300,7 @@ class FakeWorld final : public Platform {
     uint32_t flags;
   };
   struct OpenSet {
-    bool ofInterfaces;            // an interface-class set, else a set of device nodes
+    bool ofInterfaces;  // an interface-class set, else a set of device nodes
     Guid interfaceClass;
     std::vector<size_t> members;  // indexes into interfaces (or deviceNodes), snapshotted at creation
     std::map<DevInst, uint32_t> pendingInstallFunction;  // class-install parameters set per element

@@ -82,7 +82,8 @@ TEST_P(FakeWorldScenarioTest, SendsToTheExpectedCollections) {
 const std::u16string kFirst = HidPath(0x09DA, 0x1234, 1, 2, 1), kSecond = HidPath(0x09DA, 0x5678, 1, 2, 3);
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, FakeWorldScenarioTest,
-    testing::Values(ScenarioCase{"Empty", u"empty", true, {}}, ScenarioCase{"OneMouse", u"bridge_mouse", true, {kFirst}},
+    testing::Values(ScenarioCase{"Empty", u"empty", true, {}},
+                    ScenarioCase{"OneMouse", u"bridge_mouse", true, {kFirst}},
                     ScenarioCase{"TwoMice", u"bridge_two_mice", true, {kFirst, kSecond}},
                     ScenarioCase{"Refused", u"bridge_mouse_refuses_report", false, {kFirst}},
                     ScenarioCase{"SecondRefused", u"bridge_second_mouse_refuses_report", false, {kFirst, kSecond}},
@@ -105,7 +106,7 @@ TEST_F(FakeWorldExportsTest, FailCallMakesTheNamedCallFail) {
   EXPECT_EQ(HidSetFeatureReport(path.c_str(), report, 72), 0);
   EXPECT_EQ(InstalledFakeWorld().GetLastError(), 1167u);
   EXPECT_EQ(HidSetFeatureReport(path.c_str(), report, 72), 1);  // only the first
-  EXPECT_EQ(FakeWorldFailCall(u"CreateFileW", 0, 2), 1);         // every one from now on
+  EXPECT_EQ(FakeWorldFailCall(u"CreateFileW", 0, 2), 1);        // every one from now on
   EXPECT_EQ(GetUsbDeviceFromHub(0, 0, -1, nullptr, nullptr), 0);
   EXPECT_EQ(FakeWorldFailCall(u"NoSuchCall", 1, 2), 0);
   EXPECT_EQ(FakeWorldFailCall(u"CreateFileW", -1, 2), 0);

@@ -47,8 +47,9 @@ std::u16string HidPath(uint16_t vid, uint16_t pid, int interfaceNumber, int coll
   char part[32] = "";
   if (interfaceNumber >= 0) std::snprintf(part, sizeof part, "&mi_%02x", interfaceNumber);
   if (collection > 0) std::snprintf(part + std::char_traits<char>::length(part), 16, "&col%02d", collection);
-  std::snprintf(text, sizeof text, "\\\\?\\hid#vid_%04x&pid_%04x%s#8&%08x&0&%04x#{4d1e55b2-f16f-11cf-88cb-001111000030}",
-                vid, pid, part, 0x1a2b0000u + instance, collection > 0 ? collection - 1 : 0);
+  std::snprintf(text, sizeof text,
+                "\\\\?\\hid#vid_%04x&pid_%04x%s#8&%08x&0&%04x#{4d1e55b2-f16f-11cf-88cb-001111000030}", vid, pid, part,
+                0x1a2b0000u + instance, collection > 0 ? collection - 1 : 0);
   return Widen(text);
 }
 
@@ -68,9 +69,10 @@ std::u16string ExternalHubName(uint16_t vid, uint16_t pid, uint32_t instance) {
 
 std::u16string HostControllerInterfacePath(uint32_t instance) {
   char text[160];
-  std::snprintf(text, sizeof text,
-                "\\\\?\\pci#ven_8086&dev_a36d&subsys_86941043&rev_10#3&%08x&0&a%u#{3abf6f2d-71c4-462a-8a92-1e6861e6af27}",
-                0x11583650u + instance, instance);
+  std::snprintf(
+      text, sizeof text,
+      "\\\\?\\pci#ven_8086&dev_a36d&subsys_86941043&rev_10#3&%08x&0&a%u#{3abf6f2d-71c4-462a-8a92-1e6861e6af27}",
+      0x11583650u + instance, instance);
   return Widen(text);
 }
 
@@ -80,15 +82,15 @@ std::u16string AddBridgeMouse(FakeWorld& world, const std::u16string& hubName, u
   world.AddHidCollection(HidPath(kBridgeVendor, pid, 0, 0, instance), kBridgeVendor, pid, 0x01, 0x02)
       .opensForReadWrite = false;  // Windows keeps mice and keyboards for itself
   world.AddHidCollection(HidPath(kBridgeVendor, pid, 1, 1, instance), kBridgeVendor, pid, 0x0C, 0x01);
-  HidCollection& vendor = world.AddHidCollection(HidPath(kBridgeVendor, pid, 1, 2, instance), kBridgeVendor, pid,
-                                                 kBridgeUsagePage, 0x01);
+  HidCollection& vendor =
+      world.AddHidCollection(HidPath(kBridgeVendor, pid, 1, 2, instance), kBridgeVendor, pid, kBridgeUsagePage, 0x01);
   vendor.featureReportLength = kBridgeFeatureReportLength;
   std::vector<uint8_t> answer(kBridgeFeatureReportLength, 0);
   answer[0] = 0x07;
   vendor.featureReports[0x07] = answer;
-  AddCompositeDeviceNodes(world, hubName, connectionIndex, kBridgeVendor, pid, instance,
-                          {{HidPath(kBridgeVendor, pid, 0, 0, instance)},
-                           {HidPath(kBridgeVendor, pid, 1, 1, instance), vendor.path}});
+  AddCompositeDeviceNodes(
+      world, hubName, connectionIndex, kBridgeVendor, pid, instance,
+      {{HidPath(kBridgeVendor, pid, 0, 0, instance)}, {HidPath(kBridgeVendor, pid, 1, 1, instance), vendor.path}});
   return vendor.path;
 }
 
@@ -162,8 +164,8 @@ void BuildBenchmarkWorld(FakeWorld& world, uint32_t controllers) {
       const uint16_t pid = static_cast<uint16_t>(0x1000 + instance);  // unique: one device per product
       world.AttachDevice(hub, port, vid, pid);
       world.AddHidCollection(HidPath(vid, pid, 0, 0, instance), vid, pid, 0x01, 0x02);
-      world.AddHidCollection(HidPath(vid, pid, 1, 0, instance), vid, pid, vid == kBridgeVendor ? kBridgeUsagePage : 0x0C,
-                             0x01);
+      world.AddHidCollection(HidPath(vid, pid, 1, 0, instance), vid, pid,
+                             vid == kBridgeVendor ? kBridgeUsagePage : 0x0C, 0x01);
       AddCompositeDeviceNodes(world, hub, port, vid, pid, instance,
                               {{HidPath(vid, pid, 0, 0, instance)}, {HidPath(vid, pid, 1, 0, instance)}});
       ++instance;
