@@ -76,7 +76,12 @@ Row SummaryRow(const char* label, const GroupSummary& group) {
 }  // namespace
 
 CsvSummary SummaryOf(const SessionStatistics& statistics) {
-  return {statistics.Whole(), statistics.Unswapped(), statistics.Swapped(), statistics.HalvesDifferenceMs()};
+  CsvSummary summary;
+  summary.whole = statistics.Whole();
+  summary.unswapped = statistics.Unswapped();
+  summary.swapped = statistics.Swapped();
+  summary.halvesDifferenceMs = statistics.HalvesDifferenceMs();
+  return summary;
 }
 
 // How every figure of the file is made, so that a reader can recompute each one exactly.
