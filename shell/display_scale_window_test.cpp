@@ -14,6 +14,7 @@
 
 #include "forms/forms.h"
 #include "shell/main_form.h"
+#include "shell/open_main_window.h"
 #include "shell/scaled_layout.h"
 #include "shell/system_language.h"
 #include "shell/window_layout.h"
@@ -90,21 +91,8 @@ TEST(ScaledLayout, KeepsItsPartsInsideAndItsRowsAtEveryScale) {
   }
 }
 
-class ScaledWindowTest : public testing::Test {
+class ScaledWindowTest : public shell::testing::OpenMainWindow {
  protected:
-  void SetUp() override {
-    form_ = std::make_unique<TMainForm>();
-    form_->Show();
-    SetForegroundWindow(form_->Handle());
-    Pump(100ms);
-  }
-  void TearDown() override {
-    if (form_->Handle()) form_->Close();
-    ClipCursor(nullptr);
-    form_.reset();
-    Pump(20ms);
-  }
-
   // Everything that follows the scale, checked against the rule at `dpi`.
   void ExpectLaidOutAt(int dpi) const {
     const skin::DisplayScale scale = At(dpi);
@@ -148,8 +136,6 @@ class ScaledWindowTest : public testing::Test {
     const DWORD second = leftFirst ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
     Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
   }
-
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(ScaledWindowTest, TakesTheDisplayScaleOfItsMonitor) { ExpectLaidOutAt(ExpectedDpi()); }

@@ -30,6 +30,7 @@
 #include "click_race/session_journal.h"
 #include "click_race/session_page.h"
 #include "shell/main_form.h"
+#include "shell/open_main_window.h"
 #include "shell/system_language.h"
 #include "shell/window_texts.h"
 #include "skin/window_outline.h"
@@ -110,21 +111,8 @@ VerdictWords Words() {
   return {L"A", L"B", L"Failed"};
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public shell::testing::OpenMainWindow {
  protected:
-  void SetUp() override {
-    form_ = std::make_unique<TMainForm>();
-    form_->Show();
-    SetForegroundWindow(form_->Handle());
-    Pump(100ms);
-  }
-  void TearDown() override {
-    if (form_->Handle()) form_->Close();
-    ClipCursor(nullptr);
-    form_.reset();
-    Pump(20ms);
-  }
-
   std::vector<std::wstring> RowOf(int row) const {
     return {form_->Table().Grid().Cell(0, row), form_->Table().Grid().Cell(1, row), form_->Table().Grid().Cell(2, row)};
   }
@@ -159,8 +147,6 @@ class MainWindowTest : public testing::Test {
     EXPECT_EQ(cursor.x, origin.x + 100);
     EXPECT_EQ(cursor.y, origin.y + 300);
   }
-
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
