@@ -20,8 +20,10 @@
 #include "shell/window_layout.h"
 #include "shell/window_texts.h"
 #include "skin/display_scale.h"
+#include "skin/scaled_picture.h"
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
+#include "win32/device_context.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
 
@@ -128,6 +130,38 @@ class ScaledWindowTest : public shell::testing::OpenMainWindow {
     EXPECT_EQ(cell.bottom - cell.top + 1, scale.Length(shell::kResultsTable.rowHeight));
     EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().Height, scale.Length(shell::kLabelFontHeight));
     EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Font().Height, scale.Length(shell::kSmallFontHeight));
+    ExpectShowsPictureAt(scale);
+  }
+
+  // What the screen shows of the background, away from every control, is the picture for the scale:
+  // at a drawn scale the set drawn for it.
+  void ExpectShowsPictureAt(const skin::DisplayScale& scale) const {
+    const skin::ScaledPicture expected =
+        skin::BackgroundAt(GetModuleHandleW(nullptr), shell::TextsFor(shell::IsChineseUi()).BackgroundPicture, scale);
+    ASSERT_TRUE(expected.bitmap);
+    EXPECT_EQ(expected.source, scale.IsBase() ? skin::PictureSource::Bitmap : skin::PictureSource::DrawnSet);
+    const skin::Pixels picture = skin::PixelsOf(expected.bitmap.get());
+    RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump.Pending();
+    const win32::WindowDc screen(form_->Handle());
+    // The title, the illustration and the pin's pixel, at 100 % coordinates, where they are on the
+    // screen (a window re-laid for a scale larger than the desk's reaches beyond it).
+    int looked = 0;
+    for (const POINT at : {POINT{406, 66}, POINT{120, 300}, POINT{shell::kPinX, shell::kPinY}, POINT{640, 120}}) {
+      const int x = scale.Edge(at.x), y = scale.Edge(at.y);
+      POINT onScreen{x, y};
+      ClientToScreen(form_->Handle(), &onScreen);
+      if (onScreen.x < 0 || onScreen.y < 0 || onScreen.x >= GetSystemMetrics(SM_CXSCREEN) ||
+          onScreen.y >= GetSystemMetrics(SM_CYSCREEN))
+        continue;
+      ++looked;
+      const std::uint32_t rgb = picture.At(x, y);
+      EXPECT_EQ(GetPixel(screen.get(), x, y), RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF))
+          << "at " << at.x << "," << at.y << ", " << scale.Dpi();
+    }
+    if (scale.Dpi() == ExpectedDpi()) {
+      EXPECT_GT(looked, 0) << "the window at its desk's own scale shows none of its picture";
+    }
   }
 
   // A stroke: one button down, `gap` later the other, then both up.

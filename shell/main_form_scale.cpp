@@ -95,20 +95,13 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   btn_Cancel->SetBounds(exit.left, exit.top, exit.width, exit.height);
   btn_Web->SetBounds(web.left, web.top, web.width, web.height);
 
-  // The pictures drawn for 100 %, at this scale; each button takes its frame's size.
+  // The pictures drawn for this scale or the nearest larger one; each button takes its frame's size.
   const shell::UiTexts& texts = shell::TextsFor(chinese_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  AdvShaper1->SetPicture(
-      skin::ScaledBackground(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)), scale));
+  AdvShaper1->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
   padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
-  if (CancelButtonSkin) {
-    CancelButtonSkin->SetPicture(
-        skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)), scale));
-  }
-  if (WebButtonSkin) {
-    WebButtonSkin->SetPicture(
-        skin::ScaledButtonStrip(win32::UniqueBitmap(LoadBitmapW(module, L"Bitmap_WebIcon")), scale));
-  }
+  if (CancelButtonSkin) CancelButtonSkin->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
+  if (WebButtonSkin) WebButtonSkin->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
 
   if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);

@@ -49,10 +49,15 @@ int NearestSource(int i, int from, int to) {
 // An averaged colour that happens to equal a key would cut a hole in the shape: it moves by one step of blue.
 std::uint32_t NotKey(std::uint32_t rgb, std::uint32_t key) { return rgb == key ? rgb ^ 1u : rgb; }
 
+bool GoodSize(long long width, long long height) {
+  return width > 0 && height > 0 && width <= kLargestPictureSide && height <= kLargestPictureSide;
+}
+
 }  // namespace
 
 Pixels ResampleByArea(const Pixels& source, int width, int height) {
-  if (!source.Valid() || width <= 0 || height <= 0) return {};
+  if (!source.Valid() || !GoodSize(width, height)) return {};
+  if (width == source.width && height == source.height) return source;
   const std::vector<Taps> across = AreaTaps(source.width, width), down = AreaTaps(source.height, height);
   // Rows first, then columns.
   std::vector<Channels> rows(static_cast<std::size_t>(width) * source.height);
@@ -108,14 +113,12 @@ Pixels SpreadOverKey(const Pixels& source, std::uint32_t key) {
   return out;
 }
 
-Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> outline, std::uint32_t mask,
-                             const DisplayScale& scale) {
-  if (!source.Valid()) return {};
-  const int width = scale.Edge(source.width), height = scale.Edge(source.height);
+Pixels ScaleMaskedBackground(const Pixels& source, int width, int height, std::span<const PixelRect> outline,
+                             std::uint32_t mask) {
+  if (!source.Valid() || !GoodSize(width, height)) return {};
   const Pixels averaged = ResampleByArea(SpreadOverKey(source, mask), width, height);
   Pixels out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, mask)};
-  for (const PixelRect& stored : outline) {
-    const PixelRect r = scale.Rect(stored);
+  for (const PixelRect& r : outline) {
     for (int y = std::max(0, r.Top); y < std::min(height, r.Bottom); ++y) {
       for (int x = std::max(0, r.Left); x < std::min(width, r.Right); ++x) {
         out.rgb[static_cast<std::size_t>(y) * width + x] = NotKey(averaged.At(x, y), mask);
@@ -125,10 +128,16 @@ Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> ou
   return out;
 }
 
-Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale& scale) {
-  if (!source.Valid() || frameCount <= 0 || source.width < frameCount) return {};
-  const int frameWidth = source.width / frameCount, scaledFrame = scale.Edge(frameWidth);
-  const int height = scale.Edge(source.height);
+Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> outline, std::uint32_t mask,
+                             const DisplayScale& scale) {
+  return ScaleMaskedBackground(source, scale.Edge(source.width), scale.Edge(source.height), scale.Rects(outline), mask);
+}
+
+Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int scaledFrame, int height) {
+  if (!source.Valid() || frameCount <= 0 || source.width < frameCount ||
+      !GoodSize(static_cast<long long>(scaledFrame) * frameCount, height))
+    return {};
+  const int frameWidth = source.width / frameCount;
   Pixels out{scaledFrame * frameCount, height,
              std::vector<std::uint32_t>(static_cast<std::size_t>(scaledFrame) * frameCount * height)};
   for (int f = 0; f < frameCount; ++f) {
@@ -149,6 +158,11 @@ Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale&
     }
   }
   return out;
+}
+
+Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale& scale) {
+  if (!source.Valid() || frameCount <= 0) return {};
+  return ScaleKeyedStrip(source, frameCount, scale.Edge(source.width / frameCount), scale.Edge(source.height));
 }
 
 }  // namespace skin

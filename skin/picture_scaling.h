@@ -1,4 +1,4 @@
-// Pictures drawn for 96 DPI at another display scale, as 0xRRGGBB pixels, row by row from the top.
+// Pictures drawn at one display scale resized to another, as 0xRRGGBB pixels, row by row from the top.
 // The filter averages the source area under each new pixel, so edges stay sharp going up and
 // detail is kept going down; colour keys and masks are never averaged: they follow the scaling rule
 // (the outline) or the nearest source pixel (a button's key colour).
@@ -13,6 +13,10 @@
 
 namespace skin {
 
+// The largest side of a picture made or read here: far beyond any of ours, small enough that
+// width * height * 4 bytes cannot overflow.
+inline constexpr int kLargestPictureSide = 16384;
+
 struct Pixels {
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;  // width * height, 0xRRGGBB
@@ -21,21 +25,28 @@ struct Pixels {
   bool Valid() const { return width > 0 && height > 0 && rgb.size() == static_cast<std::size_t>(width) * height; }
 };
 
-// The picture resized by area averaging. An empty picture for an invalid source or size.
+// The picture resized by area averaging. An empty picture for an invalid source or size (none of
+// the functions here makes a picture with a side beyond kLargestPictureSide).
 Pixels ResampleByArea(const Pixels& source, int width, int height);
 
 // Every pixel of the key colour takes the colour of the nearest other pixel of its row (the left
 // one on a tie); rows of the key only stay. Averaging then draws no key colour into an edge.
 Pixels SpreadOverKey(const Pixels& source, std::uint32_t key);
 
-// A background drawn for 96 DPI, masked outside `outline` with `mask`, at `scale`: inside the
-// scaled outline the averaged picture, everywhere else exactly the mask colour.
+// A background drawn at any scale, resized to `width` x `height` and masked outside `outline`
+// (already at the new scale) with `mask`: inside the outline the averaged picture, everywhere else
+// exactly the mask colour, whatever the drawing held.
+Pixels ScaleMaskedBackground(const Pixels& source, int width, int height, std::span<const PixelRect> outline,
+                             std::uint32_t mask);
+// The same for a background drawn for 96 DPI, at `scale` by the scaling rule.
 Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> outline, std::uint32_t mask,
                              const DisplayScale& scale);
 
 // A strip of `frameCount` frames side by side (columns beyond the last whole frame dropped), each
-// frame scaled on its own to the scaled frame width. A pixel whose nearest source pixel has the
-// frame's key colour (its top-left pixel) is exactly that colour, so the button's shape follows.
+// frame resized on its own to `frameWidth` x `frameHeight`. A pixel whose nearest source pixel has
+// the frame's key colour (its top-left pixel) is exactly that colour, so the button's shape follows.
+Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int frameWidth, int frameHeight);
+// The same for a strip drawn for 96 DPI, at `scale` by the scaling rule.
 Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale& scale);
 
 }  // namespace skin

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "skin/encoded_picture.h"
 #include "skin/window_outline.h"
 #include "win32/device_context.h"
 
@@ -23,11 +24,41 @@ BITMAPINFO TopDown32(int width, int height) {
   return info;
 }
 
+// What a picture at a scale other than 100 % is made from: the drawn set for the nearest larger
+// scale, else the 100 % bitmap.
+struct Drawing {
+  Pixels pixels;
+  PictureSource source = PictureSource::None;
+};
+
+Drawing DrawingFor(HMODULE module, const wchar_t* name, const DisplayScale& scale, HBITMAP base) {
+  if (const int dpi = scale.ArtworkDpi(); dpi != DisplayScale::kBaseDpi) {
+    Pixels drawn = DecodePicture(ResourceBytes(module, DrawnSetName(name, dpi).c_str()));
+    if (drawn.Valid()) return {std::move(drawn), PictureSource::DrawnSet};
+  }
+  Pixels enlarged = PixelsOf(base);
+  if (!enlarged.Valid()) return {};
+  return {std::move(enlarged), PictureSource::Enlarged};
+}
+
+ScaledPicture AsItIs(win32::UniqueBitmap bitmap) {
+  const PictureSource source = bitmap ? PictureSource::Bitmap : PictureSource::None;
+  return {std::move(bitmap), source};
+}
+
+ScaledPicture Finish(Pixels pixels, PictureSource source) {
+  win32::UniqueBitmap bitmap = BitmapOf(pixels);
+  if (!bitmap) return {};
+  return {std::move(bitmap), source};
+}
+
 }  // namespace
 
 Pixels PixelsOf(HBITMAP bitmap) {
   BITMAP header{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof header, &header) || header.bmWidth <= 0 || header.bmHeight <= 0) return {};
+  if (!bitmap || !GetObjectW(bitmap, sizeof header, &header) || header.bmWidth <= 0 || header.bmHeight <= 0 ||
+      header.bmWidth > kLargestPictureSide || header.bmHeight > kLargestPictureSide)
+    return {};
   Pixels pixels{header.bmWidth, header.bmHeight,
                 std::vector<std::uint32_t>(static_cast<std::size_t>(header.bmWidth) * header.bmHeight)};
   BITMAPINFO info = TopDown32(pixels.width, pixels.height);
@@ -49,17 +80,29 @@ win32::UniqueBitmap BitmapOf(const Pixels& pixels) {
   return bitmap;
 }
 
-win32::UniqueBitmap ScaledBackground(win32::UniqueBitmap picture, const DisplayScale& scale) {
-  if (scale.IsBase()) return picture;
-  win32::UniqueBitmap scaled =
-      BitmapOf(ScaleMaskedBackground(PixelsOf(picture.get()), WindowOutline(), kBackgroundMaskColour, scale));
-  return scaled ? std::move(scaled) : std::move(picture);
+std::wstring DrawnSetName(const wchar_t* name, int dpi) { return std::wstring(name) + L"_" + std::to_wstring(dpi); }
+
+ScaledPicture BackgroundAt(HMODULE module, const wchar_t* name, const DisplayScale& scale) {
+  win32::UniqueBitmap base(LoadBitmapW(module, name));
+  if (scale.IsBase()) return AsItIs(std::move(base));
+  Drawing drawing = DrawingFor(module, name, scale, base.get());
+  // The mask is laid from the outline whatever the drawing holds, so the window's shape never
+  // depends on how a picture was resized.
+  return Finish(ScaleMaskedBackground(drawing.pixels, scale.Edge(kOutlineWidth), scale.Edge(kOutlineHeight),
+                                      scale.Rects(WindowOutline()), kBackgroundMaskColour),
+                drawing.source);
 }
 
-win32::UniqueBitmap ScaledButtonStrip(win32::UniqueBitmap strip, const DisplayScale& scale) {
-  if (scale.IsBase()) return strip;
-  win32::UniqueBitmap scaled = BitmapOf(ScaleKeyedStrip(PixelsOf(strip.get()), kStripFrames, scale));
-  return scaled ? std::move(scaled) : std::move(strip);
+ScaledPicture ButtonStripAt(HMODULE module, const wchar_t* name, const DisplayScale& scale) {
+  win32::UniqueBitmap base(LoadBitmapW(module, name));
+  if (scale.IsBase()) return AsItIs(std::move(base));
+  // The frame's size at 100 % decides its size here, whichever set is drawn from.
+  BITMAP header{};
+  if (!base || !GetObjectW(base.get(), sizeof header, &header)) return {};
+  Drawing drawing = DrawingFor(module, name, scale, base.get());
+  return Finish(ScaleKeyedStrip(drawing.pixels, kStripFrames, scale.Edge(header.bmWidth / kStripFrames),
+                                scale.Edge(header.bmHeight)),
+                drawing.source);
 }
 
 }  // namespace skin

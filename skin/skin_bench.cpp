@@ -1,5 +1,6 @@
 // Times one RepaintSkin of the program's button strips and the part of it that builds the region,
-// with the region put together run by run and in one ExtCreateRegion call.
+// with the region put together run by run and in one ExtCreateRegion call; and the time the window
+// takes to get its pictures at each display scale.
 // Usage: skin_bench [iterations]   (prints figures; exit code 1 only if the two builds disagree)
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "skin/button_skin.h"
 #include "skin/region_builder.h"
 #include "skin/run_scan.h"
+#include "skin/scaled_picture.h"
 #include "win32/performance_counter.h"
 #include "win32/testing/message_pump.h"
 #include "win32/testing/region_reader.h"
@@ -107,6 +109,27 @@ bool Measure(HWND host, const wchar_t* name, int iterations) {
   return agree;
 }
 
+// The window's pictures at a scale: the background and both strips, decoded and resized as at start.
+void MeasurePictures() {
+  const HMODULE module = GetModuleHandleW(nullptr);
+  std::printf("pictures at each scale (background + exit strip + web strip), median of 9\n");
+  for (const int dpi : {96, 120, 144, 168, 192, 240}) {
+    const skin::DisplayScale scale = skin::DisplayScale::FromDpi(dpi).value_or(skin::DisplayScale{});
+    const skin::ScaledPicture probe = skin::BackgroundAt(module, L"Bitmap_English", scale);
+    const double micros = MedianMicros(9, [&] {
+      const skin::ScaledPicture background = skin::BackgroundAt(module, L"Bitmap_English", scale);
+      const skin::ScaledPicture exit = skin::ButtonStripAt(module, L"Bitmap_Cancel2", scale);
+      const skin::ScaledPicture web = skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale);
+      if (!background.bitmap || !exit.bitmap || !web.bitmap) std::abort();
+    });
+    std::printf("  %3d DPI (%s): %8.1f ms\n", dpi,
+                probe.source == skin::PictureSource::Bitmap     ? "bitmap as stored"
+                : probe.source == skin::PictureSource::DrawnSet ? "drawn set"
+                                                                : "enlarged 100 %",
+                micros / 1000.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,5 +141,6 @@ int main(int argc, char** argv) {
   std::printf("median of %d repaints each\n", iterations);
   bool agree = Measure(host.get(), L"Bitmap_Cancel", iterations);
   agree = Measure(host.get(), L"Bitmap_WebIcon", iterations) && agree;
+  MeasurePictures();
   return agree ? 0 : 1;
 }
