@@ -1,10 +1,21 @@
 #!/usr/bin/python3
 """Draws the program's pictures: the two backgrounds, the three button strips and the icon.
 
-Run through ./draw-pictures, which installs the Debian packages this needs. Writes 24-bit BMPs
-(and app.ico) next to this file. The backgrounds are filled with the mask colour outside the
-window outline, and the outline is laid down exactly from the stored rectangles, so scanning the
-Chinese picture gives the stored region back.
+Run through ./draw-pictures, which installs the Debian packages this needs. Everything is laid
+out in 96-DPI units (100 %) and drawn once per display scale through a Scale, which maps those
+units by the rounding rule the program uses, E(x) = floor(x * dpi / 96 + 1/2):
+
+- boxes go by their edges, so whatever the program lays a live control over (the key-hint plate,
+  the table well, its headings and dividers, the scroll track, the gauge dial, the buttons, the
+  bottom bar and the window outline) sits exactly under that control at every scale;
+- other shapes, text positions and blur radii scale by dpi / 96; line widths, font sizes and
+  stroke widths round half up (at least 1), so text is rendered at its size, never resampled.
+
+At 96 DPI it writes 24-bit BMPs (and app.ico) next to this file; for 120, 144 and 192 DPI it writes
+the same pictures as <Name>_<dpi>.png. The backgrounds are filled with the mask colour outside the
+window outline, and the outline is laid down exactly from the stored rectangles scaled by their
+edges, so scanning a background gives the window's region at that scale back. Each set's picture
+sizes, that mask and the button frames' key are asserted as the set is drawn, before it is written.
 """
 import math
 import os
@@ -16,6 +27,9 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 W, H = 813, 553
 MASK = (245, 255, 255)
+SCALED_DPIS = (120, 144, 192)
+EXIT_FRAME = (103, 34)
+WEB_FRAME = (234, 22)
 
 FONT_DIR = "/usr/share/fonts/truetype"
 CJK = f"{FONT_DIR}/wqy/wqy-microhei.ttc"
@@ -111,20 +125,94 @@ TEXTS = {
 WEB_ADDRESS = "www.sarnevo.example"
 
 
-def font(path, size, index=0):
-    return ImageFont.truetype(path, size, index=index)
+class Scale:
+    """Maps 96-DPI artwork units to one display scale, by the rounding rule the program uses."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+        self.unit = dpi == 96
+        # An int 1 keeps every 100 % value's type and value, so 96 DPI calls PIL exactly as drawn.
+        self.k = 1 if self.unit else dpi / 96
+
+    def edge(self, x):
+        """A pixel edge or grid point: floor(x * dpi / 96 + 1/2), in integers."""
+        return (2 * x * self.dpi + 96) // 192
+
+    def length(self, n):
+        """A free-standing length (radius, inset, padding), its sign kept."""
+        return self.edge(n) if n >= 0 else -self.edge(-n)
+
+    def width(self, n):
+        """A line, stroke or font size: never thinner than one pixel."""
+        return max(1, self.length(n))
+
+    def size(self, wh):
+        return self.edge(wh[0]), self.edge(wh[1])
+
+    def box(self, box):
+        """An inclusive PIL box, scaled by its edges: (x1, y1) is the pixel before edge x1 + 1, y1 + 1."""
+        x0, y0, x1, y1 = box
+        return self.edge(x0), self.edge(y0), self.edge(x1 + 1) - 1, self.edge(y1 + 1) - 1
+
+    def free(self, v):
+        """A value that may scale freely (blur radius, hexagon cell)."""
+        return v * self.k
+
+    def at(self, xy):
+        """A continuous position, such as a text anchor."""
+        return xy[0] * self.k, xy[1] * self.k
+
+    def coord(self, v):
+        """A shape vertex: PIL puts integer vertices on pixel centres, so the centre is what scales."""
+        return v if self.unit else (v + 0.5) * self.k - 0.5
+
+    def pts(self, points):
+        return [(self.coord(x), self.coord(y)) for x, y in points]
+
+    def font(self, path, size):
+        return ImageFont.truetype(path, self.width(size))
 
 
-def text_font(lang, size, bold=False):
-    if lang == "zh":
-        return font(CJK, size)
-    return font(SANS_BOLD if bold else SANS, size)
+class Painter:
+    """Draws on one picture in 96-DPI units through a Scale."""
+
+    def __init__(self, img, scale):
+        self.s = scale
+        self.d = ImageDraw.Draw(img)
+
+    def box(self, box, fill=None, outline=None):
+        """An inclusive box, filled and/or ringed one 96-DPI pixel wide. Each side of the ring is a box
+        of its own, so the ring lies exactly between the scaled box and the scaled box one pixel in."""
+        if fill is not None:
+            self.d.rectangle(self.s.box(box), fill=fill)
+        if outline is not None:
+            x0, y0, x1, y1 = box
+            for side in ((x0, y0, x1, y0), (x0, y1, x1, y1), (x0, y0, x0, y1), (x1, y0, x1, y1)):
+                self.d.rectangle(self.s.box(side), fill=outline)
+
+    def hline(self, x0, x1, y, fill):
+        """A one-pixel rule, scaled by its edges like a box."""
+        self.box((x0, y, x1, y), fill=fill)
+
+    def polygon(self, points, fill=None, outline=None):
+        self.d.polygon(self.s.pts(points), fill=fill, outline=outline, width=self.s.width(1))
+
+    def line(self, points, fill, width):
+        self.d.line(self.s.pts(points), fill=fill, width=self.s.width(width))
+
+    def ellipse(self, box, fill):
+        (x0, y0), (x1, y1) = self.s.pts([box[:2], box[2:]])
+        self.d.ellipse((x0, y0, x1, y1), fill=fill)
+
+    def text(self, xy, text, fnt, fill, anchor=None):
+        self.d.text(self.s.at(xy), text, font=fnt, fill=fill, anchor=anchor)
 
 
-def outline_mask():
-    inside = np.zeros((H, W), dtype=bool)
+def outline_mask(scale):
+    """The window's outline at this scale: the stored rectangles, each scaled by its edges."""
+    inside = np.zeros((scale.edge(H), scale.edge(W)), dtype=bool)
     for left, top, right, bottom in OUTLINE:
-        inside[top:bottom, left:right] = True
+        inside[scale.edge(top):scale.edge(bottom), scale.edge(left):scale.edge(right)] = True
     return inside
 
 
@@ -137,8 +225,8 @@ def vertical_gradient(size, top, bottom):
     return Image.fromarray(np.repeat(rows, w, axis=1).astype(np.uint8), "RGB")
 
 
-def hexagon_pattern(size, cell, colour, width=1, offset=(0, 0)):
-    """Transparent layer with a honeycomb of hexagon outlines."""
+def hexagon_pattern(size, cell, colour, width):
+    """Transparent layer with a honeycomb of hexagon outlines, in pixels."""
     w, h = size
     layer = Image.new("RGBA", size, (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
@@ -146,9 +234,9 @@ def hexagon_pattern(size, cell, colour, width=1, offset=(0, 0)):
     dx = math.sqrt(3) * r
     dy = 1.5 * r
     row = 0
-    y = -r + offset[1]
+    y = -r
     while y < h + r:
-        x = -dx + (dx / 2 if row % 2 else 0) + offset[0]
+        x = -dx + (dx / 2 if row % 2 else 0)
         while x < w + dx:
             pts = [(x + r * math.cos(math.radians(60 * i + 30)), y + r * math.sin(math.radians(60 * i + 30)))
                    for i in range(6)]
@@ -159,40 +247,38 @@ def hexagon_pattern(size, cell, colour, width=1, offset=(0, 0)):
     return layer
 
 
-def centred_text(d, cx, y, text, fnt, fill, **kw):
-    box = d.textbbox((0, 0), text, font=fnt, **kw)
-    d.text((cx - (box[2] - box[0]) / 2 - box[0], y), text, font=fnt, fill=fill, **kw)
-
-
-def glow_text(img, xy, text, fnt, fill, glow, radius=4, anchor="la"):
+def glow_text(img, scale, xy, text, fnt, fill, glow, radius, anchor="la"):
+    xy = scale.at(xy)
     layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
     ImageDraw.Draw(layer).text(xy, text, font=fnt, fill=glow + (255,), anchor=anchor)
-    layer = layer.filter(ImageFilter.GaussianBlur(radius))
+    layer = layer.filter(ImageFilter.GaussianBlur(scale.free(radius)))
     img.alpha_composite(layer)
     img.alpha_composite(layer)
     ImageDraw.Draw(img).text(xy, text, font=fnt, fill=fill, anchor=anchor)
 
 
-def panel(img, box, title, lang):
+def panel(img, scale, box, title, lang):
     """A bevelled dark panel with a header strip and a red marker."""
-    d = ImageDraw.Draw(img)
+    p = Painter(img, scale)
     x0, y0, x1, y1 = box
-    img.alpha_composite(vertical_gradient((x1 - x0, y1 - y0), (24, 26, 31), (13, 14, 17)).convert("RGBA"), (x0, y0))
-    d.rectangle(box, outline=(52, 56, 64))
-    d.line([(x0 + 1, y0 + 1), (x1 - 1, y0 + 1)], fill=(72, 78, 88))
+    left, top = scale.edge(x0), scale.edge(y0)
+    shade = vertical_gradient((scale.edge(x1) - left, scale.edge(y1) - top), (24, 26, 31), (13, 14, 17))
+    img.alpha_composite(shade.convert("RGBA"), (left, top))
+    p.box(box, outline=(52, 56, 64))
+    p.hline(x0 + 1, x1 - 1, y0 + 1, (72, 78, 88))
     # Header strip with a slanted red tab.
-    d.rectangle((x0 + 1, y0 + 1, x1 - 1, y0 + 24), fill=(28, 31, 36))
-    d.line([(x0 + 1, y0 + 25), (x1 - 1, y0 + 25)], fill=(50, 54, 62))
-    d.polygon([(x0 + 1, y0 + 1), (x0 + 9, y0 + 1), (x0 + 5, y0 + 25), (x0 + 1, y0 + 25)], fill=RED)
-    fnt = font(CJK, 14) if lang == "zh" else font(COND_BOLD, 13)
-    d.text((x0 + 16, y0 + 13), title, font=fnt, fill=(226, 230, 236), anchor="lm")
-    # Corner ticks, the kind a machined bezel has.
-    for cx, cy, sx, sy in ((x1 - 2, y1 - 2, -1, -1), (x0 + 2, y1 - 2, 1, -1)):
-        d.line([(cx, cy), (cx + 10 * sx, cy)], fill=RED, width=2)
-        d.line([(cx, cy), (cx, cy + 10 * sy)], fill=RED, width=2)
+    p.box((x0 + 1, y0 + 1, x1 - 1, y0 + 24), fill=(28, 31, 36))
+    p.hline(x0 + 1, x1 - 1, y0 + 25, (50, 54, 62))
+    p.polygon([(x0 + 1, y0 + 1), (x0 + 9, y0 + 1), (x0 + 5, y0 + 25), (x0 + 1, y0 + 25)], fill=RED)
+    fnt = scale.font(CJK, 14) if lang == "zh" else scale.font(COND_BOLD, 13)
+    p.text((x0 + 16, y0 + 13), title, fnt, (226, 230, 236), anchor="lm")
+    # Corner ticks, the kind a machined bezel has: two-pixel bars, kept as boxes so they scale by edges.
+    for bar in ((x1 - 12, y1 - 3, x1 - 2, y1 - 2), (x1 - 3, y1 - 12, x1 - 2, y1 - 2),
+                (x0 + 2, y1 - 2, x0 + 12, y1 - 1), (x0 + 1, y1 - 12, x0 + 2, y1 - 2)):
+        p.box(bar, fill=RED)
 
 
-def draw_mouse(d, cx, cy, s, label, pressed_side, lang):
+def draw_mouse(d, cx, cy, s, label, pressed_side):
     """A gaming mouse seen from above, scale s (drawn on a supersampled layer)."""
     w, h = 70 * s, 112 * s
     x0, y0 = cx - w / 2, cy - h / 2
@@ -218,7 +304,8 @@ def draw_mouse(d, cx, cy, s, label, pressed_side, lang):
     d.line([(cx, y0 + 70 * s), (cx, y0 + 98 * s)], fill=RED_DARK, width=int(3 * s))
     # The mouse's letter on the button that is not struck.
     lx = cx + (17 if pressed_side == "left" else -17) * s
-    d.text((lx, y0 + 32 * s), label, font=font(SANS_BOLD, int(20 * s)), fill=(235, 238, 242), anchor="mm")
+    d.text((lx, y0 + 32 * s), label, font=ImageFont.truetype(SANS_BOLD, int(20 * s)), fill=(235, 238, 242),
+           anchor="mm")
 
 
 def draw_gripping_hand(d, cx, cy, s, thumb_left):
@@ -255,23 +342,27 @@ def held_mouse(label, struck_side, s):
     layer = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
     cx, cy = 150 * s, 150 * s
-    draw_mouse(d, cx, cy, s, label, struck_side, None)
+    draw_mouse(d, cx, cy, s, label, struck_side)
     draw_gripping_hand(d, cx, cy, s, thumb_left=(struck_side == "right"))
     return layer, (cx, cy)
 
 
-def illustration(lang, size):
-    """Two hands strike the left button of mouse A against the right button of mouse B, nose to nose."""
-    s = 3
+def illustration(lang, scale, size):
+    """Two hands strike the left button of mouse A against the right button of mouse B, nose to nose.
+    Laid out in 96-DPI units inside a panel-sized picture of `size` units."""
     w, h = size
-    big = Image.new("RGBA", (w * s, h * s), (0, 0, 0, 0))
+    pixels = scale.size(size)
+    # Drawn three times over and shrunk for smooth curves; u is layer pixels per 96-DPI unit.
+    over = 3
+    u = over * scale.k
+    big = Image.new("RGBA", (pixels[0] * over, pixels[1] * over), (0, 0, 0, 0))
     glow = Image.new("RGBA", big.size, (0, 0, 0, 0))
-    ImageDraw.Draw(glow).ellipse((30 * s, 40 * s, (w - 30) * s, 170 * s), fill=(226, 28, 36, 60))
-    big.alpha_composite(glow.filter(ImageFilter.GaussianBlur(18 * s)))
+    ImageDraw.Draw(glow).ellipse((30 * u, 40 * u, (w - 30) * u, 170 * u), fill=(226, 28, 36, 60))
+    big.alpha_composite(glow.filter(ImageFilter.GaussianBlur(18 * u)))
 
-    k = 1.0  # mouse scale within the panel
+    mouse_scale = 1.0  # within the panel
     tilt = 72
-    nose = 56 * k
+    nose = 56 * mouse_scale
     cy = 122
     contact_x = w / 2
     # Rotated clockwise, mouse A's left button faces up; rotated anticlockwise, B's right button does.
@@ -279,79 +370,106 @@ def illustration(lang, size):
     offset_y = nose * math.cos(math.radians(tilt))
     for label, side, angle, cx in (("A", "left", -tilt, contact_x - offset_x - 2),
                                    ("B", "right", tilt, contact_x + offset_x + 2)):
-        layer, centre = held_mouse(label, side, s * k)
+        layer, centre = held_mouse(label, side, u * mouse_scale)
         layer = layer.rotate(angle, resample=Image.BICUBIC, center=centre)
-        big.alpha_composite(layer, (int(cx * s - centre[0]), int(cy * s - centre[1])))
-    small = big.resize(size, Image.LANCZOS)
-    sd = ImageDraw.Draw(small)
+        big.alpha_composite(layer, (int(cx * u - centre[0]), int(cy * u - centre[1])))
+    small = big.resize(pixels, Image.LANCZOS)
+    p = Painter(small, scale)
 
     # Impact burst where the two struck buttons meet.
     ix, iy = contact_x, cy - offset_y - 14
     for i in range(12):
         a = math.radians(i * 30 + 15)
         r0, r1 = (9, 22) if i % 2 else (9, 16)
-        sd.line([(ix + r0 * math.cos(a), iy + r0 * math.sin(a)), (ix + r1 * math.cos(a), iy + r1 * math.sin(a))],
-                fill=RED_HI if i % 2 else (255, 220, 120), width=2)
-    sd.text((ix, iy - 30), "VS", font=font(COND_BOLD_OBLIQUE, 16), fill=RED_HI, anchor="mm")
+        p.line([(ix + r0 * math.cos(a), iy + r0 * math.sin(a)), (ix + r1 * math.cos(a), iy + r1 * math.sin(a))],
+               RED_HI if i % 2 else (255, 220, 120), width=2)
+    p.text((ix, iy - 30), "VS", scale.font(COND_BOLD_OBLIQUE, 16), RED_HI, anchor="mm")
 
     # Badges naming the struck buttons.
-    fnt = font(CJK, 13) if lang == "zh" else font(COND_BOLD, 12)
+    fnt = scale.font(CJK, 13) if lang == "zh" else scale.font(COND_BOLD, 12)
+    pad = scale.length(10)
+    top, bottom = scale.coord(222), scale.coord(242)
     for text, x in (("A  " + TEXTS[lang]["left_key"], w * 0.25), ("B  " + TEXTS[lang]["right_key"], w * 0.75)):
-        box = sd.textbbox((x, 232), text, font=fnt, anchor="mm")
-        sd.rounded_rectangle((box[0] - 10, 222, box[2] + 10, 242), radius=3, fill=(32, 35, 40), outline=RED)
-        sd.text((x, 232), text, font=fnt, fill=(236, 238, 242), anchor="mm")
-    caption = font(CJK, 13) if lang == "zh" else font(COND_BOLD, 11)
-    sd.text((w / 2, 272), TEXTS[lang]["blow"], font=caption, fill=TEXT_DIM, anchor="mm")
+        box = p.d.textbbox(scale.at((x, 232)), text, font=fnt, anchor="mm")
+        p.d.rounded_rectangle((box[0] - pad, top, box[2] + pad, bottom), radius=scale.length(3), fill=(32, 35, 40),
+                              outline=RED, width=scale.width(1))
+        p.text((x, 232), text, fnt, (236, 238, 242), anchor="mm")
+    caption = scale.font(CJK, 13) if lang == "zh" else scale.font(COND_BOLD, 11)
+    p.text((w / 2, 272), TEXTS[lang]["blow"], caption, TEXT_DIM, anchor="mm")
     return small
 
 
-def gauge(img, centre, radius, lang):
+def gauge(img, scale, centre, radius):
     """The dial of the live gauge: its scale only. The program draws the needle, the filled arc,
-    the figure and the session's lines over it, from the strokes of the run."""
+    the figure and the session's lines over it, from the strokes of the run, around the same
+    centre (scaled as a point) with the same radius and arc width (scaled as lengths)."""
     d = ImageDraw.Draw(img)
-    cx, cy = centre
-    d.arc((cx - radius, cy - radius, cx + radius, cy + radius), 150, 390, fill=(60, 64, 72), width=6)
+    cx, cy = scale.edge(centre[0]), scale.edge(centre[1])
+    radius = scale.length(radius)
+    arc_width = scale.length(6)
+    d.arc((cx - radius, cy - radius, cx + radius, cy + radius), 150, 390, fill=(60, 64, 72), width=arc_width)
+    # Ticks run from inside the arc's band to its inner edge.
     for i in range(13):
         a = math.radians(150 + i * 20)
-        r0 = radius - (14 if i % 3 == 0 else 10)
-        d.line([(cx + r0 * math.cos(a), cy + r0 * math.sin(a)),
-                (cx + (radius - 6) * math.cos(a), cy + (radius - 6) * math.sin(a))],
-               fill=STEEL_HI if i % 3 == 0 else STEEL, width=2 if i % 3 == 0 else 1)
+        major = i % 3 == 0
+        r0 = radius - scale.length(14 if major else 10)
+        r1 = radius - arc_width
+        d.line([(cx + r0 * math.cos(a), cy + r0 * math.sin(a)), (cx + r1 * math.cos(a), cy + r1 * math.sin(a))],
+               fill=STEEL_HI if major else STEEL, width=scale.width(2 if major else 1))
 
 
-def logo_plate(img):
+def logo_plate(img, scale):
     """The maker's plate in the top tab."""
-    d = ImageDraw.Draw(img)
+    p = Painter(img, scale)
     box = (300, 5, 508, 33)
-    d.polygon([(box[0] + 10, box[1]), (box[2] - 10, box[1]), (box[2], box[3]), (box[0], box[3])], fill=(4, 4, 5),
+    p.polygon([(box[0] + 10, box[1]), (box[2] - 10, box[1]), (box[2], box[3]), (box[0], box[3])], fill=(4, 4, 5),
               outline=(90, 96, 106))
-    d.line([(box[0] + 11, box[1] + 1), (box[2] - 11, box[1] + 1)], fill=(150, 156, 166))
+    p.hline(box[0] + 11, box[2] - 11, box[1] + 1, (150, 156, 166))
     # Emblem: a red chevron pair.
     ex, ey = box[0] + 24, 19
-    d.polygon([(ex - 9, ey - 8), (ex + 1, ey - 8), (ex + 9, ey), (ex + 1, ey + 8), (ex - 9, ey + 8), (ex - 1, ey)],
+    p.polygon([(ex - 9, ey - 8), (ex + 1, ey - 8), (ex + 9, ey), (ex + 1, ey + 8), (ex - 9, ey + 8), (ex - 1, ey)],
               fill=RED)
-    d.polygon([(ex + 5, ey - 8), (ex + 9, ey - 8), (ex + 17, ey), (ex + 9, ey + 8), (ex + 5, ey + 8), (ex + 13, ey)],
+    p.polygon([(ex + 5, ey - 8), (ex + 9, ey - 8), (ex + 17, ey), (ex + 9, ey + 8), (ex + 5, ey + 8), (ex + 13, ey)],
               fill=RED_HI)
-    glow_text(img, (box[0] + 118, 19), "SARNEVO", font(SANS_BOLD_OBLIQUE, 19), (244, 246, 250), (226, 28, 36),
-              radius=3, anchor="mm")
-    d.text((box[2] - 22, 19), "\u00ae", font=font(SANS, 8), fill=TEXT_DIM, anchor="mm")
+    glow_text(img, scale, (box[0] + 118, 19), "SARNEVO", scale.font(SANS_BOLD_OBLIQUE, 19), (244, 246, 250),
+              (226, 28, 36), radius=3, anchor="mm")
+    p.text((box[2] - 22, 19), "\u00ae", scale.font(SANS, 8), TEXT_DIM, anchor="mm")
 
 
-def frame_edges(img, inside):
-    """Machined edge along the outline: a steel rim inside the border and a red inner line."""
+def erode(mask):
+    """Pixels whose four neighbours are all in the mask. np.roll wraps round the picture, so the
+    outline's sides that touch its left and right edges count as inner: they get no rim."""
+    return mask & np.roll(mask, 1, 0) & np.roll(mask, -1, 0) & np.roll(mask, 1, 1) & np.roll(mask, -1, 1)
+
+
+def frame_edges(img, inside, scale):
+    """Machined edge along the outline: a steel rim inside the border and a dark line within it,
+    each one 96-DPI pixel wide."""
     arr = np.array(img.convert("RGB"))
-    edge1 = inside & ~(np.roll(inside, 1, 0) & np.roll(inside, -1, 0) & np.roll(inside, 1, 1) & np.roll(inside, -1, 1))
-    grown = edge1.copy()
-    for axis, step in ((0, 1), (0, -1), (1, 1), (1, -1)):
-        grown |= np.roll(edge1, step, axis)
-    edge2 = inside & grown & ~edge1
-    arr[edge1] = (118, 124, 134)
-    arr[edge2] = (40, 43, 49)
+    band = scale.width(1)
+    rings = [inside]
+    for _ in range(2 * band):
+        rings.append(erode(rings[-1]))
+    arr[rings[0] & ~rings[band]] = (118, 124, 134)
+    arr[rings[band] & ~rings[2 * band]] = (40, 43, 49)
     return Image.fromarray(arr, "RGB")
 
 
-def button_frame(size, text, state, lang, text_font_obj):
-    """One frame of a skinned button: a slanted plate on black (the key), text and a hexagon pattern."""
+def plate_shape(size, scale):
+    """A button frame's plate: the slanted quadrilateral one (96-DPI) pixel in from the frame's edges,
+    as a mask. Everything outside it is the key."""
+    w, h = size
+    m = scale.length(1)
+    slant = h // 2
+    poly = [(slant, m), (w - 1 - m, m), (w - 1 - m - slant, h - 1 - m), (m, h - 1 - m)]
+    shape = Image.new("L", size, 0)
+    ImageDraw.Draw(shape).polygon(poly, fill=255)
+    return poly, shape
+
+
+def button_frame(size, text, state, text_font, scale):
+    """One frame of a skinned button, `size` in pixels: a slanted plate on black (the key), text and a
+    hexagon pattern."""
     w, h = size
     img = Image.new("RGBA", size, (0, 0, 0, 255))
     # Plate gradient, hexagon lines, text: grey on dark, bright red on red, darker red, grey again.
@@ -362,19 +480,17 @@ def button_frame(size, text, state, lang, text_font_obj):
         3: ((30, 32, 36), (22, 23, 26), (44, 46, 52), (118, 122, 128)),
     }
     top, bottom, pattern, ink = fills[state]
-    slant = h // 2
-    poly = [(slant, 1), (w - 2, 1), (w - 2 - slant, h - 2), (1, h - 2)]
-    shape = Image.new("L", size, 0)
-    ImageDraw.Draw(shape).polygon(poly, fill=255)
+    poly, shape = plate_shape(size, scale)
     plate = vertical_gradient(size, top, bottom).convert("RGBA")
-    plate.alpha_composite(hexagon_pattern(size, 5, pattern + (255,)))
+    plate.alpha_composite(hexagon_pattern(size, scale.free(5), pattern + (255,), scale.width(1)))
     # The plate keeps hard edges: the button's shape follows them exactly.
     img.paste(plate, (0, 0), shape)
     d = ImageDraw.Draw(img)
-    d.line([poly[0], poly[1]], fill=tuple(min(255, c + 60) for c in top), width=1)
-    d.line(poly + [poly[0]], fill=pattern, width=1)
-    dy = 1 if state == 2 else 0
-    d.text((w / 2, h / 2 + dy), text, font=text_font_obj, fill=ink, anchor="mm", stroke_width=2,
+    line = scale.width(1)
+    d.line([poly[0], poly[1]], fill=tuple(min(255, c + 60) for c in top), width=line)
+    d.line(poly + [poly[0]], fill=pattern, width=line)
+    dy = scale.length(1) if state == 2 else 0
+    d.text((w / 2, h / 2 + dy), text, font=text_font, fill=ink, anchor="mm", stroke_width=scale.width(2),
            stroke_fill=(12, 6, 8))
     out = np.array(img.convert("RGB"))
     # Only the key may be pure black: anything drawn that came out black is lifted by one step.
@@ -385,126 +501,146 @@ def button_frame(size, text, state, lang, text_font_obj):
     return Image.fromarray(out, "RGB")
 
 
-def strip(frame_size, text, lang, text_font_obj, extra_columns=0):
-    w, h = frame_size
+def strip(scale, frame, text, text_font, extra_columns=0):
+    """The four states of a button side by side, each frame `frame` 96-DPI units scaled as a size."""
+    w, h = scale.size(frame)
     img = Image.new("RGB", (w * 4 + extra_columns, h), (0, 0, 0))
     for state in range(4):
-        img.paste(button_frame(frame_size, text, state, lang, text_font_obj), (state * w, 0))
+        img.paste(button_frame((w, h), text, state, text_font, scale), (state * w, 0))
+    check_strip(img, scale, frame, extra_columns)
     return img
 
 
-def exit_font(lang):
-    return font(CJK, 18) if lang == "zh" else font(COND_BOLD_OBLIQUE, 17)
+def check_strip(img, scale, frame, extra_columns):
+    """The program cuts each frame's shape out by its key: the top-left pixel must be the key, pure
+    black, and nothing on the plate may be."""
+    w, h = scale.size(frame)
+    assert img.size == (4 * w + extra_columns, h), (scale.dpi, frame, img.size)
+    arr = np.array(img)
+    plate = np.array(plate_shape((w, h), scale)[1]) > 0
+    for state in range(4):
+        frame_pixels = arr[:, state * w:(state + 1) * w]
+        assert (frame_pixels[0, 0] == 0).all(), (scale.dpi, frame, state)
+        assert not ((frame_pixels == 0).all(axis=2) & plate).any(), (scale.dpi, frame, state)
 
 
-WEB_FONT = None
+def exit_font(lang, scale):
+    return scale.font(CJK, 18) if lang == "zh" else scale.font(COND_BOLD_OBLIQUE, 17)
 
 
-def web_font():
-    return font(COND_BOLD, 13)
+def web_font(scale):
+    return scale.font(COND_BOLD, 13)
 
 
-def background(lang):
+def background(lang, scale):
     t = TEXTS[lang]
-    inside = outline_mask()
-    img = vertical_gradient((W, H), (30, 33, 38), (8, 9, 11)).convert("RGBA")
-    img.alpha_composite(hexagon_pattern((W, H), 14, (255, 255, 255, 9)))
-    d = ImageDraw.Draw(img)
+    size = scale.size((W, H))
+    inside = outline_mask(scale)
+    img = vertical_gradient(size, (30, 33, 38), (8, 9, 11)).convert("RGBA")
+    img.alpha_composite(hexagon_pattern(size, scale.free(14), (255, 255, 255, 9), scale.width(1)))
+    p = Painter(img, scale)
 
     # Red sweep behind the title.
-    sweep = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-    ImageDraw.Draw(sweep).ellipse((156, 20, 656, 120), fill=(226, 28, 36, 60))
-    img.alpha_composite(sweep.filter(ImageFilter.GaussianBlur(30)))
+    sweep = Image.new("RGBA", size, (0, 0, 0, 0))
+    Painter(sweep, scale).ellipse((156, 20, 656, 120), (226, 28, 36, 60))
+    img.alpha_composite(sweep.filter(ImageFilter.GaussianBlur(scale.free(30))))
 
     # Tab and shoulders: darker steel with slanted grille slats.
-    d.rectangle((248, 0, 561, 37), fill=(24, 26, 30))
+    p.box((248, 0, 561, 37), fill=(24, 26, 30))
     for x0, x1 in ((0, 111), (701, 812)):
-        d.rectangle((x0, 24, x1, 37), fill=(24, 26, 30))
+        p.box((x0, 24, x1, 37), fill=(24, 26, 30))
         for x in range(x0 + 16, x1 - 8, 9):
-            d.polygon([(x, 30), (x + 5, 30), (x + 1, 36), (x - 4, 36)], fill=RED if (x // 9) % 4 == 0 else (58, 62, 70))
+            p.polygon([(x, 30), (x + 5, 30), (x + 1, 36), (x - 4, 36)], fill=RED if (x // 9) % 4 == 0 else (58, 62, 70))
     # Red accent line where the body starts.
-    d.rectangle((0, 37, 812, 38), fill=RED)
-    d.line([(0, 39), (812, 39)], fill=(70, 8, 12))
-    logo_plate(img)
+    p.box((0, 37, 812, 38), fill=RED)
+    p.hline(0, 812, 39, (70, 8, 12))
+    logo_plate(img, scale)
 
     # Title and subtitle.
-    title_font = font(CJK, 28) if lang == "zh" else font(SANS_BOLD_OBLIQUE, 28)
-    glow_text(img, (406, 66), t["title"], title_font, (246, 248, 252), (226, 28, 36), radius=6, anchor="mm")
-    d.text((406, 92), t["subtitle"], font=font(COND_BOLD, 10), fill=RED_HI, anchor="mm")
-    d.line([(250, 92), (330, 92)], fill=(90, 20, 24))
-    d.line([(482, 92), (562, 92)], fill=(90, 20, 24))
+    title_font = scale.font(CJK, 28) if lang == "zh" else scale.font(SANS_BOLD_OBLIQUE, 28)
+    glow_text(img, scale, (406, 66), t["title"], title_font, (246, 248, 252), (226, 28, 36), radius=6, anchor="mm")
+    p.text((406, 92), t["subtitle"], scale.font(COND_BOLD, 10), RED_HI, anchor="mm")
+    p.hline(250, 330, 92, (90, 20, 24))
+    p.hline(482, 562, 92, (90, 20, 24))
 
     # Promotional paragraph.
-    para_font = font(CJK, 14) if lang == "zh" else font(SANS, 12)
+    para_font = scale.font(CJK, 14) if lang == "zh" else scale.font(SANS, 12)
     for i, line in enumerate(t["paragraph"]):
-        d.text((406, 118 + i * 20), line, font=para_font, fill=TEXT, anchor="mm")
+        p.text((406, 118 + i * 20), line, para_font, TEXT, anchor="mm")
 
     # Divider.
-    d.line([(40, 156), (772, 156)], fill=(46, 50, 56))
-    d.line([(370, 156), (442, 156)], fill=RED, width=1)
+    p.hline(40, 772, 156, (46, 50, 56))
+    p.hline(370, 442, 156, RED)
 
     # Three panels.
-    panel(img, (14, 168, 264, 508), t["panel_left"], lang)
-    panel(img, (270, 168, 544, 508), t["panel_centre"], lang)
-    panel(img, (550, 168, 798, 508), t["panel_right"], lang)
+    panel(img, scale, (14, 168, 264, 508), t["panel_left"], lang)
+    panel(img, scale, (270, 168, 544, 508), t["panel_centre"], lang)
+    panel(img, scale, (550, 168, 798, 508), t["panel_right"], lang)
 
-    img.alpha_composite(illustration(lang, (246, 300)), (16, 198))
+    img.alpha_composite(illustration(lang, scale, (246, 300)), (scale.edge(16), scale.edge(198)))
 
     # Centre: numbered steps, the painted key hints and the last step.
-    step_font = font(CJK, 14) if lang == "zh" else font(SANS, 12)
-    num_font = font(COND_BOLD_OBLIQUE, 22)
+    step_font = scale.font(CJK, 14) if lang == "zh" else scale.font(SANS, 12)
+    num_font = scale.font(COND_BOLD_OBLIQUE, 22)
 
     def step(y, number, lines):
-        d.polygon([(284, y), (306, y), (300, y + 26), (278, y + 26)], fill=RED)
-        d.text((292, y + 13), number, font=num_font, fill=(250, 250, 250), anchor="mm")
+        p.polygon([(284, y), (306, y), (300, y + 26), (278, y + 26)], fill=RED)
+        p.text((292, y + 13), number, num_font, (250, 250, 250), anchor="mm")
         for i, line in enumerate(lines):
-            d.text((314, y + 4 + i * 19), line, font=step_font, fill=TEXT)
+            p.text((314, y + 4 + i * 19), line, step_font, TEXT)
 
-    step(206, *(t["steps"][0][0], t["steps"][0][1:]))
-    step(262, *(t["steps"][1][0], t["steps"][1][1:]))
+    step(206, t["steps"][0][0], t["steps"][0][1:])
+    step(262, t["steps"][1][0], t["steps"][1][1:])
     # The key-hint plate (the live black plate and labels lie exactly over it).
-    d.rectangle((277, 332, 536, 387), fill=(0, 0, 0))
-    hint_font = font(CJK, 13) if lang == "zh" else font(SANS_BOLD, 12)
+    p.box((277, 332, 536, 387), fill=(0, 0, 0))
+    hint_font = scale.font(CJK, 13) if lang == "zh" else scale.font(SANS_BOLD, 12)
     (h1, c1), (h2, c2), (h3, c3) = t["hints"]
-    d.text((289, 340), h1, font=hint_font, fill=c1)
-    d.text((427, 340), h2, font=hint_font, fill=c2)
-    d.text((289, 362), h3, font=hint_font, fill=c3)
+    p.text((289, 340), h1, hint_font, c1)
+    p.text((427, 340), h2, hint_font, c2)
+    p.text((289, 362), h3, hint_font, c3)
     step(404, t["step3"][0], t["step3"][1:])
     # Arrow towards the table.
-    d.polygon([(470, 466), (520, 466), (520, 458), (536, 472), (520, 486), (520, 478), (470, 478)], fill=RED)
-    d.polygon([(452, 466), (462, 466), (462, 478), (452, 478)], fill=RED_DARK)
-    d.polygon([(438, 466), (444, 466), (444, 478), (438, 478)], fill=(70, 8, 12))
+    p.polygon([(470, 466), (520, 466), (520, 458), (536, 472), (520, 486), (520, 478), (470, 478)], fill=RED)
+    p.polygon([(452, 466), (462, 466), (462, 478), (452, 478)], fill=RED_DARK)
+    p.polygon([(438, 466), (444, 466), (444, 478), (438, 478)], fill=(70, 8, 12))
 
     # Right: gauge, column headings over the table, table well and scroll track.
-    gauge(img, (674, 256), 44, lang)
-    head_font = font(CJK, 13) if lang == "zh" else font(COND_BOLD, 12)
-    d.rectangle((553, 322, 760, 344), fill=(36, 8, 12))
-    d.line([(553, 344), (760, 344)], fill=RED)
+    gauge(img, scale, (674, 256), 44)
+    head_font = scale.font(CJK, 13) if lang == "zh" else scale.font(COND_BOLD, 12)
+    p.box((553, 322, 760, 344), fill=(36, 8, 12))
+    p.hline(553, 760, 344, RED)
     for (x0, width), heading in zip(((553, 71), (624, 73), (697, 65)), t["headings"]):
-        d.text((x0 + width / 2, 333), heading, font=head_font, fill=(240, 240, 244), anchor="mm")
-    d.line([(624, 325), (624, 341)], fill=(90, 24, 28))
-    d.line([(697, 325), (697, 341)], fill=(90, 24, 28))
-    d.rectangle((553, 347, 760, 503), fill=(0, 0, 0))
-    d.rectangle((552, 346, 761, 504), outline=(46, 50, 56))
-    d.rectangle((766, 356, 771, 494), fill=(14, 15, 18), outline=(40, 43, 49))
+        # Centred between the column's scaled edges, where the program puts the column.
+        centre = (scale.edge(x0) + scale.edge(x0 + width)) / 2
+        p.d.text((centre, 333 * scale.k), heading, font=head_font, fill=(240, 240, 244), anchor="mm")
+    p.box((624, 325, 624, 341), fill=(90, 24, 28))
+    p.box((697, 325, 697, 341), fill=(90, 24, 28))
+    p.box((553, 347, 760, 503), fill=(0, 0, 0))
+    p.box((552, 346, 761, 504), outline=(46, 50, 56))
+    p.box((766, 356, 771, 494), fill=(14, 15, 18), outline=(40, 43, 49))
 
     # Bottom bar.
-    d.rectangle((0, 512, 812, 552), fill=(12, 13, 15))
-    d.line([(0, 512), (812, 512)], fill=(60, 64, 72))
-    d.line([(0, 513), (812, 513)], fill=(26, 28, 32))
-    d.rectangle((30, 527, 150, 546), fill=(20, 22, 26))
-    d.polygon([(18, 527), (26, 527), (22, 546), (14, 546)], fill=RED)
-    # The web banner and the exit word, under the buttons that cover them.
-    img.paste(button_frame((234, 22), WEB_ADDRESS, 0, lang, web_font()), (289, 522))
-    exit_frame = button_frame((103, 34), t["exit"], 0, lang, exit_font(lang))
-    img.paste(exit_frame.crop((0, 0, W - 712, 34)), (712, 519))
-    d.text((560, 533), "\u00a9 Sarnevo", font=font(SANS, 9), fill=(90, 96, 106), anchor="lm")
+    p.box((0, 512, 812, 552), fill=(12, 13, 15))
+    p.hline(0, 812, 512, (60, 64, 72))
+    p.hline(0, 812, 513, (26, 28, 32))
+    p.box((30, 527, 150, 546), fill=(20, 22, 26))
+    p.polygon([(18, 527), (26, 527), (22, 546), (14, 546)], fill=RED)
+    # The web banner and the exit word, under the buttons that cover them (the exit frame runs past
+    # the picture's right edge).
+    web = button_frame(scale.size(WEB_FRAME), WEB_ADDRESS, 0, web_font(scale), scale)
+    img.paste(web, (scale.edge(289), scale.edge(522)))
+    exit_frame = button_frame(scale.size(EXIT_FRAME), t["exit"], 0, exit_font(lang, scale), scale)
+    exit_left, exit_top = scale.edge(712), scale.edge(519)
+    img.paste(exit_frame.crop((0, 0, size[0] - exit_left, exit_frame.height)), (exit_left, exit_top))
+    p.text((560, 533), "\u00a9 Sarnevo", scale.font(SANS, 9), (90, 96, 106), anchor="lm")
 
-    out = np.array(frame_edges(img, inside))
+    out = np.array(frame_edges(img, inside, scale))
     # Inside the outline no pixel may carry the mask colour, or it would be cut out of the window.
     hit = (out == MASK).all(axis=2) & inside
     out[hit] = (MASK[0], MASK[1], MASK[2] - 1)
     out[~inside] = MASK
+    assert out.shape[:2] == (size[1], size[0]), (scale.dpi, out.shape)
+    assert (((out == MASK).all(axis=2)) == ~inside).all(), scale.dpi
     return Image.fromarray(out, "RGB")
 
 
@@ -519,18 +655,27 @@ def icon():
     big.save(os.path.join(HERE, "app.ico"), sizes=[(s, s) for s in sizes])
 
 
-def save_bmp(img, name):
-    img.convert("RGB").save(os.path.join(HERE, name + ".bmp"), "BMP")
+def pictures(scale):
+    """The five pictures at one scale, by file name."""
+    # The 100 % web strip has always had one black column past its fourth frame, belonging to none;
+    # the scaled strips hold exactly four frames.
+    web_extra = 1 if scale.unit else 0
+    return {
+        "Bitmap_Chinese": background("zh", scale),
+        "Bitmap_English": background("en", scale),
+        "Bitmap_Cancel": strip(scale, EXIT_FRAME, TEXTS["zh"]["exit"], exit_font("zh", scale)),
+        "Bitmap_Cancel2": strip(scale, EXIT_FRAME, TEXTS["en"]["exit"], exit_font("en", scale)),
+        "Bitmap_WebIcon": strip(scale, WEB_FRAME, WEB_ADDRESS, web_font(scale), extra_columns=web_extra),
+    }
 
 
 def main():
-    save_bmp(background("zh"), "Bitmap_Chinese")
-    save_bmp(background("en"), "Bitmap_English")
-    save_bmp(strip((103, 34), TEXTS["zh"]["exit"], "zh", exit_font("zh")), "Bitmap_Cancel")
-    save_bmp(strip((103, 34), TEXTS["en"]["exit"], "en", exit_font("en")), "Bitmap_Cancel2")
-    # 937 columns: four 234-wide frames and one black column that belongs to none.
-    save_bmp(strip((234, 22), WEB_ADDRESS, "en", web_font(), extra_columns=1), "Bitmap_WebIcon")
+    for name, img in pictures(Scale(96)).items():
+        img.save(os.path.join(HERE, name + ".bmp"), "BMP")
     icon()
+    for dpi in SCALED_DPIS:
+        for name, img in pictures(Scale(dpi)).items():
+            img.save(os.path.join(HERE, f"{name}_{dpi}.png"), "PNG", optimize=True)
     return 0
 
 
