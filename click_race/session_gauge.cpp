@@ -46,14 +46,15 @@ void SessionGauge::Arc(HDC dc, double from, double to, int radius, COLORREF colo
   ::Arc(dc, cx - radius, cy - radius, cx + radius, cy + radius, start.x, start.y, end.x, end.y);
 }
 
-// One line of text across the control, centred `offset` pixels below the dial's centre.
+// One line of text across the control, centred `offset` pixels below the dial's centre. The figure's
+// font is taller than a line: nothing is clipped to the line, or its descenders would be cut off.
 void SessionGauge::Line(HDC dc, HFONT font, const std::wstring& text, int offset, COLORREF color) const {
   win32::SelectionGuard select(dc, font);
   SetTextColor(dc, color);
   const int cx = layout_.centreX, centreY = layout_.centreY + offset, half = layout_.lineHeight / 2;
   RECT line{cx - layout_.box.width / 2, centreY - half, cx + layout_.box.width / 2, centreY + half};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
 void SessionGauge::Show(GaugeView view) {
