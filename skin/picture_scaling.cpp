@@ -128,11 +128,6 @@ Pixels ScaleMaskedBackground(const Pixels& source, int width, int height, std::s
   return out;
 }
 
-Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> outline, std::uint32_t mask,
-                             const DisplayScale& scale) {
-  return ScaleMaskedBackground(source, scale.Edge(source.width), scale.Edge(source.height), scale.Rects(outline), mask);
-}
-
 Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int scaledFrame, int height) {
   if (!source.Valid() || frameCount <= 0 || source.width < frameCount ||
       !GoodSize(static_cast<long long>(scaledFrame) * frameCount, height))
@@ -158,11 +153,6 @@ Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int scaledFrame, in
     }
   }
   return out;
-}
-
-Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale& scale) {
-  if (!source.Valid() || frameCount <= 0) return {};
-  return ScaleKeyedStrip(source, frameCount, scale.Edge(source.width / frameCount), scale.Edge(source.height));
 }
 
 }  // namespace skin

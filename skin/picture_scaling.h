@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "skin/display_scale.h"
 #include "skin/run_scan.h"
 
 namespace skin {
@@ -38,15 +37,10 @@ Pixels SpreadOverKey(const Pixels& source, std::uint32_t key);
 // exactly the mask colour, whatever the drawing held.
 Pixels ScaleMaskedBackground(const Pixels& source, int width, int height, std::span<const PixelRect> outline,
                              std::uint32_t mask);
-// The same for a background drawn for 96 DPI, at `scale` by the scaling rule.
-Pixels ScaleMaskedBackground(const Pixels& source, std::span<const PixelRect> outline, std::uint32_t mask,
-                             const DisplayScale& scale);
 
 // A strip of `frameCount` frames side by side (columns beyond the last whole frame dropped), each
-// frame resized on its own to `frameWidth` x `frameHeight`. A pixel whose nearest source pixel has
+// frame resized on its own to `scaledFrame` x `height`. A pixel whose nearest source pixel has
 // the frame's key colour (its top-left pixel) is exactly that colour, so the button's shape follows.
-Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int frameWidth, int frameHeight);
-// The same for a strip drawn for 96 DPI, at `scale` by the scaling rule.
-Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, const DisplayScale& scale);
+Pixels ScaleKeyedStrip(const Pixels& source, int frameCount, int scaledFrame, int height);
 
 }  // namespace skin

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "skin/bmp_image.h"
+#include "skin/display_scale.h"
 #include "skin/frame_cut.h"
 #include "skin/window_outline.h"
 
@@ -16,6 +17,16 @@ namespace {
 DisplayScale At(int dpi) { return DisplayScale::FromDpi(dpi).value_or(DisplayScale{}); }
 
 Pixels Make(int width, int height, std::vector<std::uint32_t> rgb) { return {width, height, std::move(rgb)}; }
+
+// A background or strip drawn for 100 %, at `scale` by the rule, as the window asks for it.
+Pixels BackgroundAt(const Pixels& source, const DisplayScale& scale) {
+  return ScaleMaskedBackground(source, scale.Edge(source.width), scale.Edge(source.height),
+                               scale.Rects(WindowOutline()), kBackgroundMaskColour);
+}
+Pixels StripAt(const Pixels& source, int frameCount, const DisplayScale& scale) {
+  const int frameWidth = frameCount > 0 ? source.width / frameCount : 0;
+  return ScaleKeyedStrip(source, frameCount, scale.Edge(frameWidth), scale.Edge(source.height));
+}
 
 TEST(PictureScaling, AreaFilterAveragesWhatEachPixelCovers) {
   const Pixels source = Make(4, 1, {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF});
@@ -46,9 +57,12 @@ TEST(PictureScaling, BadSizesGiveAnEmptyPicture) {
   EXPECT_FALSE(ResampleByArea(good, 0, 1).Valid());
   EXPECT_FALSE(ResampleByArea(good, 1, -1).Valid());
   EXPECT_FALSE(ResampleByArea(Make(2, 2, {1, 2}), 4, 4).Valid());  // fewer pixels than its size says
-  EXPECT_FALSE(ScaleKeyedStrip(good, 0, At(120)).Valid());
-  EXPECT_FALSE(ScaleKeyedStrip(good, 3, At(120)).Valid());
-  EXPECT_FALSE(ScaleMaskedBackground(Pixels{}, WindowOutline(), kBackgroundMaskColour, At(144)).Valid());
+  EXPECT_FALSE(StripAt(good, 0, At(120)).Valid());
+  EXPECT_FALSE(StripAt(good, 3, At(120)).Valid());
+  EXPECT_FALSE(ScaleKeyedStrip(good, 1, kLargestPictureSide + 1, 1).Valid());
+  EXPECT_FALSE(ScaleKeyedStrip(good, 2, kLargestPictureSide, 1).Valid());  // two frames too wide together
+  EXPECT_FALSE(BackgroundAt(Pixels{}, At(144)).Valid());
+  EXPECT_FALSE(ResampleByArea(good, kLargestPictureSide + 1, 1).Valid());
 }
 
 TEST(PictureScaling, KeyTakesTheNearestColourOfItsRow) {
@@ -69,7 +83,7 @@ TEST(PictureScaling, BackgroundMasksFollowTheScaledOutline) {
     const Pixels source{image->Width, image->Height, image->Pixels};
     for (const int dpi : {96, 106, 120, 144, 168, 192}) {
       const DisplayScale scale = At(dpi);
-      const Pixels scaled = ScaleMaskedBackground(source, WindowOutline(), kBackgroundMaskColour, scale);
+      const Pixels scaled = BackgroundAt(source, scale);
       ASSERT_EQ(scaled.width, scale.Edge(kOutlineWidth)) << name << " " << dpi;
       ASSERT_EQ(scaled.height, scale.Edge(kOutlineHeight)) << name << " " << dpi;
       std::vector<PixelRun> runs;
@@ -91,7 +105,7 @@ TEST(PictureScaling, StripFramesKeepTheirKeyByNearestPixel) {
   const Pixels strip = Make(5, 2,
                             {K, 0x800000, 0x00FF00, 0x0000FF, 7,  //
                              K, 0x800000, 0x00FF00, 0x0000FF, 7});
-  const Pixels doubled = ScaleKeyedStrip(strip, 2, At(192));
+  const Pixels doubled = StripAt(strip, 2, At(192));
   ASSERT_EQ(doubled.width, 8);
   ASSERT_EQ(doubled.height, 4);
   for (int y = 0; y < 4; ++y) {
@@ -102,7 +116,7 @@ TEST(PictureScaling, StripFramesKeepTheirKeyByNearestPixel) {
     EXPECT_EQ(doubled.At(4, y), K);  // the second frame's own top-left colour
     EXPECT_EQ(doubled.At(7, y), 0x0000FFu);
   }
-  EXPECT_EQ(ScaleKeyedStrip(strip, 2, At(96)).width, 4);
+  EXPECT_EQ(StripAt(strip, 2, At(96)).width, 4);
 }
 
 TEST(PictureScaling, CommittedStripsKeepTheirFrameCountAndKey) {
@@ -112,7 +126,7 @@ TEST(PictureScaling, CommittedStripsKeepTheirFrameCountAndKey) {
     const Pixels source{image->Width, image->Height, image->Pixels};
     for (const int dpi : {120, 144, 168, 192, 288}) {
       const DisplayScale scale = At(dpi);
-      const Pixels scaled = ScaleKeyedStrip(source, 4, scale);
+      const Pixels scaled = StripAt(source, 4, scale);
       ASSERT_EQ(scaled.width, 4 * scale.Edge(source.width / 4)) << name << " " << dpi;
       ASSERT_EQ(scaled.height, scale.Edge(source.height)) << name << " " << dpi;
       const int frame = scaled.width / 4;

@@ -24,32 +24,37 @@ BITMAPINFO TopDown32(int width, int height) {
   return info;
 }
 
-// What a picture at a scale other than 100 % is made from: the drawn set for the nearest larger
-// scale, else the 100 % bitmap.
-struct Drawing {
-  Pixels pixels;
-  PictureSource source = PictureSource::None;
-};
-
-Drawing DrawingFor(HMODULE module, const wchar_t* name, const DisplayScale& scale, HBITMAP base) {
-  if (const int dpi = scale.ArtworkDpi(); dpi != DisplayScale::kBaseDpi) {
-    Pixels drawn = DecodePicture(ResourceBytes(module, DrawnSetName(name, dpi).c_str()));
-    if (drawn.Valid()) return {std::move(drawn), PictureSource::DrawnSet};
-  }
-  Pixels enlarged = PixelsOf(base);
-  if (!enlarged.Valid()) return {};
-  return {std::move(enlarged), PictureSource::Enlarged};
-}
+win32::UniqueBitmap Load(HMODULE module, const wchar_t* name) { return win32::UniqueBitmap(LoadBitmapW(module, name)); }
 
 ScaledPicture AsItIs(win32::UniqueBitmap bitmap) {
   const PictureSource source = bitmap ? PictureSource::Bitmap : PictureSource::None;
   return {std::move(bitmap), source};
 }
 
-ScaledPicture Finish(Pixels pixels, PictureSource source) {
-  win32::UniqueBitmap bitmap = BitmapOf(pixels);
-  if (!bitmap) return {};
-  return {std::move(bitmap), source};
+// What a picture at a scale other than 100 % is made from: the set drawn for the nearest larger
+// scale, else the 100 % bitmap (`base`, loaded here only when it is needed).
+struct Drawing {
+  Pixels pixels;
+  PictureSource source = PictureSource::None;
+};
+
+Drawing DrawingFor(HMODULE module, const wchar_t* name, const DisplayScale& scale, win32::UniqueBitmap& base) {
+  if (const int dpi = scale.ArtworkDpi(); dpi != DisplayScale::kBaseDpi) {
+    Pixels drawn = DecodePicture(ResourceBytes(module, DrawnSetName(name, dpi).c_str()));
+    if (drawn.Valid()) return {std::move(drawn), PictureSource::DrawnSet};
+  }
+  if (!base) base = Load(module, name);
+  Pixels enlarged = PixelsOf(base.get());
+  if (!enlarged.Valid()) return {};
+  return {std::move(enlarged), PictureSource::Enlarged};
+}
+
+// The resized picture; where it cannot be made (no memory for it), the 100 % picture as stored:
+// the wrong size, but a picture.
+ScaledPicture Made(const Pixels& resized, PictureSource source, HMODULE module, const wchar_t* name,
+                   win32::UniqueBitmap base) {
+  if (win32::UniqueBitmap bitmap = BitmapOf(resized)) return {std::move(bitmap), source};
+  return AsItIs(base ? std::move(base) : Load(module, name));
 }
 
 }  // namespace
@@ -83,26 +88,26 @@ win32::UniqueBitmap BitmapOf(const Pixels& pixels) {
 std::wstring DrawnSetName(const wchar_t* name, int dpi) { return std::wstring(name) + L"_" + std::to_wstring(dpi); }
 
 ScaledPicture BackgroundAt(HMODULE module, const wchar_t* name, const DisplayScale& scale) {
-  win32::UniqueBitmap base(LoadBitmapW(module, name));
-  if (scale.IsBase()) return AsItIs(std::move(base));
-  Drawing drawing = DrawingFor(module, name, scale, base.get());
+  win32::UniqueBitmap base;
+  if (scale.IsBase()) return AsItIs(Load(module, name));
+  const Drawing drawing = DrawingFor(module, name, scale, base);
   // The mask is laid from the outline whatever the drawing holds, so the window's shape never
-  // depends on how a picture was resized.
-  return Finish(ScaleMaskedBackground(drawing.pixels, scale.Edge(kOutlineWidth), scale.Edge(kOutlineHeight),
-                                      scale.Rects(WindowOutline()), kBackgroundMaskColour),
-                drawing.source);
+  // depends on how a picture was drawn or resized.
+  return Made(ScaleMaskedBackground(drawing.pixels, scale.Edge(kOutlineWidth), scale.Edge(kOutlineHeight),
+                                    scale.Rects(WindowOutline()), kBackgroundMaskColour),
+              drawing.source, module, name, std::move(base));
 }
 
 ScaledPicture ButtonStripAt(HMODULE module, const wchar_t* name, const DisplayScale& scale) {
-  win32::UniqueBitmap base(LoadBitmapW(module, name));
+  win32::UniqueBitmap base = Load(module, name);
   if (scale.IsBase()) return AsItIs(std::move(base));
   // The frame's size at 100 % decides its size here, whichever set is drawn from.
   BITMAP header{};
   if (!base || !GetObjectW(base.get(), sizeof header, &header)) return {};
-  Drawing drawing = DrawingFor(module, name, scale, base.get());
-  return Finish(ScaleKeyedStrip(drawing.pixels, kStripFrames, scale.Edge(header.bmWidth / kStripFrames),
-                                scale.Edge(header.bmHeight)),
-                drawing.source);
+  const Drawing drawing = DrawingFor(module, name, scale, base);
+  return Made(ScaleKeyedStrip(drawing.pixels, kStripFrames, scale.Edge(header.bmWidth / kStripFrames),
+                              scale.Edge(header.bmHeight)),
+              drawing.source, module, name, std::move(base));
 }
 
 }  // namespace skin
