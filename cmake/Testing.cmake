@@ -160,6 +160,12 @@ function(add_wine_host_test name)
   wine_test_properties(${name} ${ARG_DESK} ${timeout} ${ARG_SERIAL} ${ARG_EMULATION})
 endfunction()
 
+if(WIN32)
+  # The program scripts/test starts (cmake/wine-probe) to learn whether Wine can start this build's
+  # programs on the machine before running its tests.
+  add_executable(wine_start_probe ${CMAKE_SOURCE_DIR}/cmake/wine_start_probe.c)
+endif()
+
 if(CAN_RUN_WINDOWS_TESTS)
   add_wine_desk(wine ${CMAKE_BINARY_DIR}/wine-desk)
   # A second desk whose system default language is Chinese. Its tests check texts and layout,
@@ -211,3 +217,8 @@ function(add_export_check target expected)
     set_tests_properties(${target}_exports PROPERTIES LABELS emulation)  # objdump runs natively everywhere
   endif()
 endfunction()
+
+if(CAN_RUN_WINDOWS_TESTS)
+  add_wine_host_test(wine_probe_test EMULATION
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine_probe_test.sh $<TARGET_FILE:wine_start_probe>)
+endif()
