@@ -34,14 +34,10 @@ if(WIN32)
     message(STATUS "No Wine loader for ${WINE_ARCH}-bit programs: the Windows tests are not registered")
   endif()
   # Where the kernel runs no 32-bit code, scripts/install-deps hands 32-bit programs to user-mode
-  # emulation (qemu-i386). Wine's 32-bit side then needs one to two minutes to start a program and
-  # is not reliable: the emulator gives Wine's fault handler no trap number ("Got unexpected trap
-  # -1", so a fault becomes an illegal instruction), refuses some of its signal-mask changes
-  # ("sigprocmask unblock failed"), now and then leaves a HID search through Wine's device host
-  # waiting forever (not when traced, nor on the next run), and crashed itself once in a window
-  # test. There the 32-bit run selects the tests labelled `emulation` (ctest -L emulation, as
-  # scripts/test does) and leaves the others to the 64-bit build, which runs all of them natively.
-  # A test says it belongs there with EMULATION.
+  # emulation (qemu-i386, see docs/wine.md). There every 32-bit test runs except those labelled
+  # `timing` (ctest -LE timing, as scripts/test does): their checks compare the tool's stamps with
+  # gaps struck in real time, and emulated they would measure the emulator. The 64-bit build runs
+  # them natively.
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -87,77 +83,68 @@ endfunction()
 # Options every Windows test takes:
 #   SERIAL     it runs alone (ctest's RUN_SERIAL): it moves the cursor, holds the global hotkeys or
 #              the foreground, or changes the user's folders. The one way a test says so.
-#   EMULATION  it also runs where the 32-bit build's programs are emulated: label `emulation`, and
-#              in the 32-bit build 420 s instead of 300 before it is stopped (a start takes one to
-#              two minutes there).
+#   TIMING     its checks compare the tool's stamps with gaps struck in real time: label `timing`,
+#              left out where the 32-bit build's programs are emulated.
 
-# wine_test_properties(<name> <desk fixture> <timeout> <SERIAL> <EMULATION> [<ctest properties...>])
+# wine_test_properties(<name> <desk fixture> <timeout> <SERIAL> <TIMING> [<ctest properties...>])
 # What add_wine_test and add_wine_host_test set on the test they registered.
-function(wine_test_properties name desk timeout serial emulation)
+function(wine_test_properties name desk timeout serial timing)
   set(labels wine)
-  if(emulation)
-    list(APPEND labels emulation)
+  if(timing)
+    list(APPEND labels timing)
   endif()
   math(EXPR backstop "${timeout} + 30")
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${desk} LABELS "${labels}" TIMEOUT ${backstop}
     RUN_SERIAL ${serial} ${ARGN})
 endfunction()
 
-# The time limit of a test: the one given, else 300 s (420 s for a test of the 32-bit build that
-# runs under emulation).
-function(wine_test_timeout variable given emulation)
-  if(given)
-    set(${variable} ${given} PARENT_SCOPE)
-  elseif(emulation AND WINE_ARCH EQUAL 32)
-    set(${variable} 420 PARENT_SCOPE)
-  else()
-    set(${variable} 300 PARENT_SCOPE)
-  endif()
-endfunction()
-
-# add_wine_test(<name> [DESK <fixture>] [TIMEOUT <seconds>] [SERIAL] [EMULATION]
+# add_wine_test(<name> [DESK <fixture>] [TIMEOUT <seconds>] [SERIAL] [TIMING]
 #               COMMAND <target or program> [args...] [PROPERTIES <ctest properties...>])
 # Runs a Windows program in a desk (the build's desk "wine" unless named). A program still
-# running after its time limit is stopped and named in the output. Tests of a desk that only
+# running after its time limit (300 s unless given) is stopped and named in the output. Tests of a desk that only
 # the 64-bit build has are left out of the 32-bit build.
 function(add_wine_test name)
-  cmake_parse_arguments(ARG "SERIAL;EMULATION" "DESK;TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;TIMING" "DESK;TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
   if(NOT CAN_RUN_WINDOWS_TESTS)
     return()
   endif()
   if(NOT ARG_DESK)
     set(ARG_DESK wine)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
   endif()
   if(ARG_DESK IN_LIST WINE_DESKS_OF_64BIT_BUILD AND NOT WINE_ARCH EQUAL 64)
     return()  # left to the 64-bit run
   endif()
   wine_desk_dir(dir ${ARG_DESK})
-  wine_test_timeout(timeout "${ARG_TIMEOUT}" ${ARG_EMULATION})
   list(POP_FRONT ARG_COMMAND program)
   if(TARGET ${program})
     set(program $<TARGET_FILE:${program}>)
   endif()
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run ${dir} --limit ${timeout} ${program} ${ARG_COMMAND})
-  wine_test_properties(${name} ${ARG_DESK} ${timeout} ${ARG_SERIAL} ${ARG_EMULATION} ${ARG_PROPERTIES})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run ${dir} --limit ${ARG_TIMEOUT} ${program} ${ARG_COMMAND})
+  wine_test_properties(${name} ${ARG_DESK} ${ARG_TIMEOUT} ${ARG_SERIAL} ${ARG_TIMING} ${ARG_PROPERTIES})
 endfunction()
 
-# add_wine_host_test(<name> [DESK <fixture>] [TIMEOUT <seconds>] [SERIAL] [EMULATION]
+# add_wine_host_test(<name> [DESK <fixture>] [TIMEOUT <seconds>] [SERIAL] [TIMING]
 #                    COMMAND <program> [args...])
 # Runs a program of this machine (a script that drives the desk's Windows programs from
 # outside) with the desk's folder as its first argument.
 function(add_wine_host_test name)
-  cmake_parse_arguments(ARG "SERIAL;EMULATION" "DESK;TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;TIMING" "DESK;TIMEOUT" "COMMAND" ${ARGN})
   if(NOT CAN_RUN_WINDOWS_TESTS)
     return()
   endif()
   if(NOT ARG_DESK)
     set(ARG_DESK wine)
   endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   wine_desk_dir(dir ${ARG_DESK})
-  wine_test_timeout(timeout "${ARG_TIMEOUT}" ${ARG_EMULATION})
   list(POP_FRONT ARG_COMMAND program)
   add_test(NAME ${name} COMMAND ${program} ${dir} ${ARG_COMMAND})
-  wine_test_properties(${name} ${ARG_DESK} ${timeout} ${ARG_SERIAL} ${ARG_EMULATION})
+  wine_test_properties(${name} ${ARG_DESK} ${ARG_TIMEOUT} ${ARG_SERIAL} ${ARG_TIMING})
 endfunction()
 
 if(WIN32)
@@ -177,14 +164,12 @@ if(CAN_RUN_WINDOWS_TESTS)
 endif()
 
 # add_unit_test(<name> SOURCES <files...> LIBRARIES <targets...> [DESK <fixture>] [ARGS <args...>]
-#               [SERIAL] [EMULATION [<gtest filter>]] [PROPERTIES <ctest properties...>])
+#               [SERIAL] [PROPERTIES <ctest properties...>])
 # Builds a GoogleTest executable and registers it where it can run: natively one entry per test
 # case, on Windows one entry per exe run in a Wine desk (the build's "wine" unless named).
-# SERIAL and EMULATION as for add_wine_test; EMULATION with a filter (gtest's pattern of the cases
-# that run under emulation) registers those cases as an entry of their own,
-# <name>_emulation_cases, labelled `emulation`, and the rest as <name>.
+# SERIAL as for add_wine_test.
 function(add_unit_test name)
-  cmake_parse_arguments(ARG "SERIAL" "DESK" "SOURCES;LIBRARIES;ARGS;PROPERTIES;EMULATION" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "DESK" "SOURCES;LIBRARIES;ARGS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   if(NOT WIN32)
@@ -197,15 +182,7 @@ function(add_unit_test name)
     list(APPEND options SERIAL)
   endif()
   set(command COMMAND ${name} --gtest_color=no ${ARG_ARGS})
-  if(DEFINED ARG_EMULATION)
-    add_wine_test(${name}_emulation_cases ${options} EMULATION ${command} --gtest_filter=${ARG_EMULATION}
-      PROPERTIES ${ARG_PROPERTIES})
-    add_wine_test(${name} ${options} ${command} --gtest_filter=-${ARG_EMULATION} PROPERTIES ${ARG_PROPERTIES})
-  elseif("EMULATION" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
-    add_wine_test(${name} ${options} EMULATION ${command} PROPERTIES ${ARG_PROPERTIES})
-  else()
-    add_wine_test(${name} ${options} ${command} PROPERTIES ${ARG_PROPERTIES})
-  endif()
+  add_wine_test(${name} ${options} ${command} PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # add_export_check(<dll target> <file listing the expected names>)
@@ -214,11 +191,10 @@ function(add_export_check target expected)
   if(WIN32 AND MINGW_TRIPLE)  # the cross builds' objdump
     add_test(NAME ${target}_exports
       COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-exports ${MINGW_TRIPLE}-objdump $<TARGET_FILE:${target}> ${expected})
-    set_tests_properties(${target}_exports PROPERTIES LABELS emulation)  # objdump runs natively everywhere
   endif()
 endfunction()
 
 if(CAN_RUN_WINDOWS_TESTS)
-  add_wine_host_test(wine_probe_test EMULATION
+  add_wine_host_test(wine_probe_test
     COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine_probe_test.sh $<TARGET_FILE:wine_start_probe>)
 endif()
