@@ -94,7 +94,7 @@ void TMainForm::CreateComponents() {
     control->SetFont(font);
     return control;
   };
-  le_Version = label(kVersionLabel, L"版本：V1.3", LabelFont(kVersionColor, false), true);
+  le_Version = label(kVersionLabel, TextsFor(chinese_).Version, LabelFont(kVersionColor, false), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
   Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width,
   Shape1->Height = kHintPanel.height;
