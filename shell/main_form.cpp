@@ -79,7 +79,7 @@ void TMainForm::CreateComponents() {
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
   OnClose = [this] { FormClose(); };
   OnShortcut = [this](const MSG& message) {
-    return message.message == WM_KEYDOWN &&
+    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
            ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
   };
 
@@ -644,6 +644,11 @@ void TMainForm::FormClose() {
 }
 
 bool TMainForm::ShortcutKey(UINT key, bool control, bool alt) {
+  // During a run the pad has the keyboard and the system's own Alt+F4 would close only the pad.
+  if (alt && !control && key == VK_F4) {
+    ExitSequence();
+    return true;
+  }
   if (!control || alt) return false;
   if (key == 'C') {
     CopyTableToClipboard();

@@ -119,7 +119,7 @@ class TMainForm : public forms::Form {
   // monitor, else around its centre), outline, controls, fonts and pictures. A run stops first.
   void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
   void DpiChanged(const forms::Message& message);
-  // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
+  // Ctrl+C, Ctrl+S and Alt+F4, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);
 
   // The run's events as the stamping thread handed them over.

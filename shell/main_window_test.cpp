@@ -685,11 +685,21 @@ TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   EXPECT_EQ(form_->Session().Statistics().Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";
 }
 
-TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
+// Keys that end the tool during a run, while the pad has the keyboard: each ends in the one shutdown.
+struct WayOut {
+  const char* name;
+  std::vector<InputStep> keys;
+  friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+};
+
+class WayOutDuringARunTest : public MainWindowTest, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutDuringARunTest, RunsTheExitSequence) {
   Inject(Press(VK_F1));
   const HWND pad = form_->Stamping().Pad();
   ASSERT_TRUE(IsWindowVisible(pad));
-  Inject(Press(VK_ESCAPE), 50ms);
+  ASSERT_EQ(GetForegroundWindow(), pad) << "the pad has the keyboard";
+  Inject(GetParam().keys, 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
   EXPECT_FALSE(form_->Hooked());
   EXPECT_FALSE(IsWindow(pad)) << "the stamping thread ended and its pad went with it";
@@ -698,6 +708,12 @@ TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the clip is released";
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WayOutDuringARunTest,
+    testing::Values(WayOut{"Escape", Press(VK_ESCAPE)},
+                    WayOut{"AltF4", {Key(VK_MENU), Key(VK_F4), Key(VK_F4, true), Key(VK_MENU, true)}}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The exit button pressed for real, by mouse or by Space: the exit sequence runs and deletes the
 // button's skin; the skin, still handling the press when the button reported it, must be done
