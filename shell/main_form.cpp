@@ -35,6 +35,8 @@ constexpr UINT kStampedMessage = WM_APP + 1;
 constexpr UINT kPadKeyMessage = WM_APP + 2;
 // Posted by the self-check's striker when its last pair is struck.
 constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
+// Posted to itself when the window lost its thread's activation to the pad: see KeepKeys.
+constexpr UINT kKeepKeysMessage = WM_APP + 4;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
 
@@ -248,6 +250,7 @@ void TMainForm::StartRun() {
   TakeStamped();
   lb_F1->SetFontColor(shell::kHintRed);
   lb_F2->SetFontColor(shell::kHintYellow);
+  KeepKeys();  // the pad took the activation while Start waited for it
 }
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
@@ -289,6 +292,7 @@ void TMainForm::StartSelfCheck() {
   // run's start included: the hand-over is read only after this returns).
   striker_ = std::make_unique<shell::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
   lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  KeepKeys();
 }
 
 void TMainForm::FinishSelfCheck() {
@@ -564,6 +568,13 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     case WM_DPICHANGED:
       DpiChanged(message);
       break;
+    case WM_ACTIVATE:
+      // The pad took the foreground; the window takes its thread's activation back once that is done.
+      if (LOWORD(message.WParam) == WA_INACTIVE && Pinned()) PostMessageW(Handle(), kKeepKeysMessage, 0, 0);
+      break;
+    case kKeepKeysMessage:
+      KeepKeys();
+      break;
     case WM_ENDSESSION:
       // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.
       if (message.WParam) {
@@ -599,6 +610,14 @@ void TMainForm::PinMoved() {
 }
 
 void TMainForm::ExitSequence() { Close(); }
+
+// Under Wine a key that X delivers to this window (the X keyboard focus on it, as a click elsewhere
+// or a window manager leaves it) is routed through this thread's input, and dropped by the server
+// when that input has no focus, as it has none once the pad is the foreground window. Active at the
+// level of its thread, without the foreground, the window gets those keys; the pad keeps the rest.
+void TMainForm::KeepKeys() {
+  if (Pinned() && GetActiveWindow() != Handle()) SetActiveWindow(Handle());
+}
 
 // Every way out ends here, once: ESC, the exit button, Alt+F4, the taskbar's close, End task
 // (WM_CLOSE), logoff and shutdown (WM_ENDSESSION). The stamping thread takes the hook, the pad

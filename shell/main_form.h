@@ -115,6 +115,9 @@ class TMainForm : public forms::Form {
   enum class Action { StartRun, StopRun, SwapSides, SelfCheck, Exit };
   void HotkeyPressed(Action action);
   void PinMoved();
+  // During a run or a self-check the pad holds the foreground and the pinned cursor.
+  bool Pinned() const { return running_ || striker_ != nullptr; }
+  void KeepKeys();
   // Lays the window out at `scale`: its size (at `suggested`, the system's rectangle for a new
   // monitor, else around its centre), outline, controls, fonts and pictures. A run stops first.
   void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
