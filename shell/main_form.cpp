@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -212,8 +213,25 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
 }
 
 void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
-  MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(),
-              MB_OK | MB_ICONERROR);
+  Tell(shell::RunNotStartedText(failure, reason, chinese_));
+}
+
+// Over a pinned run nobody could answer a box: the cursor cannot reach it and the keys go to the
+// pad. The message goes to the session line instead, and the run goes on.
+void TMainForm::Tell(std::wstring text) {
+  if (!Pinned()) {
+    MessageBoxW(Handle(), text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  std::replace(text.begin(), text.end(), L'\n', L' ');
+  lb_Session->SetCaption(text);
+}
+
+bool TMainForm::SwitchMice(device_bridge::TestMode mode) {
+  if (!Pinned()) return shell::SwitchTestModeShowingFailure(mode);
+  const device_bridge::TestModeResult result = device_bridge::SwitchTestMode(mode);
+  if (!result.Succeeded()) Tell(win32::SystemMessageText(result.FirstError()));
+  return result.Succeeded();
 }
 
 bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
@@ -237,10 +255,10 @@ void TMainForm::StartRun() {
   if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
-  if (!shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStart)) return;
+  if (!SwitchMice(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
-    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
+    SwitchMice(device_bridge::TestMode::ModeRunStop);
     return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
@@ -485,8 +503,7 @@ bool TMainForm::SaveSession() {
     outcome = SavePageBeside(outcome.path, shell::PageDate(now));
     if (outcome.written) return true;
   }
-  MessageBoxW(Handle(), shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_).c_str(),
-              Caption().c_str(), MB_OK | MB_ICONERROR);
+  Tell(shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_));
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
 #include "click_race/stamping_thread.h"
+#include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
 #include "shell/self_check_striker.h"
 #include "shell/window_texts.h"
@@ -130,6 +131,10 @@ class TMainForm : public forms::Form {
   void RecordStroke(const click_race::Stroke& stroke);
   void FinishSelfCheck();
   void RefuseRun(shell::RunFailure failure, const std::wstring& reason);
+  // A message for the person: a box, or the session line while a run is pinned.
+  void Tell(std::wstring text);
+  // Switches the mice; a failure is told (device_error_box's box when nothing is pinned).
+  bool SwitchMice(device_bridge::TestMode mode);
   // Whether the pin falls on this window on a display; says why not when it does not.
   bool PinOnScreen(POINT& pin, POINT& origin);
   // Shows what the session says after it was fed.

@@ -29,6 +29,7 @@
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
 #include "click_race/session_page.h"
+#include "device_bridge/documents_folder_redirect.h"
 #include "shell/main_form.h"
 #include "shell/open_main_window.h"
 #include "shell/system_language.h"
@@ -36,6 +37,7 @@
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
 #include "win32/documents_folder.h"
+#include "win32/testing/dialog_closer.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
 
@@ -627,6 +629,30 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
   }
   std::sort(rowsPerRun.begin(), rowsPerRun.end());
   EXPECT_EQ(rowsPerRun, (std::vector<std::size_t>{1, 2}));
+}
+
+// A save that fails during a run puts no box over the pinned cursor, where nobody could answer
+// it: the session line says why, and the run goes on.
+TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
+  Inject(Press(VK_F1));
+  Stroke(true, 2ms);
+  ASSERT_EQ(form_->StrokeCount(), 1);
+  wchar_t temporary[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring notAFolder = std::wstring(temporary) + L"documents is a file";
+  { std::ofstream(std::filesystem::path(notAFolder)) << "not a folder"; }
+  std::wstring boxText;
+  {
+    win32::testing::DialogCloser closer;
+    device_bridge::DocumentsFolderRedirect redirect(notAFolder.c_str());
+    Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
+    boxText = closer.Text();
+  }
+  DeleteFileW(notAFolder.c_str());
+  EXPECT_EQ(boxText, L"") << "no box over the pinned run";
+  EXPECT_TRUE(form_->Hooked()) << "the run goes on";
+  const std::wstring line = form_->LabelOf(TMainForm::Line::Session).Caption();
+  EXPECT_EQ(line.rfind(shell::SaveFailedText(L"", shell::IsChineseUi()), 0), 0u) << base::Utf8(line);
 }
 
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
