@@ -259,7 +259,6 @@ void AppendHeading(std::string& out, const Words& words, const PageHeading& head
   out += words.title;
   out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" +
          Text(heading.figure) + "</span>";
-  if (!heading.waiting) out += "<span class=\"unit\"> ms</span>";
   if (!heading.interval.empty()) out += " <span id=\"verdict-interval\">" + Text(heading.interval) + "</span>";
   out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n<dl class=\"facts\">\n";
   AppendFact(out, words.mouseA, heading.mouseA.empty() ? words.unknown : Text(heading.mouseA), "mouse-a");

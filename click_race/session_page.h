@@ -16,7 +16,8 @@ namespace click_race {
 // What the page says above its pictures, each text as the window shows it.
 struct PageHeading {
   bool chinese = false;
-  // The gauge's texts: while it waits, figure and summary say so and interval is empty.
+  // The gauge's texts: while it waits, figure and summary say so and interval is empty. The figure
+  // carries its unit, as the window shows it.
   bool waiting = true;
   std::wstring figure, interval, summary;
   std::wstring mouseA, mouseB;  // "vendor:product"; empty when not known

@@ -123,7 +123,7 @@ TEST(SessionPageTest, GoldenPageOfATinySession) {
   summary.halvesDifferenceMs = 2.7;
   PageHeading heading = Heading();
   heading.waiting = false;
-  heading.figure = L"1.85";
+  heading.figure = L"A 1.85 ms";
   heading.interval = L"95%: 0.50 to 3.20 ms";
   heading.summary = L"A faster in 2 of 2 \u00B7 p = 0.5";
 
@@ -152,7 +152,7 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 </head>
 <body>
 <h1>Click race session</h1>
-<p class="verdict" id="verdict"><span class="figure" id="verdict-figure">1.85</span><span class="unit"> ms</span> <span id="verdict-interval">95%: 0.50 to 3.20 ms</span> <span id="verdict-summary">A faster in 2 of 2 · p = 0.5</span></p>
+<p class="verdict" id="verdict"><span class="figure" id="verdict-figure">A 1.85 ms</span> <span id="verdict-interval">95%: 0.50 to 3.20 ms</span> <span id="verdict-summary">A faster in 2 of 2 · p = 0.5</span></p>
 <dl class="facts">
 <dt>Mouse A</dt><dd id="mouse-a">046D:C08B</dd>
 <dt>Mouse B</dt><dd id="mouse-b">046D:C077</dd>

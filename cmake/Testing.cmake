@@ -35,8 +35,8 @@ if(WIN32)
   endif()
   # Where the kernel runs no 32-bit code, scripts/install-deps hands 32-bit programs to user-mode
   # emulation (qemu-i386, see docs/wine.md). There every 32-bit test runs except those labelled
-  # `timing` (ctest -LE timing, as scripts/test does): their checks compare the tool's stamps with
-  # gaps struck in real time, and emulated they would measure the emulator. The 64-bit build runs
+  # `timing` (ctest -LE timing, as scripts/test does): their checks hold the tool to real time
+  # (stamps against gaps struck, a prompt exit), and emulated they would measure the emulator. The 64-bit build runs
   # them natively.
 else()
   find_package(GTest REQUIRED)
@@ -83,8 +83,8 @@ endfunction()
 # Options every Windows test takes:
 #   SERIAL     it runs alone (ctest's RUN_SERIAL): it moves the cursor, holds the global hotkeys or
 #              the foreground, or changes the user's folders. The one way a test says so.
-#   TIMING     its checks compare the tool's stamps with gaps struck in real time: label `timing`,
-#              left out where the 32-bit build's programs are emulated.
+#   TIMING     its checks hold the tool to real time (stamps against gaps struck, how fast a way out
+#              ends it): label `timing`, left out where the 32-bit build's programs are emulated.
 
 # wine_test_properties(<name> <desk fixture> <timeout> <SERIAL> <TIMING> [<ctest properties...>])
 # What add_wine_test and add_wine_host_test set on the test they registered.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <utility>
 
 #include "base/text.h"
 #include "device_bridge/library_loader.h"
@@ -21,7 +22,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     application.Initialize();
     application.MainFormOnTaskBar = true;
-    application.CreateForm<TMainForm>();
+    TMainForm* form = application.CreateForm<TMainForm>();
+    // Every way out runs the window's one shutdown, which puts back all that outlives the process
+    // (hook, clip, the mice's mode, the library file, the run's journal); the process then ends
+    // there and the system takes the window with it. Destroying the window first would keep the
+    // process 2 s longer under Wine on a display without a window manager: its X11 driver waits
+    // that long for one before it unmaps a window.
+    form->OnClose = [form, close = std::move(form->OnClose)] {
+      close();
+      ExitProcess(0);
+    };
     application.Run();
   } catch (const std::exception& error) {
     application.ShowException(base::Utf16(error.what()));

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -35,6 +36,8 @@ constexpr UINT kStampedMessage = WM_APP + 1;
 constexpr UINT kPadKeyMessage = WM_APP + 2;
 // Posted by the self-check's striker when its last pair is struck.
 constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
+// Posted to itself when the window lost its thread's activation to the pad: see KeepKeys.
+constexpr UINT kKeepKeysMessage = WM_APP + 4;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
 
@@ -79,7 +82,7 @@ void TMainForm::CreateComponents() {
   win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
   OnClose = [this] { FormClose(); };
   OnShortcut = [this](const MSG& message) {
-    return message.message == WM_KEYDOWN &&
+    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
            ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
   };
 
@@ -94,7 +97,7 @@ void TMainForm::CreateComponents() {
     control->SetFont(font);
     return control;
   };
-  le_Version = label(kVersionLabel, L"版本：V1.3", LabelFont(kVersionColor, false), true);
+  le_Version = label(kVersionLabel, TextsFor(chinese_).Version, LabelFont(kVersionColor, false), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
   Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width,
   Shape1->Height = kHintPanel.height;
@@ -210,8 +213,25 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
 }
 
 void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
-  MessageBoxW(Handle(), shell::RunNotStartedText(failure, reason, chinese_).c_str(), Caption().c_str(),
-              MB_OK | MB_ICONERROR);
+  Tell(shell::RunNotStartedText(failure, reason, chinese_));
+}
+
+// Over a pinned run nobody could answer a box: the cursor cannot reach it and the keys go to the
+// pad. The message goes to the session line instead, and the run goes on.
+void TMainForm::Tell(std::wstring text) {
+  if (!Pinned()) {
+    MessageBoxW(Handle(), text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  std::replace(text.begin(), text.end(), L'\n', L' ');
+  lb_Session->SetCaption(text);
+}
+
+bool TMainForm::SwitchMice(device_bridge::TestMode mode) {
+  if (!Pinned()) return shell::SwitchTestModeShowingFailure(mode);
+  const device_bridge::TestModeResult result = device_bridge::SwitchTestMode(mode);
+  if (!result.Succeeded()) Tell(win32::SystemMessageText(result.FirstError()));
+  return result.Succeeded();
 }
 
 bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
@@ -235,10 +255,10 @@ void TMainForm::StartRun() {
   if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
-  if (!shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStart)) return;
+  if (!SwitchMice(device_bridge::TestMode::ModeRunStart)) return;
   const click_race::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != click_race::StartFailure::None) {
-    shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
+    SwitchMice(device_bridge::TestMode::ModeRunStop);
     return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
@@ -248,6 +268,7 @@ void TMainForm::StartRun() {
   TakeStamped();
   lb_F1->SetFontColor(shell::kHintRed);
   lb_F2->SetFontColor(shell::kHintYellow);
+  KeepKeys();  // the pad took the activation while Start waited for it
 }
 
 // The stamping thread started a run: what follows in its hand-over belongs to it.
@@ -289,6 +310,7 @@ void TMainForm::StartSelfCheck() {
   // run's start included: the hand-over is read only after this returns).
   striker_ = std::make_unique<shell::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
   lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  KeepKeys();
 }
 
 void TMainForm::FinishSelfCheck() {
@@ -481,8 +503,7 @@ bool TMainForm::SaveSession() {
     outcome = SavePageBeside(outcome.path, shell::PageDate(now));
     if (outcome.written) return true;
   }
-  MessageBoxW(Handle(), shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_).c_str(),
-              Caption().c_str(), MB_OK | MB_ICONERROR);
+  Tell(shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_));
   return false;
 }
 
@@ -564,6 +585,13 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     case WM_DPICHANGED:
       DpiChanged(message);
       break;
+    case WM_ACTIVATE:
+      // The pad took the foreground; the window takes its thread's activation back once that is done.
+      if (LOWORD(message.WParam) == WA_INACTIVE && Pinned()) PostMessageW(Handle(), kKeepKeysMessage, 0, 0);
+      break;
+    case kKeepKeysMessage:
+      KeepKeys();
+      break;
     case WM_ENDSESSION:
       // Logoff and shutdown: the system ends the process after this message, without a WM_CLOSE.
       if (message.WParam) {
@@ -599,6 +627,14 @@ void TMainForm::PinMoved() {
 }
 
 void TMainForm::ExitSequence() { Close(); }
+
+// Under Wine a key that X delivers to this window (the X keyboard focus on it, as a click elsewhere
+// or a window manager leaves it) is routed through this thread's input, and dropped by the server
+// when that input has no focus, as it has none once the pad is the foreground window. Active at the
+// level of its thread, without the foreground, the window gets those keys; the pad keeps the rest.
+void TMainForm::KeepKeys() {
+  if (Pinned() && GetActiveWindow() != Handle()) SetActiveWindow(Handle());
+}
 
 // Every way out ends here, once: ESC, the exit button, Alt+F4, the taskbar's close, End task
 // (WM_CLOSE), logoff and shutdown (WM_ENDSESSION). The stamping thread takes the hook, the pad
@@ -644,6 +680,11 @@ void TMainForm::FormClose() {
 }
 
 bool TMainForm::ShortcutKey(UINT key, bool control, bool alt) {
+  // During a run the pad has the keyboard and the system's own Alt+F4 would close only the pad.
+  if (alt && !control && key == VK_F4) {
+    ExitSequence();
+    return true;
+  }
   if (!control || alt) return false;
   if (key == 'C') {
     CopyTableToClipboard();

@@ -18,6 +18,7 @@
 #include "click_race/session_gauge.h"
 #include "click_race/session_journal.h"
 #include "click_race/stamping_thread.h"
+#include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
 #include "shell/self_check_striker.h"
 #include "shell/window_texts.h"
@@ -115,11 +116,14 @@ class TMainForm : public forms::Form {
   enum class Action { StartRun, StopRun, SwapSides, SelfCheck, Exit };
   void HotkeyPressed(Action action);
   void PinMoved();
+  // During a run or a self-check the pad holds the foreground and the pinned cursor.
+  bool Pinned() const { return running_ || striker_ != nullptr; }
+  void KeepKeys();
   // Lays the window out at `scale`: its size (at `suggested`, the system's rectangle for a new
   // monitor, else around its centre), outline, controls, fonts and pictures. A run stops first.
   void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
   void DpiChanged(const forms::Message& message);
-  // Ctrl+C and Ctrl+S, from the window's own keys or from the pad's.
+  // Ctrl+C, Ctrl+S and Alt+F4, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);
 
   // The run's events as the stamping thread handed them over.
@@ -127,6 +131,10 @@ class TMainForm : public forms::Form {
   void RecordStroke(const click_race::Stroke& stroke);
   void FinishSelfCheck();
   void RefuseRun(shell::RunFailure failure, const std::wstring& reason);
+  // A message for the person: a box, or the session line while a run is pinned.
+  void Tell(std::wstring text);
+  // Switches the mice; a failure is told (device_error_box's box when nothing is pinned).
+  bool SwitchMice(device_bridge::TestMode mode);
   // Whether the pin falls on this window on a display; says why not when it does not.
   bool PinOnScreen(POINT& pin, POINT& origin);
   // Shows what the session says after it was fed.

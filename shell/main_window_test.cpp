@@ -29,6 +29,7 @@
 #include "click_race/session_file.h"
 #include "click_race/session_journal.h"
 #include "click_race/session_page.h"
+#include "device_bridge/documents_folder_redirect.h"
 #include "shell/main_form.h"
 #include "shell/open_main_window.h"
 #include "shell/system_language.h"
@@ -36,6 +37,7 @@
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
 #include "win32/documents_folder.h"
+#include "win32/testing/dialog_closer.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
 
@@ -629,6 +631,30 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
   EXPECT_EQ(rowsPerRun, (std::vector<std::size_t>{1, 2}));
 }
 
+// A save that fails during a run puts no box over the pinned cursor, where nobody could answer
+// it: the session line says why, and the run goes on.
+TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
+  Inject(Press(VK_F1));
+  Stroke(true, 2ms);
+  ASSERT_EQ(form_->StrokeCount(), 1);
+  wchar_t temporary[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring notAFolder = std::wstring(temporary) + L"documents is a file";
+  { std::ofstream(std::filesystem::path(notAFolder)) << "not a folder"; }
+  std::wstring boxText;
+  {
+    win32::testing::DialogCloser closer;
+    device_bridge::DocumentsFolderRedirect redirect(notAFolder.c_str());
+    Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
+    boxText = closer.Text();
+  }
+  DeleteFileW(notAFolder.c_str());
+  EXPECT_EQ(boxText, L"") << "no box over the pinned run";
+  EXPECT_TRUE(form_->Hooked()) << "the run goes on";
+  const std::wstring line = form_->LabelOf(TMainForm::Line::Session).Caption();
+  EXPECT_EQ(line.rfind(shell::SaveFailedText(L"", shell::IsChineseUi()), 0), 0u) << base::Utf8(line);
+}
+
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
   EXPECT_FALSE(form_->SaveSession());
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
@@ -685,11 +711,21 @@ TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
   EXPECT_EQ(form_->Session().Statistics().Swapped().bWins, 1u) << "left won, and after the swap left is mouse B";
 }
 
-TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
+// Keys that end the tool during a run, while the pad has the keyboard: each ends in the one shutdown.
+struct WayOut {
+  const char* name;
+  std::vector<InputStep> keys;
+  friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+};
+
+class WayOutDuringARunTest : public MainWindowTest, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutDuringARunTest, RunsTheExitSequence) {
   Inject(Press(VK_F1));
   const HWND pad = form_->Stamping().Pad();
   ASSERT_TRUE(IsWindowVisible(pad));
-  Inject(Press(VK_ESCAPE), 50ms);
+  ASSERT_EQ(GetForegroundWindow(), pad) << "the pad has the keyboard";
+  Inject(GetParam().keys, 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
   EXPECT_FALSE(form_->Hooked());
   EXPECT_FALSE(IsWindow(pad)) << "the stamping thread ended and its pad went with it";
@@ -698,6 +734,12 @@ TEST_F(MainWindowTest, EscapeRunsTheExitSequence) {
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN)) << "the clip is released";
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WayOutDuringARunTest,
+    testing::Values(WayOut{"Escape", Press(VK_ESCAPE)},
+                    WayOut{"AltF4", {Key(VK_MENU), Key(VK_F4), Key(VK_F4, true), Key(VK_MENU, true)}}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The exit button pressed for real, by mouse or by Space: the exit sequence runs and deletes the
 // button's skin; the skin, still handling the press when the button reported it, must be done

@@ -159,8 +159,10 @@ TEST_F(ShippedExe, VersionResourceAgreesWithTheWindowsVersionLabel) {
   const VS_FIXEDFILEINFO& fixed = *version_.Fixed();
   const std::wstring label = L"V" + std::to_wstring(HIWORD(fixed.dwProductVersionMS)) + L"." +
                              std::to_wstring(LOWORD(fixed.dwProductVersionMS));
-  const std::wstring shown = shell::TextsFor(true).Version;
-  EXPECT_TRUE(shown.ends_with(label)) << Utf8(shown) << " does not end with " << Utf8(label);
+  for (const bool chinese : {true, false}) {
+    const std::wstring shown = shell::TextsFor(chinese).Version;
+    EXPECT_TRUE(shown.ends_with(label)) << Utf8(shown) << " does not end with " << Utf8(label);
+  }
 }
 
 TEST_F(ShippedExe, ManifestDeclaresTheSupportedSystems) {

@@ -6,16 +6,17 @@
 #include <initializer_list>
 
 #include "click_race/number_text.h"
+#include "shell/app_version.h"
 
 namespace shell {
 
 const UiTexts& TextsFor(bool isChinese) {
   static const UiTexts kChinese{
       L"测试鼠标击发速度", L"Bitmap_Chinese",      L"Bitmap_Cancel", L"F1键：开始测试",
-      L"F2键：停止测试",   L"ESC键：离开测试程式", L"版本：V1.3",    L"https://www.sarnevo.example/zh/"};
+      L"F2键：停止测试",   L"ESC键：离开测试程式", L"版本：" CLICK_RACE_VERSION,    L"https://www.sarnevo.example/zh/"};
   static const UiTexts kEnglish{
       L"Sarnevo",  L"Bitmap_English",     L"Bitmap_Cancel2", L"F1: Start",
-      L"F2: Stop", L"ESC: Exit Software", L"Version:V1.2",   L"https://www.sarnevo.example/en/"};
+      L"F2: Stop", L"ESC: Exit Software", L"Version:" CLICK_RACE_VERSION,   L"https://www.sarnevo.example/en/"};
   return isChinese ? kChinese : kEnglish;
 }
 

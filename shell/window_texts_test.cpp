@@ -9,6 +9,17 @@ namespace {
 
 using click_race::StrokeVerdict;
 
+// The version label reads the version set in project(), major and minor, alike in both languages.
+TEST(VersionLabel, IsTheBuildsVersionInBothLanguages) {
+  const std::wstring version =
+      L"V" + std::to_wstring(BUILD_VERSION_MAJOR) + L"." + std::to_wstring(BUILD_VERSION_MINOR);
+  const struct {
+    bool chinese;
+    const wchar_t* prefix;
+  } cases[] = {{true, L"\u7248\u672C\uFF1A"}, {false, L"Version:"}};
+  for (const auto& c : cases) EXPECT_EQ(TextsFor(c.chinese).Version, c.prefix + version) << c.chinese;
+}
+
 TEST(VerdictWord, BothLanguages) {
   const struct {
     StrokeVerdict verdict;
