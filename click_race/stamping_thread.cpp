@@ -221,7 +221,7 @@ LRESULT StampingThread::Command(UINT message, WPARAM wParam, LPARAM lParam) {
       if (call->up) {
         ButtonUp(call->side, call->stamp, call->injected);
       } else {
-        ButtonDown(call->side, call->stamp, call->injected);
+        ButtonDown(call->side, call->stamp, call->injected, CounterNow());
       }
       return 0;
     }
@@ -334,10 +334,10 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
     const bool injected = record && (record->flags & LLMHF_INJECTED);
     switch (message) {
       case WM_LBUTTONDOWN:
-        t_stampingThread->ButtonDown(Side::Left, counter, injected);
+        t_stampingThread->ButtonDown(Side::Left, counter, injected, counter);
         break;
       case WM_RBUTTONDOWN:
-        t_stampingThread->ButtonDown(Side::Right, counter, injected);
+        t_stampingThread->ButtonDown(Side::Right, counter, injected, counter);
         break;
       // Releases give each press its hold time and show a bouncing switch.
       case WM_LBUTTONUP:
@@ -355,10 +355,10 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
 
 // No system call: a window ends from the thread's own wait, and the window's thread is told after
 // the hook has returned, once no window is open (see StampingCore::AnnouncementDue).
-void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
+void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected, std::int64_t takenUp) {
   PressOutcome outcome;
   core_.Press({side, injected, stamp}, outcome);
-  pressTicks_.Add(CounterNow() - stamp);
+  pressTicks_.Add(CounterNow() - takenUp);
 }
 
 void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) { core_.Release({side, injected, stamp}); }

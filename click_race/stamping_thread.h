@@ -102,7 +102,8 @@ class StampingThread {
   static LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Main(std::promise<bool>& ready);
   LRESULT Command(UINT message, WPARAM wParam, LPARAM lParam);
-  void ButtonDown(Side side, std::int64_t stamp, bool injected);
+  // `takenUp`: when the thread took the press up, its stamp for the hook's own.
+  void ButtonDown(Side side, std::int64_t stamp, bool injected, std::int64_t takenUp);
   void ButtonUp(Side side, std::int64_t stamp, bool injected);
   void ReadRawInput(HRAWINPUT current);
   StartResult StartOnThread(POINT pin, COLORREF padColor);
