@@ -365,8 +365,8 @@ TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
 
 // The stamping thread sleeps in its wait while nothing happens: between runs, and during a run
 // (hook, pad, raw input, the pin's guard) once a lone press's window has expired. A wait that
-// ended at once, over and over, would take most of a core however busy the machine is; a few
-// wake-ups a second take a few milliseconds at most.
+// ended at once, over and over, took 210-270 ms a second here on a busy machine (each turn a
+// round trip to the wineserver); the pin's guard and the odd message take about 3 ms a second.
 TEST_F(MainWindowTest, TheStampingThreadTakesNoProcessorTimeWhileIdle) {
   const auto processorMs = [this] {
     FILETIME created, exited, kernel, user;
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, TheStampingThreadTakesNoProcessorTimeWhileIdle) {
     }
     const double before = processorMs();
     Pump(1000ms);
-    EXPECT_LT(processorMs() - before, 100.0) << (inRun ? "during a run" : "between runs");
+    EXPECT_LT(processorMs() - before, 50.0) << (inRun ? "during a run" : "between runs");
   }
   EXPECT_EQ(form_->StrokeCount(), 1) << "the lone press's window expired meanwhile";
 }
