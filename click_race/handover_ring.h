@@ -47,12 +47,16 @@ class HandoverRing {
   // Items refused because the ring was full, since it was made.
   std::uint64_t Dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
 
-  // One wake-up for any number of pushes: the producer asks after each push whether the consumer
-  // must be woken (true only for the first push since the consumer last called Woken), and the
-  // consumer calls Woken before it pops everything. A push that lands during the pops asks again
-  // and gets true, so no item waits without a wake-up on its way.
+  // One wake-up for any number of pushes: the producer asks after its pushes whether the consumer
+  // must be woken (true only for the first time since the consumer last called Woken), and the
+  // consumer calls Woken before it pops everything. Both are read-modify-writes of the one flag,
+  // so one of the two comes later in the flag's order and sees the other: either the producer's
+  // exchange reads the consumer's false and it wakes the consumer again, or the consumer's exchange
+  // reads the producer's true and, acquiring it, sees the pushed tail in its pops. A plain store in
+  // Woken would allow neither (a store followed by a load may be reordered, even on x86: the store
+  // waits in the store buffer while the load reads the old tail), and an item could wait.
   bool WakeNeeded() noexcept { return !wakePending_.exchange(true, std::memory_order_acq_rel); }
-  void Woken() noexcept { wakePending_.store(false, std::memory_order_release); }
+  void Woken() noexcept { wakePending_.exchange(false, std::memory_order_acq_rel); }
   // The wake-up could not be delivered: the next push asks again.
   void WakeFailed() noexcept { wakePending_.store(false, std::memory_order_release); }
 

@@ -1,5 +1,5 @@
 // The coincidence windows of a run: which button-down opens a window, which closes it, and the
-// strokes they make. Pure state; the run drives it from the mouse hook and the window timers.
+// strokes they make. Pure state; the run drives it from the mouse hook and the windows' ends.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct Stroke {
 // What a button-down did to the windows.
 struct PressOutcome {
   bool openedWindow = false;       // its own window opened now: start that side's kCoincidenceWindowMs
-  bool closedOtherWindow = false;  // the other side's window closed: stop its timer
+  bool closedOtherWindow = false;  // the other side's window closed: it no longer ends
   std::optional<Stroke> stroke;    // set exactly when closedOtherWindow
 };
 
@@ -45,7 +45,7 @@ class RaceEngine {
   PressOutcome Press(Side side, std::int64_t counter);
 
   // The window of `side` expired: a failed stroke. A window that is not open (closed by a press
-  // just before its timer message arrived) gives nothing.
+  // just before its end was seen) gives nothing.
   std::optional<Stroke> Expire(Side side);
 
   std::optional<Side> OpenWindow() const { return open_; }

@@ -157,8 +157,8 @@ TEST(RaceEngine, CountsAcrossAWholeRunAndRestartsAtOne) {
   EXPECT_EQ(engine.Expire(Side::Right)->number, 1);
 }
 
-// The stamping thread's window timers take their length from here: 50 ms, the window the tool
-// has always judged by.
+// The stamping thread's windows take their length from here: 50 ms, the window the tool has
+// always judged by.
 TEST(RaceEngine, TheCoincidenceWindowIsFiftyMilliseconds) { EXPECT_EQ(kCoincidenceWindowMs, 50u); }
 
 }  // namespace

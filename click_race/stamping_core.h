@@ -1,11 +1,13 @@
 // What the stamping thread does with each event, without the operating system: the race engine
-// judges the button-downs, and every press, stroke and raw button-down goes, in the order it
-// happened, into one ring that the window's thread drains. Producer methods run on the stamping
-// thread only, Drain on the window's thread only.
+// judges the button-downs, the coincidence windows end on the counter, and every press, stroke and
+// raw button-down goes, in the order it happened, into one ring that the window's thread drains.
+// Producer methods run on the stamping thread only, Drain on the window's thread only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "click_race/handover_ring.h"
@@ -36,6 +38,9 @@ struct ButtonUp {
 
 using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, Stroke, RawButtonDown>;
 
+// A wait with no end: no window is open.
+inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+
 class StampingCore {
  public:
   // Room for this many events between two drains; a burst beyond it is dropped and counted.
@@ -43,18 +48,31 @@ class StampingCore {
 
   StampingCore() : ring_(kHandoverCapacity) {}
 
-  // Each returns whether it put an event into the ring (or tried to, when it was full): then ask
-  // WakeNeeded whether the window's thread must be woken.
+  // Each returns whether it put an event into the ring (or tried to, when it was full).
   bool StartRun(std::int64_t frequency);
-  // The press goes into the ring before the stroke it closes. `outcome` says which window timers
-  // to start and stop.
+  // A window whose end the press's stamp has reached expires first, so a stroke's outcome never
+  // depends on how late the thread woke. The press goes into the ring before the stroke it closes.
   bool Press(const ButtonDown& press, PressOutcome& outcome);
   bool Release(const ButtonUp& release);
+  // The window of `side` expires now, whether or not its time has come.
   bool Expire(Side side);
+  // Every window that ends at or before `now` expires, the earliest first.
+  bool ExpireDue(std::int64_t now);
   bool Raw(const RawButtonDown& raw);
-  bool WakeNeeded() { return ring_.WakeNeeded(); }
-  void WakeFailed() { ring_.WakeFailed(); }
   const RaceEngine& Engine() const { return engine_; }
+  // The counter value at which the earliest open window ends.
+  std::optional<std::int64_t> NextExpiry() const;
+  // How long the thread may wait at `now` without missing that end, in milliseconds rounded up
+  // (a wait never ends before it); 0 once it has passed, kWaitForever with no window open.
+  std::uint32_t WaitMilliseconds(std::int64_t now) const;
+
+  // Whether the window's thread must be told now that events wait. Never while a coincidence
+  // window is open: its closing press may come a tenth of a millisecond later, and a system call
+  // then would stand in its way. It is told when the stroke is made, at the latest when the window
+  // expires. One call answers for every event handed over before it.
+  bool AnnouncementDue();
+  // The window's thread could not be told: the next call asks again.
+  void AnnouncementFailed();
 
   // Window's thread: hands every event in the ring to `visit`, oldest first; returns how many.
   template <typename Visit>
@@ -68,8 +86,28 @@ class StampingCore {
   std::uint64_t Dropped() const { return ring_.Dropped(); }
 
  private:
+  void Hand(const StampedEvent& event);
+
   RaceEngine engine_;
+  std::array<std::optional<std::int64_t>, kSides> ends_;  // each open window's end on the counter
+  bool unannounced_ = false;  // events were handed over since the window's thread was last told
   HandoverRing<StampedEvent> ring_;
 };
+
+// The stamping thread's loop, apart from the system it runs on. `system` offers
+//   bool Pump()                  runs every message waiting (the hook's calls, the window's
+//                                commands, raw input); false once the thread is to end
+//   std::int64_t Now()           the counter
+//   bool Announce()              tells the window's thread that events wait; false when it failed
+//   void Wait(std::uint32_t ms)  until a message comes or `ms` have passed (kWaitForever: no end)
+// The windows end from the thread's own wait: the hook sets no timer and posts nothing.
+template <typename System>
+void RunStampingLoop(StampingCore& core, System& system) {
+  while (system.Pump()) {
+    core.ExpireDue(system.Now());
+    if (core.AnnouncementDue() && !system.Announce()) core.AnnouncementFailed();
+    system.Wait(core.WaitMilliseconds(system.Now()));
+  }
+}
 
 }  // namespace click_race

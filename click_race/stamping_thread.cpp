@@ -13,11 +13,10 @@ namespace click_race {
 
 namespace {
 
-constexpr UINT_PTR kLeftWindowTimer = 1, kRightWindowTimer = 2;
 // Another program's topmost window may come over the pad during a run, and the system may let go
 // of the clip (under Wine when another process takes the foreground): this often the thread
 // checks that the pad is the window under the pin and the cursor is clipped to it.
-constexpr UINT_PTR kPinGuardTimer = 3;
+constexpr UINT_PTR kPinGuardTimer = 1;
 constexpr UINT kPinGuardMs = 100;
 constexpr int kPadSize = 9;  // pixels, the pin at its centre
 // Raw input read in one go before the thread looks at its other messages again.
@@ -41,8 +40,6 @@ struct FeedCall {
 
 using win32::CounterFrequency;
 using win32::CounterNow;
-
-UINT_PTR TimerOf(Side side) { return side == Side::Left ? kLeftWindowTimer : kRightWindowTimer; }
 
 DeviceKey KeyOf(HANDLE device) { return static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(device)); }
 
@@ -78,6 +75,29 @@ struct StampingThread::ThreadState {
   bool clipSet = false;
   bool rawRegistered = false;
   alignas(8) std::byte rawBatch[16384];
+};
+
+// The stamping loop's system: messages, the counter, a posted message to the window's thread and a
+// wait that any message, input or sent command ends.
+struct StampingThread::LoopSystem {
+  StampingThread& thread;
+
+  bool Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return false;
+      DispatchMessageW(&message);
+    }
+    return true;
+  }
+  std::int64_t Now() const { return CounterNow(); }
+  bool Announce() { return PostMessageW(thread.wakeWindow_, thread.wakeMessage_, 0, 0) != FALSE; }
+  void Wait(std::uint32_t ms) {
+    // MWMO_INPUTAVAILABLE: input that came while Pump ran ends the wait too.
+    const DWORD result = MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (result != WAIT_TIMEOUT) return;
+    if (const std::optional<std::int64_t> end = thread.core_.NextExpiry()) thread.expiryLateness_.Add(CounterNow() - *end);
+  }
 };
 
 StampingThread::StampingThread(HWND wakeWindow, UINT wakeMessage, UINT keyMessage)
@@ -120,8 +140,8 @@ void StampingThread::Main(std::promise<bool>& ready) {
   ready.set_value(static_cast<bool>(pad));
   if (!pad) return;
 
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  LoopSystem system{*this};
+  RunStampingLoop(core_, system);
   StopOnThread();
   pad.reset();
   t_stampingThread = nullptr;
@@ -144,8 +164,6 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
     case kExpire:
       return self->Command(message, wParam, lParam);
     case WM_TIMER:
-      if (wParam == kLeftWindowTimer) self->Expire(Side::Left);
-      if (wParam == kRightWindowTimer) self->Expire(Side::Right);
       if (wParam == kPinGuardTimer) self->GuardPin();
       return 0;
     case WM_INPUT:
@@ -203,12 +221,12 @@ LRESULT StampingThread::Command(UINT message, WPARAM wParam, LPARAM lParam) {
       if (call->up) {
         ButtonUp(call->side, call->stamp, call->injected);
       } else {
-        ButtonDown(call->side, call->stamp, call->injected);
+        ButtonDown(call->side, call->stamp, call->injected, CounterNow());
       }
       return 0;
     }
     case kExpire:
-      Expire(static_cast<Side>(wParam));
+      core_.Expire(static_cast<Side>(wParam));
       return 0;
     default:
       return 0;
@@ -223,7 +241,7 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
     hookHandle_.store(state.hook.get(), std::memory_order_release);
     hooked_.store(true, std::memory_order_release);
   }
-  if (core_.StartRun(frequency_)) Wake();
+  core_.StartRun(frequency_);
 
   state.padBrush.reset(CreateSolidBrush(padColor));
   state.pin = pin;
@@ -316,10 +334,10 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
     const bool injected = record && (record->flags & LLMHF_INJECTED);
     switch (message) {
       case WM_LBUTTONDOWN:
-        t_stampingThread->ButtonDown(Side::Left, counter, injected);
+        t_stampingThread->ButtonDown(Side::Left, counter, injected, counter);
         break;
       case WM_RBUTTONDOWN:
-        t_stampingThread->ButtonDown(Side::Right, counter, injected);
+        t_stampingThread->ButtonDown(Side::Right, counter, injected, counter);
         break;
       // Releases give each press its hold time and show a bouncing switch.
       case WM_LBUTTONUP:
@@ -335,43 +353,24 @@ LRESULT CALLBACK StampingThread::MouseHookProc(int code, WPARAM message, LPARAM 
   return CallNextHookEx(nullptr, code, message, event);
 }
 
-void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected) {
+// No system call: a window ends from the thread's own wait, and the window's thread is told after
+// the hook has returned, once no window is open (see StampingCore::AnnouncementDue).
+void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected, std::int64_t takenUp) {
   PressOutcome outcome;
   core_.Press({side, injected, stamp}, outcome);
-  // A closed window's timer is left to fire into nothing (the engine has no window open there):
-  // that keeps a server call out of the hook. SetTimer on a running id starts its interval
-  // afresh, so a window that opens again on that side still gets its whole window.
-  if (outcome.openedWindow) SetTimer(pad_, TimerOf(side), kCoincidenceWindowMs, nullptr);
-  Wake();
-  const std::uint32_t press = presses_.load(std::memory_order_relaxed);
-  pressTicks_[press % pressTicks_.size()] =
-      static_cast<std::int32_t>(std::min<std::int64_t>(CounterNow() - stamp, INT32_MAX));
-  presses_.store(press + 1, std::memory_order_release);
+  pressTicks_.Add(CounterNow() - takenUp);
 }
 
-void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) {
-  core_.Release({side, injected, stamp});
-  Wake();
-}
-
-void StampingThread::Expire(Side side) {
-  KillTimer(pad_, TimerOf(side));
-  if (core_.Expire(side)) Wake();
-}
-
-void StampingThread::Wake() {
-  if (core_.WakeNeeded() && !PostMessageW(wakeWindow_, wakeMessage_, 0, 0)) core_.WakeFailed();
-}
+void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) { core_.Release({side, injected, stamp}); }
 
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
 // for all its events: it only bounds the matching, it never stamps a press.
 void StampingThread::ReadRawInput(HRAWINPUT current) {
   const std::int64_t now = CounterNow();
-  bool handed = false;
   const auto take = [&](DeviceKey device, std::uint16_t flags) {
     // One report may carry both buttons going down.
-    if (flags & kRawLeftDown) handed |= core_.Raw({Side::Left, device, now});
-    if (flags & kRawRightDown) handed |= core_.Raw({Side::Right, device, now});
+    if (flags & kRawLeftDown) core_.Raw({Side::Left, device, now});
+    if (flags & kRawRightDown) core_.Raw({Side::Right, device, now});
   };
   RAWINPUT raw{};
   UINT size = sizeof raw;
@@ -386,7 +385,6 @@ void StampingThread::ReadRawInput(HRAWINPUT current) {
     if (count == 0 || count == static_cast<UINT>(-1)) break;
     ForEachRawMouse(batch, count, [&](const RawMouseRecord& record) { take(record.device, record.buttonFlags); });
   }
-  if (handed) Wake();
 }
 
 StartResult StampingThread::Start(POINT pin, COLORREF padColor) {
@@ -421,15 +419,6 @@ void StampingThread::FeedButtonUp(Side side, std::int64_t stamp, bool injected) 
 
 void StampingThread::ExpireWindow(Side side) {
   if (Alive()) SendMessageW(pad_, kExpire, static_cast<WPARAM>(side), 0);
-}
-
-std::vector<std::int32_t> StampingThread::RecentPressTicks(std::size_t last) const {
-  const std::uint32_t presses = presses_.load(std::memory_order_acquire);
-  const std::size_t count = std::min({static_cast<std::size_t>(presses), last, pressTicks_.size()});
-  std::vector<std::int32_t> ticks;
-  ticks.reserve(count);
-  for (std::size_t i = presses - count; i < presses; ++i) ticks.push_back(pressTicks_[i % pressTicks_.size()]);
-  return ticks;
 }
 
 }  // namespace click_race

@@ -1,16 +1,16 @@
 // The stamping thread: the only place a press is stamped. It owns the low-level mouse hook, the
-// race engine with its two 50 ms coincidence timers, the strike pad (a small topmost window under
+// race engine with its two 50 ms coincidence windows, the strike pad (a small topmost window under
 // the pinned cursor, so that every stroke's click lands on a window of this thread: under Wine the
 // input reaches a process through the thread that owns the window under the cursor) and the
 // reading of raw input. It hands presses, strokes and raw button-downs to the window's thread
 // through the ring of a StampingCore and one posted message; it never waits on that thread and
 // never allocates while a run is on (its only drawing is the pad's one colour as it is shown).
-// Nothing the window's thread does can move a stamp.
+// Nothing the window's thread does can move a stamp, and the hook makes no system call: a window
+// ends from the thread's own wait, and the message is posted after the hook has returned.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "click_race/stamping_core.h"
+#include "click_race/tick_log.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {
@@ -43,8 +44,9 @@ struct StartResult {
 
 class StampingThread {
  public:
-  // Starts the thread at time-critical priority. Whenever events wait in the ring, `wakeMessage`
-  // is posted to `wakeWindow` (once until the next Drain); each key pressed while the pad has the
+  // Starts the thread at time-critical priority. Whenever events wait in the ring and no
+  // coincidence window is open, `wakeMessage` is posted to `wakeWindow` (once until the next
+  // Drain); each key pressed while the pad has the
   // keyboard is posted to it as `keyMessage` (see PadKey). See Alive for whether it started.
   StampingThread(HWND wakeWindow, UINT wakeMessage, UINT keyMessage);
   StampingThread(const StampingThread&) = delete;
@@ -79,7 +81,7 @@ class StampingThread {
   // stamp: for tests and benchmarks, which need presses the system does not mark as injected.
   void FeedButtonDown(Side side, std::int64_t stamp, bool injected);
   void FeedButtonUp(Side side, std::int64_t stamp, bool injected);
-  // The coincidence window of `side` expires now, as when its timer fires.
+  // The coincidence window of `side` expires now, before its time.
   void ExpireWindow(Side side);
   // Only for tests that play the system removing the hook.
   HHOOK HookHandle() const { return hookHandle_.load(std::memory_order_acquire); }
@@ -88,19 +90,22 @@ class StampingThread {
   HANDLE ThreadHandle() const { return threadHandle_.get(); }
   // How long each of the latest `last` button-downs (at most 4096) took from its stamp to its
   // hand-over, in counter ticks, oldest first; read it while no press arrives.
-  std::vector<std::int32_t> RecentPressTicks(std::size_t last) const;
+  std::vector<std::int32_t> RecentPressTicks(std::size_t last) const { return pressTicks_.Latest(last); }
+  // How late the thread's wait ended after each of the latest `last` coincidence windows it
+  // waited for, in counter ticks (negative: early), oldest first; read it while no window is open.
+  std::vector<std::int32_t> RecentExpiryLateness(std::size_t last) const { return expiryLateness_.Latest(last); }
 
  private:
   struct ThreadState;
+  struct LoopSystem;
   static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM event) noexcept;
   static LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Main(std::promise<bool>& ready);
   LRESULT Command(UINT message, WPARAM wParam, LPARAM lParam);
-  void ButtonDown(Side side, std::int64_t stamp, bool injected);
+  // `takenUp`: when the thread took the press up, its stamp for the hook's own.
+  void ButtonDown(Side side, std::int64_t stamp, bool injected, std::int64_t takenUp);
   void ButtonUp(Side side, std::int64_t stamp, bool injected);
-  void Expire(Side side);
   void ReadRawInput(HRAWINPUT current);
-  void Wake();
   StartResult StartOnThread(POINT pin, COLORREF padColor);
   void StopOnThread();
   void Pin();
@@ -117,8 +122,7 @@ class StampingThread {
   HWND pad_ = nullptr;  // created and destroyed by the thread; null when it did not start
   std::atomic<bool> hooked_{false};
   std::atomic<HHOOK> hookHandle_{nullptr};
-  std::array<std::int32_t, 4096> pressTicks_{};
-  std::atomic<std::uint32_t> presses_{0};
+  TickLog pressTicks_, expiryLateness_;
   ThreadState* state_ = nullptr;  // the thread's own resources, on its stack
 };
 

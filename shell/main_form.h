@@ -85,7 +85,7 @@ class TMainForm : public forms::Form {
 
  private:
   // Components, as the window description declares them. The results grid and its scroll bar
-  // belong to Results; the hook and the two coincidence-window timers to Run, the stamping thread.
+  // belong to Results; the hook and the two coincidence windows to Run, the stamping thread.
   std::unique_ptr<forms::Shaper> AdvShaper1;
   std::unique_ptr<click_race::ResultsTable> Results;
   std::unique_ptr<forms::Button> btn_Cancel;

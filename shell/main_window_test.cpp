@@ -326,9 +326,13 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
 TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   Inject(Press(VK_F1));
   constexpr int kStrokes = 5000;  // 15,000 events: presses and strokes
+  // Stamped from now on: a window ends 50 ms after its press on the counter, and a stroke's
+  // second press must come before that.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
   std::thread feeder([&] {
     for (int i = 0; i < kStrokes; ++i) {
-      const std::int64_t stamp = 1'000'000'000LL + i * 100'000LL;
+      const std::int64_t stamp = now.QuadPart + i * 100'000LL;
       form_->HandleButtonDown(click_race::Side::Left, stamp);
       form_->HandleButtonDown(click_race::Side::Right, stamp + 20'000);
     }
@@ -359,6 +363,31 @@ TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().failed, L""}));
   Pump(80ms);
   EXPECT_EQ(form_->StrokeCount(), 1) << "an expired window fails once";
+}
+
+// The stamping thread sleeps in its wait while nothing happens: between runs, and during a run
+// (hook, pad, raw input, the pin's guard) once a lone press's window has expired. A wait that
+// ended at once, over and over, took 210-270 ms a second here on a busy machine (each turn a
+// round trip to the wineserver); the pin's guard and the odd message take about 3 ms a second.
+TEST_F(MainWindowTest, TheStampingThreadTakesNoProcessorTimeWhileIdle) {
+  const auto processorMs = [this] {
+    FILETIME created, exited, kernel, user;
+    EXPECT_TRUE(GetThreadTimes(form_->Stamping().ThreadHandle(), &created, &exited, &kernel, &user));
+    const auto ms = [](FILETIME time) {
+      return static_cast<double>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+  };
+  for (const bool inRun : {false, true}) {
+    if (inRun) {
+      Inject(Press(VK_F1));
+      Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
+    }
+    const double before = processorMs();
+    Pump(1000ms);
+    EXPECT_LT(processorMs() - before, 50.0) << (inRun ? "during a run" : "between runs");
+  }
+  EXPECT_EQ(form_->StrokeCount(), 1) << "the lone press's window expired meanwhile";
 }
 
 TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {

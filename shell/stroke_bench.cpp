@@ -1,12 +1,15 @@
 // Prints what one stroke costs on the stamping thread (from its stamp to its hand-over) and on the
 // window's thread (from the hand-over to its row, statistics and gauge), at the start of a run and
-// at row 100,000, what painting the table costs there, and the memory a row takes.
+// at row 100,000, what painting the table costs there, and the memory a row takes; then how late
+// the stamping thread's wait ends a coincidence window (its resolution here) and the processor
+// time that thread takes when nothing happens, with a run on and off.
 // usage: stroke_bench [rows]
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -56,6 +59,39 @@ std::vector<double> HookTimes(const TMainForm& form, std::size_t presses) {
   std::vector<double> times;
   for (std::int32_t ticks : form.Stamping().RecentPressTicks(presses)) times.push_back(ticks * 1e6 / frequency);
   return times;
+}
+
+double ProcessorMs(HANDLE thread) {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return -1;
+  const auto ms = [](FILETIME time) {
+    return static_cast<double>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e4;
+  };
+  return ms(kernel) + ms(user);
+}
+
+// Lone presses, each left to expire: how late after each window's end its wait ended.
+void ReportExpiries(TMainForm& form, int presses) {
+  const double frequency = static_cast<double>(win32::CounterFrequency());
+  for (int i = 0; i < presses; ++i) {
+    form.HandleButtonDown(click_race::Side::Left, CounterNow());
+    Sleep(60);
+  }
+  form.TakeStamped();
+  std::vector<double> late;
+  for (std::int32_t ticks : form.Stamping().RecentExpiryLateness(presses)) late.push_back(ticks * 1e3 / frequency);
+  if (late.empty()) return;
+  std::printf("window expiry, wait's end after the window's end (%zu windows): median %.3f ms, p90 %.3f ms, "
+              "max %.3f ms, min %.3f ms\n",
+              late.size(), Median(late), Percentile(late, 0.9), Percentile(late, 1), Percentile(late, 0));
+}
+
+// The stamping thread's processor time over `seconds` with nothing happening.
+void ReportIdle(TMainForm& form, const char* when, int seconds) {
+  const double before = ProcessorMs(form.Stamping().ThreadHandle());
+  Sleep(seconds * 1000);
+  std::printf("stamping thread idle %s: %.1f ms of processor time in %d s\n", when,
+              ProcessorMs(form.Stamping().ThreadHandle()) - before, seconds);
 }
 
 double PaintTable(const TMainForm& form) {
@@ -122,6 +158,11 @@ int main(int argc, char** argv) {
               static_cast<double>(after - before) / (form.StrokeCount() - 200 - filled),
               form.StrokeCount() - 200 - filled);
   std::printf("hand-over: %llu events dropped\n", static_cast<unsigned long long>(form.Stamping().Dropped()));
+  ReportExpiries(form, 100);
+  ReportIdle(form, "between runs", 3);
+  form.StartRun();
+  ReportIdle(form, "during a run (hook, pad, raw input)", 3);
+  form.StopRun();
   form.Close();
   return 0;
 }
