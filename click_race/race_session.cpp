@@ -1,5 +1,6 @@
 #include "click_race/race_session.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -110,7 +111,17 @@ void RaceSession::SwapHands() {
   suggestion_.reset();
 }
 
-std::vector<std::int32_t> RaceSession::TakeChangedRows() { return ledger_.TakeChanged(); }
+std::vector<std::int32_t> RaceSession::TakeChangedRows() {
+  std::vector<std::int32_t> changed = ledger_.TakeChanged();
+  if (regrouped_ == 0) return changed;
+  // Read by device now, every earlier row may show other sides, another faster mouse or another
+  // reason not to count, though its flags stayed.
+  for (std::size_t i = 0; i < regrouped_; ++i) changed.push_back(ledger_.Entries()[i].stroke.number);
+  regrouped_ = 0;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  return changed;
+}
 
 std::optional<SwapSuggestion> RaceSession::TakeSuggestion() { return std::exchange(suggestion_, std::nullopt); }
 
@@ -177,6 +188,7 @@ void RaceSession::Feed() {
   const auto& entries = ledger_.Entries();
   if (!byDevice_ && AttributionInForce(ledger_.DevicesSeen())) {
     byDevice_ = true;
+    regrouped_ = statisticsFed_;
     statistics_ = SessionStatistics(frequency_);
     statisticsFed_ = 0;
     countedSinceSwap_ = 0;

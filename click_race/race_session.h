@@ -81,7 +81,7 @@ class RaceSession {
   // It decides the arrangement only while the devices cannot.
   void SwapHands();
 
-  // Rows whose devices or marks changed since the last call, in stroke order.
+  // Rows whose devices, marks or arrangement changed since the last call, in stroke order.
   std::vector<std::int32_t> TakeChangedRows();
   std::optional<SwapSuggestion> TakeSuggestion();
 
@@ -155,6 +155,7 @@ class RaceSession {
   SessionStatistics statistics_;
   std::size_t statisticsFed_ = 0;  // ledger entries the statistics have seen
   bool byDevice_ = false;
+  std::size_t regrouped_ = 0;  // rows read by side until two mice were known, not yet taken as changed
   std::uint32_t countedSinceSwap_ = 0;
   bool lastCountedSwapped_ = false;
   std::optional<SwapSuggestion> suggestion_;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/session_csv.h"
 #include "click_race/session_page.h"
 #include "win32/whole_file.h"
 
@@ -87,6 +88,7 @@ std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesK
 SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
                                      std::size_t filesKept) {
   SessionJournal journal;
+  journal.began_ = true;
   if (documentsFolder.empty()) {
     journal.Stop(ERROR_PATH_NOT_FOUND);
     return journal;
@@ -114,13 +116,19 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
   return journal;
 }
 
-bool SessionJournal::Append(const CsvStrokeRow& stroke) {
+bool SessionJournal::Write(const JournalWrite& write) {
   if (!file_) return false;
-  if (const DWORD error = win32::WriteAllAndFlush(file_.get(), SessionCsvRow(stroke)); error != ERROR_SUCCESS) {
-    Stop(error);
-    return false;
-  }
-  return true;
+  LARGE_INTEGER offset;
+  offset.QuadPart = static_cast<LONGLONG>(write.offset);
+  // Cut first: a kill between the two steps loses rows, it never leaves an old row's tail.
+  const auto cut = [this, offset] {
+    return SetFilePointerEx(file_.get(), offset, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get());
+  };
+  const DWORD error = cut() ? win32::WriteAllAndFlush(file_.get(), write.text) : GetLastError();
+  if (error == ERROR_SUCCESS) return true;
+  if (cut()) FlushFileBuffers(file_.get());  // a full disk took part of a row: none of it stays
+  Stop(error);
+  return false;
 }
 
 std::optional<DWORD> SessionJournal::TakeFailureToShow() {

@@ -257,10 +257,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, now);
-  journaled_ = 0;
+  GetLocalTime(&runStart_);
   started_ = true;
   Results->Clear();
   strokeCount_ = 0;
@@ -353,9 +350,10 @@ void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
 
 void TMainForm::SessionChanged() {
   const std::vector<std::int32_t> rows = session_.TakeChangedRows();
+  // A release or the run's end makes rows final without changing any.
+  KeepInJournal(rows);
   if (!rows.empty()) {
     Results->NotesChanged(rows);
-    KeepInJournal();
     UpdateGauge();
     const click_race::MouseNaming& naming = session_.Ledger().Naming();
     if (naming.Named()) {
@@ -446,6 +444,7 @@ void TMainForm::EndJournal() {
   const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
   if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
   journal_ = {};
+  journalRows_ = {};
 }
 
 std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
@@ -455,13 +454,14 @@ std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
   return line;
 }
 
-// Each stroke goes to the run's journal once it is final (devices known, buttons released), in order.
-void TMainForm::KeepInJournal() {
-  const auto& entries = session_.Ledger().Entries();
-  const click_race::RowWords words = Words();
-  for (; journaled_ < entries.size() && session_.RowFinal(entries[journaled_]); ++journaled_) {
-    journal_.Append(session_.SavedRow(entries[journaled_], words));
-  }
+// Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
+// changes it after all. The file is made for the run's first row: a run without one leaves none,
+// and so never takes the place of a kept run.
+void TMainForm::KeepInJournal(std::span<const std::int32_t> changed) {
+  const std::optional<click_race::JournalWrite> write = journalRows_.Next(session_, changed, Words());
+  if (!write) return;
+  if (!journal_.Began()) journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, runStart_);
+  journal_.Write(*write);
   if (journal_.TakeFailureToShow()) ShowWarnings();
 }
 
@@ -502,7 +502,7 @@ void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   std::vector<std::wstring> warnings;
   if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
-  if (started_ && !journal_.Writing()) warnings.push_back(shell::RunNotKeptLine(chinese_));
+  if (started_ && journal_.Error() != 0) warnings.push_back(shell::RunNotKeptLine(chinese_));
   if (session_.MissedPresses() > 0)
     warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
   if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +135,7 @@ class TMainForm : public forms::Form {
   void HookMissedPresses();
   void ShowWarnings();
   void UpdateGauge();
-  void KeepInJournal();
+  void KeepInJournal(std::span<const std::int32_t> changed);
   void EndJournal();
   std::vector<click_race::CsvStrokeRow> SavedRows() const;
   click_race::CsvSummary SavedSummary(bool chinese) const;
@@ -151,9 +152,10 @@ class TMainForm : public forms::Form {
   const wchar_t separator_;
   std::vector<std::pair<ATOM, Action>> hotkeys_;  // the atoms this window added, each one reference
   click_race::RaceSession session_;
-  // Every run's strokes, kept as they are made in a file of the tool's own.
+  // Every run's strokes, kept as they become final in a file of the tool's own.
   click_race::SessionJournal journal_;
-  std::size_t journaled_ = 0;                 // session rows written to the journal
+  click_race::JournalRows journalRows_;       // what the journal holds of the run
+  SYSTEMTIME runStart_{};                     // names the run's journal
   forms::Timer staleTimer_;                   // settles presses whose raw input never comes
   std::uint64_t missedShown_ = 0;             // the session's missed presses, as last acted on
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
