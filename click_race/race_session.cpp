@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "click_race/counter_span.h"
 #include "click_race/number_text.h"
 #include "click_race/stroke_devices.h"
 
@@ -23,7 +24,6 @@ RaceSession::RaceSession(std::int64_t frequency, bool rawInput, DeviceNamer devi
       deviceName_(std::move(deviceName)),
       matcher_(frequency),
       unmatched_(frequency / 1000 * kRawBeforeHookGraceMs),
-      chatterTicks_(static_cast<std::int64_t>(static_cast<double>(frequency) * kChatterMs / 1000.0)),
       statistics_(frequency) {
   ledger_.Clear(nextPress_);
 }
@@ -32,7 +32,7 @@ void RaceSession::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
-  const bool chatter = released_[index] && stamp - lastRelease_[index] < chatterTicks_;
+  const bool chatter = released_[index] && CompareTicksToMs(stamp - lastRelease_[index], frequency_, kChatterMs) < 0;
   presses_.push_back({stamp, 0, chatter});
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {

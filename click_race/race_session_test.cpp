@@ -370,16 +370,26 @@ TEST(RaceSession, SwitchChatterIsFlaggedCountedPerMouseAndCleanStrokesNeverAre) 
   }
 }
 
-// A re-press just beyond the threshold is a finger, just within it a bounce.
-TEST(RaceSession, ChatterThresholdIsSixteenMilliseconds) {
-  for (const auto& [afterReleaseUs, chatter] : {std::pair{15'999, true}, std::pair{16'000, false}}) {
-    RaceSession session(kFrequency, false, {});
-    session.Press(Side::Left, 1'000'000, false);
-    session.Release(Side::Left, 1'050'000);
-    session.Press(Side::Left, 1'050'000 + afterReleaseUs, false);
-    session.AddStroke(
-        Stroke{1, false, Side::Left, 1'050'000 + afterReleaseUs, 0, kFrequency, {StrokeVerdict::CollisionFailed, 0}});
-    EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter) << afterReleaseUs;
+// A re-press a tick within 16 ms of the release is a bounce, one exactly 16 ms or more after it a
+// finger, at counter frequencies that are multiples of 1000 Hz and at ones that are not.
+TEST(RaceSession, ChatterThresholdIsSixteenMillisecondsToTheTick) {
+  struct Case {
+    std::int64_t frequency;
+    std::int64_t lastChatterTicks;  // the longest gap with gap × 1000 < 16 × frequency
+  };
+  const Case cases[] = {
+      {1'000'000, 15'999}, {3'579'545, 57'272}, {10'000'000, 159'999}, {14'318'180, 229'090}, {24'000'000, 383'999}};
+  for (const Case& c : cases) {
+    for (const auto& [afterRelease, chatter] : {std::pair{c.lastChatterTicks, true}, {c.lastChatterTicks + 1, false}}) {
+      SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << afterRelease << " ticks");
+      RaceSession session(c.frequency, false, {});
+      session.Press(Side::Left, 1'000'000, false);
+      session.Release(Side::Left, 1'050'000);
+      session.Press(Side::Left, 1'050'000 + afterRelease, false);
+      session.AddStroke(Stroke{
+          1, false, Side::Left, 1'050'000 + afterRelease, 0, c.frequency, {StrokeVerdict::CollisionFailed, 0}});
+      EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter);
+    }
   }
 }
 
