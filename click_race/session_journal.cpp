@@ -32,7 +32,7 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
     const FolderEntryKind kind = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? FolderEntryKind::Link
                                  : found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY   ? FolderEntryKind::Folder
                                                                                        : FolderEntryKind::File;
-    entries.push_back({found.cFileName, kind});
+    entries.push_back({found.cFileName, kind, (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow});
   } while (FindNextFileW(search.get(), &found));
   return entries;
 }
