@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "click_race/test_mice.h"
+
 namespace click_race {
 namespace {
 
@@ -17,14 +19,7 @@ constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 constexpr std::int64_t kMs = kFrequency / 1000;
 constexpr std::int64_t kStaleCheck = 100 * kMs;  // the window's timer for raw input that never came
 
-constexpr DeviceKey kMouse1 = 0x101, kMouse2 = 0x102, kMouse3 = 0x103;
-
-std::wstring NameOf(DeviceKey key) {
-  const wchar_t* ids = key == kMouse1   ? L"VID_1111&PID_0001"
-                       : key == kMouse2 ? L"VID_2222&PID_0002"
-                                        : L"VID_3333&PID_0003";
-  return std::wstring(L"\\\\?\\HID#") + ids + L"#7&1a2b&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
-}
+using namespace test_mice;
 
 // Words that change with every verdict and flag, so a stale row cannot read like a fresh one.
 const RowWords kWords{[](StrokeVerdict verdict) { return std::to_wstring(static_cast<int>(verdict)); },

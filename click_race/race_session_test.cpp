@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "click_race/test_mice.h"
+
 namespace click_race {
 namespace {
 
@@ -13,14 +15,7 @@ constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 // A mouse as a raw-input device; kNoRaw: its presses bring no raw message at all.
 using Mouse = DeviceKey;
 constexpr Mouse kNoRaw = 0;
-constexpr Mouse kMouse1 = 0x101, kMouse2 = 0x102, kMouse3 = 0x103;
-
-std::wstring NameOf(DeviceKey key) {
-  const wchar_t* ids = key == kMouse1   ? L"VID_1111&PID_0001"
-                       : key == kMouse2 ? L"VID_2222&PID_0002"
-                                        : L"VID_3333&PID_0003";
-  return std::wstring(L"\\\\?\\HID#") + ids + L"#7&1a2b&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
-}
+using namespace test_mice;
 
 // One step of a scripted run, as the stamping thread would hand it over.
 struct Step {
