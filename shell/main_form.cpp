@@ -180,7 +180,8 @@ void TMainForm::FormCreate() {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
     hotkeys_.emplace_back(atom, hotkey.action);
-    RegisterHotKey(Handle(), atom, 0, hotkey.virtualKey);
+    // A held key is one press: its repeats (25 a second) would start a run each.
+    RegisterHotKey(Handle(), atom, MOD_NOREPEAT, hotkey.virtualKey);
   }
 }
 
