@@ -37,6 +37,10 @@ constexpr UINT kPadKeyMessage = WM_APP + 2;
 constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
+// Held hotkeys are looked at this often until they are up. Wine's GetAsyncKeyState answers "up"
+// from a cache for 50 ms after it last asked, so a key pressed meanwhile would read up: each look
+// must come later than that. No finger taps the same key twice within it.
+constexpr UINT kHeldKeyCheckMs = 100;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", shell::kLabelFontHeight, bold, color}; }
 
@@ -54,7 +58,9 @@ COLORREF PixelOf(HBITMAP picture, int x, int y) {
 }  // namespace
 
 TMainForm::TMainForm()
-    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()), staleTimer_(kStaleCheckMs) {
+    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()),
+      heldKeyTimer_(kHeldKeyCheckMs),
+      staleTimer_(kStaleCheckMs) {
   CreateComponents();
   // An exception in the creation steps ends them there; the window still opens.
   try {
@@ -124,6 +130,10 @@ void TMainForm::CreateComponents() {
 
   Results->SetRowNotes(
       {[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
+  heldKeyTimer_.OnTimer = [this] {
+    heldKeys_.Settle([](unsigned key) { return GetAsyncKeyState(static_cast<int>(key)) < 0; });
+    heldKeyTimer_.SetEnabled(heldKeys_.Any());
+  };
   staleTimer_.OnTimer = [this] {
     session_.GiveUpStale(win32::CounterNow());
     SessionChanged();
@@ -166,21 +176,22 @@ void TMainForm::FormCreate() {
   ShowWarnings();
 
   // Each hotkey's atom is kept with what it does, so a press needs no lookup by name.
-  struct Hotkey {
+  struct Binding {
     const wchar_t* atomName;
     UINT virtualKey;
     Action action;
   };
-  static constexpr Hotkey kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
-                                        {L"StopTest", VK_F2, Action::StopRun},
-                                        {L"Close", VK_ESCAPE, Action::Exit},
-                                        {L"SwapSides", VK_F3, Action::SwapSides},
-                                        {L"SelfCheck", VK_F4, Action::SelfCheck}};
-  for (const Hotkey& hotkey : kHotkeys) {
+  static constexpr Binding kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
+                                         {L"StopTest", VK_F2, Action::StopRun},
+                                         {L"Close", VK_ESCAPE, Action::Exit},
+                                         {L"SwapSides", VK_F3, Action::SwapSides},
+                                         {L"SelfCheck", VK_F4, Action::SelfCheck}};
+  for (const Binding& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
-    hotkeys_.emplace_back(atom, hotkey.action);
-    // A held key is one press: its repeats (25 a second) would start a run each.
+    hotkeys_.push_back({atom, hotkey.virtualKey, hotkey.action});
+    // A held key is one press: its repeats (25 a second) would start a run each. Wine ignores
+    // MOD_NOREPEAT, so HotkeyWindowProc drops the repeats itself as well.
     RegisterHotKey(Handle(), atom, MOD_NOREPEAT, hotkey.virtualKey);
   }
 }
@@ -552,8 +563,13 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
       break;
     }
     case WM_HOTKEY:
-      for (const auto& [atom, action] : hotkeys_) {
-        if (atom == static_cast<ATOM>(message.HotkeyId())) HotkeyPressed(action);
+      for (const Hotkey& hotkey : hotkeys_) {
+        if (hotkey.atom != static_cast<ATOM>(message.HotkeyId())) continue;
+        if (heldKeys_.Pressed(hotkey.key)) {
+          heldKeyTimer_.SetEnabled(true);
+          HotkeyPressed(hotkey.action);  // ESC closes the window: hotkeys_ is gone after it
+        }
+        break;
       }
       break;
     case WM_WINDOWPOSCHANGED:
@@ -634,9 +650,9 @@ void TMainForm::btn_WebClick() {
 
 void TMainForm::FormClose() {
   // Only what this window added: an atom of the same name may be another program's.
-  for (const auto& [atom, action] : hotkeys_) {
-    UnregisterHotKey(Handle(), atom);
-    GlobalDeleteAtom(atom);
+  for (const Hotkey& hotkey : hotkeys_) {
+    UnregisterHotKey(Handle(), hotkey.atom);
+    GlobalDeleteAtom(hotkey.atom);
   }
   hotkeys_.clear();
   CancelButtonSkin.reset();

@@ -20,6 +20,7 @@
 #include "click_race/session_journal.h"
 #include "click_race/stamping_thread.h"
 #include "forms/forms.h"
+#include "shell/held_keys.h"
 #include "shell/self_check_striker.h"
 #include "shell/window_texts.h"
 #include "skin/button_skin.h"
@@ -150,7 +151,14 @@ class TMainForm : public forms::Form {
   // The language and decimal separator, decided once when the window opens.
   const bool chinese_;
   const wchar_t separator_;
-  std::vector<std::pair<ATOM, Action>> hotkeys_;  // the atoms this window added, each one reference
+  struct Hotkey {
+    ATOM atom;  // this window added it: one reference
+    unsigned key;
+    Action action;
+  };
+  std::vector<Hotkey> hotkeys_;
+  shell::HeldKeys heldKeys_;   // hotkeys acted on whose key is still down
+  forms::Timer heldKeyTimer_;  // looks for them going up
   click_race::RaceSession session_;
   // Every run's strokes, kept as they become final in a file of the tool's own.
   click_race::SessionJournal journal_;
