@@ -11,6 +11,8 @@ namespace click_race {
 namespace {
 
 constexpr unsigned kMaxCopies = 100;
+// A run's journal read back whole: 0.28 kB a stroke, so about 500,000 strokes.
+constexpr LONGLONG kMaxJournalBytes = 128LL << 20;
 
 // The folder, created when missing; a file or anything else in its place is an error.
 DWORD EnsureFolder(const std::wstring& folder) {
@@ -83,6 +85,28 @@ std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesK
     RemovePlainFile(folder + L"\\" + PageFileName(name));  // its page, where the run has one
   }
   return removed;
+}
+
+std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder) {
+  if (documentsFolder.empty()) return std::nullopt;
+  const std::wstring folder = JournalFolder(documentsFolder);
+  const std::optional<std::wstring> name = JournalWithoutPage(ListFolder(folder));
+  if (!name) return std::nullopt;
+  UnfinishedRun run{folder + L"\\" + *name, ParseJournalFileName(*name)->start, {}};
+  // The entry itself, not what a link there points at.
+  const win32::UniqueFile file(CreateFileW(run.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  LARGE_INTEGER size;
+  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxJournalBytes) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
+                        read != text.size()))
+    return std::nullopt;
+  std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(text);
+  if (!rows || rows->empty()) return std::nullopt;
+  run.rows = std::move(*rows);
+  return run;
 }
 
 SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,

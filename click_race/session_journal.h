@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "click_race/journal_files.h"
+#include "click_race/journal_page.h"
 #include "click_race/journal_rows.h"
 #include "win32/unique_handle.h"
 
@@ -59,6 +61,15 @@ class SessionJournal {
   bool failureShown_ = false;
   bool began_ = false;
 };
+
+// A run that never ended (the tool was killed, the machine lost power): the newest run's journal
+// without its page (JournalWithoutPage), and the rows it holds.
+struct UnfinishedRun {
+  std::wstring path;
+  RunStartTime start;
+  std::vector<CsvStrokeRow> rows;
+};
+std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder);
 
 // <documents>\Click race sessions
 std::wstring JournalFolder(const std::wstring& documentsFolder);

@@ -307,6 +307,27 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyOnceAndWritesNothing) {
   EXPECT_EQ(none.Error(), 0u);
 }
 
+// A run killed mid-way has its journal and no page: the next start finds it and its rows.
+TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
+  EXPECT_FALSE(FindUnfinishedRun(documents_)) << "no journal folder";
+  ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
+  const CsvStrokeRow first{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"", L"", L"", L"A=left", L"A", L"yes"};
+  const CsvStrokeRow second{2, L"B", L"1.5 ms", 3'015'000, 3'000'000, 10'000'000, L"", L"", L"", L"A=left", L"B", L"yes"};
+  const std::string row1 = SessionCsvRow(first), row2 = SessionCsvRow(second);
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.csv", kHeader + row1);
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.html", "page");
+  EXPECT_FALSE(FindUnfinishedRun(documents_)) << "every run has its page";
+
+  // Killed while writing its third row.
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv", kHeader + row1 + row2 + row1.substr(0, 9));
+  const std::optional<UnfinishedRun> run = FindUnfinishedRun(documents_);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->path, journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv");
+  EXPECT_EQ(run->start, (RunStartTime{2026, 12, 2, 8, 0, 0}));
+  ASSERT_EQ(run->rows.size(), 2u);
+  EXPECT_EQ(SessionCsvRow(run->rows[0]) + SessionCsvRow(run->rows[1]), row1 + row2);
+}
+
 TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   const std::vector<CsvStrokeRow> strokes = {
       {1, L"\u5DE6\u9375\u8F03\u5FEB", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"",

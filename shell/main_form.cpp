@@ -174,6 +174,7 @@ void TMainForm::FormCreate() {
 
   UpdateGauge();  // waiting for strokes
   ShowWarnings();
+  WriteUnfinishedRunsPage();
 
   // Each hotkey's atom is kept with what it does, so a press needs no lookup by name.
   struct Binding {
@@ -464,6 +465,16 @@ std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
   // Strokes still waiting for their devices went into the file as they are: say so.
   if (const std::size_t pending = session_.PendingRows()) line += L"  " + shell::PendingRowsLine(pending, chinese_);
   return line;
+}
+
+// A run whose end never came (the tool was killed, the power went) has its journal but no page:
+// the next start writes it from the journal's rows.
+void TMainForm::WriteUnfinishedRunsPage() const {
+  const std::optional<click_race::UnfinishedRun> run = click_race::FindUnfinishedRun(win32::DocumentsFolder().path);
+  if (!run) return;
+  const click_race::SessionStatistics statistics = click_race::StatisticsOfRows(run->rows);
+  shell::SavePageBeside(run->path, run->rows, click_race::SummaryOf(statistics), statistics.Gauge(),
+                        click_race::JournalPageHeading(run->rows, run->start, chinese_), separator_);
 }
 
 // Each stroke goes to the run's journal once it is final, and again when a run reaching two mice

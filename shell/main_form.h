@@ -138,6 +138,7 @@ class TMainForm : public forms::Form {
   void UpdateGauge();
   void KeepInJournal(std::span<const std::int32_t> changed);
   void EndJournal();
+  void WriteUnfinishedRunsPage() const;
   std::vector<click_race::CsvStrokeRow> SavedRows() const;
   click_race::CsvSummary SavedSummary(bool chinese) const;
   // The session's page beside its CSV file at `csvPath`.
