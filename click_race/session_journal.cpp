@@ -5,6 +5,7 @@
 
 #include "click_race/session_csv.h"
 #include "click_race/session_page.h"
+#include "win32/entry_path.h"
 #include "win32/whole_file.h"
 
 namespace click_race {
@@ -40,9 +41,10 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
 }
 
 // Opens the entry itself (a link is not followed), checks through that handle that it is a plain
-// file, and marks it for deletion through the same handle: whatever took its name meanwhile, only
-// a plain file is removed.
-bool RemovePlainFile(const std::wstring& path) {
+// file at that very name, and marks it for deletion through the same handle: whatever took its
+// name meanwhile, only a plain file is removed.
+bool RemovePlainFile(const std::wstring& folder, const std::wstring& name) {
+  const std::wstring path = folder + L"\\" + name;
   win32::UniqueFile file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -50,6 +52,7 @@ bool RemovePlainFile(const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.get(), &information)) return false;
   if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  if (!win32::IsEntryAt(file.get(), folder, name)) return false;  // Wine opened a link's target
   return win32::DeleteThroughHandle(file.get());
 }
 
@@ -80,9 +83,9 @@ std::wstring JournalFolder(const std::wstring& documentsFolder) {
 std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current) {
   std::size_t removed = 0;
   for (const std::wstring& name : JournalFilesToRemove(ListFolder(folder), filesKept, current)) {
-    if (!RemovePlainFile(folder + L"\\" + name)) continue;
+    if (!RemovePlainFile(folder, name)) continue;
     ++removed;
-    RemovePlainFile(folder + L"\\" + PageFileName(name));  // its page, where the run has one
+    RemovePlainFile(folder, PageFileName(name));  // its page, where the run has one
   }
   return removed;
 }
