@@ -13,8 +13,6 @@ export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"
 
-documents=$(find "$WINEPREFIX"/drive_c/users -maxdepth 2 -name Documents 2>/dev/null | grep -v /Public/ | head -1)
-journals="$documents/Click race sessions"
 rm -rf "$journals"; mkdir -p "$journals"
 # The history: all but two of the 50 kept runs, each a stroke after a header as long as the tool's.
 row=$(printf '1,A,2 ms,1000,21000,10000000,,,,A=left,A,yes,,\r\n')

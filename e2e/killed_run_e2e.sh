@@ -11,8 +11,6 @@ export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"
 
-documents=$(find "$WINEPREFIX"/drive_c/users -maxdepth 2 -name Documents 2>/dev/null | grep -v /Public/ | head -1)
-journals="$documents/Click race sessions"
 rm -rf "$journals"
 
 start_tool "$exe"

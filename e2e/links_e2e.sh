@@ -13,8 +13,6 @@ export LANG=en_US.UTF-8
 # shellcheck source=e2e/driving.sh
 . "$(dirname "$0")/driving.sh"
 
-documents=$(find "$WINEPREFIX"/drive_c/users -maxdepth 2 -name Documents 2>/dev/null | grep -v /Public/ | head -1)
-journals="$documents/Click race sessions"
 outside="$desk/outside"
 rm -rf "$journals" "$outside"; mkdir -p "$journals" "$outside"
 # A full folder of kept runs, each a stroke after a header as long as the tool's; the oldest name
