@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "click_race/session_csv.h"
+
 namespace click_race {
 namespace {
 
@@ -79,19 +81,24 @@ std::optional<JournalFileKey> ParseJournalFileName(std::wstring_view name) {
 std::vector<std::wstring> JournalFilesToRemove(const std::vector<FolderEntry>& entries, std::size_t kept,
                                                std::wstring_view current) {
   struct Candidate {
+    bool strokes;
     JournalFileKey key;
     const std::wstring* name;
   };
+  const std::uint64_t headerOnly = SessionCsvHeader().size();
   std::vector<Candidate> others;
   for (const FolderEntry& entry : entries) {
     if (entry.kind != FolderEntryKind::File || entry.name == current) continue;
-    if (const auto key = ParseJournalFileName(entry.name)) others.push_back({*key, &entry.name});
+    if (const auto key = ParseJournalFileName(entry.name)) others.push_back({entry.size > headerOnly, *key, &entry.name});
   }
   const std::size_t othersKept = kept > 0 ? kept - 1 : 0;  // the current run's file takes one place
   if (others.size() <= othersKept) return {};
-  // Newest first; a folder cannot hold one name twice, the name only settles a listing that does.
-  std::sort(others.begin(), others.end(),
-            [](const Candidate& a, const Candidate& b) { return a.key != b.key ? a.key > b.key : *a.name > *b.name; });
+  // Runs with strokes first, each kind newest first; a folder cannot hold one name twice, the name
+  // only settles a listing that does.
+  std::sort(others.begin(), others.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.strokes != b.strokes) return a.strokes;
+    return a.key != b.key ? a.key > b.key : *a.name > *b.name;
+  });
   std::vector<std::wstring> remove;
   for (std::size_t i = othersKept; i < others.size(); ++i) remove.push_back(*others[i].name);
   return remove;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,13 @@ enum class FolderEntryKind { File, Folder, Link };  // Link: any reparse point, 
 struct FolderEntry {
   std::wstring name;
   FolderEntryKind kind;
+  std::uint64_t size = 0;  // bytes; a journal no longer than the session file's header holds no stroke
 };
 
 // The journal files in `entries` to remove so that at most `kept` remain, `current` (the file of
-// the run just started) always among them: the oldest by the run start in their names, then by
-// copy. Only plain files named as JournalFileName names them are ever chosen.
+// the run just started) always among them: files without a stroke first, then the oldest by the
+// run start in their names, then by copy, so that a run with strokes never goes to keep one
+// without. Only plain files named as JournalFileName names them are ever chosen.
 std::vector<std::wstring> JournalFilesToRemove(const std::vector<FolderEntry>& entries, std::size_t kept,
                                                std::wstring_view current);
 

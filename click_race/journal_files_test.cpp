@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "click_race/session_csv.h"
+
 namespace click_race {
 namespace {
 
@@ -69,6 +71,29 @@ TEST(JournalFileName, NamesThatOnlyLookLikeOursAreNotOurs) {
 constexpr auto File = FolderEntryKind::File;
 constexpr auto Folder = FolderEntryKind::Folder;
 constexpr auto Link = FolderEntryKind::Link;
+
+const std::uint64_t kHeaderOnly = SessionCsvHeader().size();
+const std::uint64_t kWithStroke = kHeaderOnly + 29;  // one short row
+
+std::wstring Named(unsigned day, unsigned second) { return JournalFileName({{2026, 11, day, 8, 0, second}, 1}); }
+
+// 40 runs with strokes, one a day, then 50 empty runs a second apart, then the current run.
+std::vector<FolderEntry> HeldKeyFolder(const std::wstring& current) {
+  std::vector<FolderEntry> entries;
+  for (unsigned day = 1; day <= 40 / 2; ++day) {
+    entries.push_back({Named(day, 0), File, kWithStroke});
+    entries.push_back({Named(day, 1), File, kWithStroke});
+  }
+  for (unsigned second = 0; second < 50; ++second) entries.push_back({Named(30, second), File, kHeaderOnly});
+  entries.push_back({current, File, kWithStroke});
+  return entries;
+}
+// The 41 oldest of the empty runs; the 40 with strokes, the 9 newest empty ones and the current stay.
+std::vector<std::wstring> HeldKeyFolderRemoved() {
+  std::vector<std::wstring> removed;
+  for (unsigned second = 0; second < 41; ++second) removed.push_back(Named(30, second));
+  return removed;
+}
 
 struct PruneCase {
   const char* name;
@@ -151,6 +176,26 @@ TEST(JournalFilesToRemove, OnlyOurOldestFilesBeyondTheBound) {
        now,
        {L"Run 2026-12-10 08-00-00.csv"}},
       {"an empty folder", {}, 50, now, {}},
+      {"runs without a stroke go first, however new",
+       {{L"Run 2026-12-01 08-00-00.csv", File, kWithStroke},
+        {L"Run 2026-12-02 08-00-00.csv", File, kWithStroke},
+        {L"Run 2026-12-10 08-00-00.csv", File, kHeaderOnly},
+        {L"Run 2026-12-11 08-00-00.csv", File, 0},
+        {now, File, kHeaderOnly}},
+       3,
+       now,
+       {L"Run 2026-12-10 08-00-00.csv", L"Run 2026-12-11 08-00-00.csv"}},
+      {"among runs without a stroke, the oldest go",
+       {{L"Run 2026-12-01 08-00-00.csv", File, kWithStroke},
+        {L"Run 2026-12-09 08-00-00.csv", File},
+        {L"Run 2026-12-10 08-00-00.csv", File},
+        {L"Run 2026-12-11 08-00-00.csv", File},
+        {now, File}},
+       3,
+       now,
+       {L"Run 2026-12-09 08-00-00.csv", L"Run 2026-12-10 08-00-00.csv"}},
+      // A held F1 (25 runs a second) after 40 runs with strokes: only its empty runs give way.
+      {"fifty empty runs after forty with strokes", HeldKeyFolder(now), 50, now, HeldKeyFolderRemoved()},
   };
   for (const PruneCase& c : cases) {
     std::vector<std::wstring> removed = JournalFilesToRemove(c.entries, c.kept, c.current);

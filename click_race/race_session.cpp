@@ -1,8 +1,10 @@
 #include "click_race/race_session.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "click_race/counter_span.h"
 #include "click_race/number_text.h"
 #include "click_race/stroke_devices.h"
 
@@ -22,7 +24,6 @@ RaceSession::RaceSession(std::int64_t frequency, bool rawInput, DeviceNamer devi
       deviceName_(std::move(deviceName)),
       matcher_(frequency),
       unmatched_(frequency / 1000 * kRawBeforeHookGraceMs),
-      chatterTicks_(static_cast<std::int64_t>(static_cast<double>(frequency) * kChatterMs / 1000.0)),
       statistics_(frequency) {
   ledger_.Clear(nextPress_);
 }
@@ -31,7 +32,7 @@ void RaceSession::Press(Side side, std::int64_t stamp, bool injected) {
   const PressId press = nextPress_++;
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
-  const bool chatter = released_[index] && stamp - lastRelease_[index] < chatterTicks_;
+  const bool chatter = released_[index] && CompareTicksToMs(stamp - lastRelease_[index], frequency_, kChatterMs) < 0;
   presses_.push_back({stamp, 0, chatter});
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {
@@ -110,7 +111,17 @@ void RaceSession::SwapHands() {
   suggestion_.reset();
 }
 
-std::vector<std::int32_t> RaceSession::TakeChangedRows() { return ledger_.TakeChanged(); }
+std::vector<std::int32_t> RaceSession::TakeChangedRows() {
+  std::vector<std::int32_t> changed = ledger_.TakeChanged();
+  if (regrouped_ == 0) return changed;
+  // Read by device now, every earlier row may show other sides, another faster mouse or another
+  // reason not to count, though its flags stayed.
+  for (std::size_t i = 0; i < regrouped_; ++i) changed.push_back(ledger_.Entries()[i].stroke.number);
+  regrouped_ = 0;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  return changed;
+}
 
 std::optional<SwapSuggestion> RaceSession::TakeSuggestion() { return std::exchange(suggestion_, std::nullopt); }
 
@@ -177,6 +188,7 @@ void RaceSession::Feed() {
   const auto& entries = ledger_.Entries();
   if (!byDevice_ && AttributionInForce(ledger_.DevicesSeen())) {
     byDevice_ = true;
+    regrouped_ = statisticsFed_;
     statistics_ = SessionStatistics(frequency_);
     statisticsFed_ = 0;
     countedSinceSwap_ = 0;

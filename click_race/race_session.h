@@ -30,8 +30,8 @@ inline constexpr std::uint32_t kStrokesPerArrangement = 20;
 // (chatter), not a finger. Mice debounce their switches for a few milliseconds up to about 16;
 // a bounce that comes through is one a debounce of that length would have swallowed, while no
 // finger lifts and presses a button again that fast (the fastest clicking leaves the button up
-// for 30 ms and more).
-inline constexpr double kChatterMs = 16.0;
+// for 30 ms and more). Compared with the gap in ticks exactly (CompareTicksToMs).
+inline constexpr std::int64_t kChatterMs = 16;
 
 // Chatter presses per mouse: by device once two mice are known, by side and F3 before.
 struct ChatterCounts {
@@ -81,7 +81,7 @@ class RaceSession {
   // It decides the arrangement only while the devices cannot.
   void SwapHands();
 
-  // Rows whose devices or marks changed since the last call, in stroke order.
+  // Rows whose devices, marks or arrangement changed since the last call, in stroke order.
   std::vector<std::int32_t> TakeChangedRows();
   std::optional<SwapSuggestion> TakeSuggestion();
 
@@ -147,7 +147,6 @@ class RaceSession {
   bool released_[2] = {false, false};  // the side's button was released in this run
   std::vector<PressTimes> presses_;    // by press id − 1
   bool ended_ = false;
-  std::int64_t chatterTicks_;
   ChatterCounts chatter_;
 
   bool handsSwapped_ = false;       // by F3, for strokes from now on
@@ -155,6 +154,7 @@ class RaceSession {
   SessionStatistics statistics_;
   std::size_t statisticsFed_ = 0;  // ledger entries the statistics have seen
   bool byDevice_ = false;
+  std::size_t regrouped_ = 0;  // rows read by side until two mice were known, not yet taken as changed
   std::uint32_t countedSinceSwap_ = 0;
   bool lastCountedSwapped_ = false;
   std::optional<SwapSuggestion> suggestion_;

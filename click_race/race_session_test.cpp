@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "click_race/test_mice.h"
+
 namespace click_race {
 namespace {
 
@@ -13,14 +15,7 @@ constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 // A mouse as a raw-input device; kNoRaw: its presses bring no raw message at all.
 using Mouse = DeviceKey;
 constexpr Mouse kNoRaw = 0;
-constexpr Mouse kMouse1 = 0x101, kMouse2 = 0x102, kMouse3 = 0x103;
-
-std::wstring NameOf(DeviceKey key) {
-  const wchar_t* ids = key == kMouse1   ? L"VID_1111&PID_0001"
-                       : key == kMouse2 ? L"VID_2222&PID_0002"
-                                        : L"VID_3333&PID_0003";
-  return std::wstring(L"\\\\?\\HID#") + ids + L"#7&1a2b&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
-}
+using namespace test_mice;
 
 // One step of a scripted run, as the stamping thread would hand it over.
 struct Step {
@@ -370,16 +365,26 @@ TEST(RaceSession, SwitchChatterIsFlaggedCountedPerMouseAndCleanStrokesNeverAre) 
   }
 }
 
-// A re-press just beyond the threshold is a finger, just within it a bounce.
-TEST(RaceSession, ChatterThresholdIsSixteenMilliseconds) {
-  for (const auto& [afterReleaseUs, chatter] : {std::pair{15'999, true}, std::pair{16'000, false}}) {
-    RaceSession session(kFrequency, false, {});
-    session.Press(Side::Left, 1'000'000, false);
-    session.Release(Side::Left, 1'050'000);
-    session.Press(Side::Left, 1'050'000 + afterReleaseUs, false);
-    session.AddStroke(
-        Stroke{1, false, Side::Left, 1'050'000 + afterReleaseUs, 0, kFrequency, {StrokeVerdict::CollisionFailed, 0}});
-    EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter) << afterReleaseUs;
+// A re-press a tick within 16 ms of the release is a bounce, one exactly 16 ms or more after it a
+// finger, at counter frequencies that are multiples of 1000 Hz and at ones that are not.
+TEST(RaceSession, ChatterThresholdIsSixteenMillisecondsToTheTick) {
+  struct Case {
+    std::int64_t frequency;
+    std::int64_t lastChatterTicks;  // the longest gap with gap × 1000 < 16 × frequency
+  };
+  const Case cases[] = {
+      {1'000'000, 15'999}, {3'579'545, 57'272}, {10'000'000, 159'999}, {14'318'180, 229'090}, {24'000'000, 383'999}};
+  for (const Case& c : cases) {
+    for (const auto& [afterRelease, chatter] : {std::pair{c.lastChatterTicks, true}, {c.lastChatterTicks + 1, false}}) {
+      SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << afterRelease << " ticks");
+      RaceSession session(c.frequency, false, {});
+      session.Press(Side::Left, 1'000'000, false);
+      session.Release(Side::Left, 1'050'000);
+      session.Press(Side::Left, 1'050'000 + afterRelease, false);
+      session.AddStroke(Stroke{
+          1, false, Side::Left, 1'050'000 + afterRelease, 0, c.frequency, {StrokeVerdict::CollisionFailed, 0}});
+      EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter);
+    }
   }
 }
 

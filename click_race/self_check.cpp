@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "click_race/counter_span.h"
+
 namespace click_race {
 
 std::vector<double> SelfCheckGaps() {
@@ -16,7 +18,6 @@ SelfCheckResult JudgeSelfCheck(const std::vector<StruckPair>& pairs, const std::
   result.struck = static_cast<std::uint32_t>(pairs.size());
   if (frequency <= 0) return result;
   const double msPerTick = 1000.0 / static_cast<double>(frequency);
-  const std::int64_t window = frequency / 1000 * kCoincidenceWindowMs;
   std::vector<double> errors;
   std::size_t next = 0;  // strokes come in the order the pairs were struck
   for (const StruckPair& pair : pairs) {
@@ -25,7 +26,7 @@ SelfCheckResult JudgeSelfCheck(const std::vector<StruckPair>& pairs, const std::
       if (!stroke.collided) continue;
       const std::int64_t earlier = std::min(stroke.leftCounter, stroke.rightCounter);
       if (earlier < pair.firstSent) continue;
-      if (earlier - pair.firstSent > window) break;
+      if (CompareTicksToMs(earlier - pair.firstSent, frequency, kCoincidenceWindowMs) > 0) break;
       const double shown = stroke.judgement.verdict == StrokeVerdict::LeftFaster ? stroke.judgement.difference
                                                                                  : -stroke.judgement.difference;
       const double gap = static_cast<double>(pair.secondSent - pair.firstSent) * msPerTick;

@@ -56,6 +56,28 @@ TEST(SelfCheck, ComparesEachShownMarginWithTheGapStruck) {
   }
 }
 
+// A stroke whose earlier stamp is 50 ms after the first send, to the tick, is the pair's; one a
+// tick later is not, whatever the counter's frequency.
+TEST(SelfCheck, TheWindowAfterASendIsFiftyMillisecondsToTheTick) {
+  struct Case {
+    std::int64_t frequency;
+    std::int64_t lastInWindow;  // the longest span with span × 1000 ≤ 50 × frequency
+  };
+  const Case cases[] = {{1'000'000, 50'000},
+                        {3'579'545, 178'977},
+                        {10'000'000, 500'000},
+                        {14'318'180, 715'909},
+                        {24'000'000, 1'200'000}};
+  for (const Case& c : cases) {
+    for (const auto& [span, stamped] : {std::pair{c.lastInWindow, 1u}, {c.lastInWindow + 1, 0u}}) {
+      SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << span << " ticks");
+      const SelfCheckResult result = JudgeSelfCheck({{true, 1'000'000, 1'000'010}},
+                                                    {Collided(1'000'000 + span, 1'000'000 + span + 10)}, c.frequency);
+      EXPECT_EQ(result.stamped, stamped);
+    }
+  }
+}
+
 TEST(SelfCheck, MedianAndNinetiethPercentileOfTheErrors) {
   // Ten pairs 2 ms apart whose strokes come back 2 ms + k × 0.1 ms apart: errors 0, 0.1, … 0.9
   // (each shown margin truncated to its tenth).

@@ -3,13 +3,17 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/session_csv.h"
 #include "click_race/session_page.h"
+#include "win32/entry_path.h"
 #include "win32/whole_file.h"
 
 namespace click_race {
 namespace {
 
 constexpr unsigned kMaxCopies = 100;
+// A run's journal read back whole: 0.28 kB a stroke, so about 500,000 strokes.
+constexpr LONGLONG kMaxJournalBytes = 128LL << 20;
 
 // The folder, created when missing; a file or anything else in its place is an error.
 DWORD EnsureFolder(const std::wstring& folder) {
@@ -31,15 +35,16 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
     const FolderEntryKind kind = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? FolderEntryKind::Link
                                  : found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY   ? FolderEntryKind::Folder
                                                                                        : FolderEntryKind::File;
-    entries.push_back({found.cFileName, kind});
+    entries.push_back({found.cFileName, kind, (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow});
   } while (FindNextFileW(search.get(), &found));
   return entries;
 }
 
 // Opens the entry itself (a link is not followed), checks through that handle that it is a plain
-// file, and marks it for deletion through the same handle: whatever took its name meanwhile, only
-// a plain file is removed.
-bool RemovePlainFile(const std::wstring& path) {
+// file at that very name, and marks it for deletion through the same handle: whatever took its
+// name meanwhile, only a plain file is removed.
+bool RemovePlainFile(const std::wstring& folder, const std::wstring& name) {
+  const std::wstring path = folder + L"\\" + name;
   win32::UniqueFile file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -47,6 +52,7 @@ bool RemovePlainFile(const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.get(), &information)) return false;
   if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  if (!win32::IsEntryAt(file.get(), folder, name)) return false;  // Wine opened a link's target
   return win32::DeleteThroughHandle(file.get());
 }
 
@@ -77,16 +83,39 @@ std::wstring JournalFolder(const std::wstring& documentsFolder) {
 std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current) {
   std::size_t removed = 0;
   for (const std::wstring& name : JournalFilesToRemove(ListFolder(folder), filesKept, current)) {
-    if (!RemovePlainFile(folder + L"\\" + name)) continue;
+    if (!RemovePlainFile(folder, name)) continue;
     ++removed;
-    RemovePlainFile(folder + L"\\" + PageFileName(name));  // its page, where the run has one
+    RemovePlainFile(folder, PageFileName(name));  // its page, where the run has one
   }
   return removed;
+}
+
+std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder) {
+  if (documentsFolder.empty()) return std::nullopt;
+  const std::wstring folder = JournalFolder(documentsFolder);
+  const std::optional<std::wstring> name = JournalWithoutPage(ListFolder(folder));
+  if (!name) return std::nullopt;
+  UnfinishedRun run{folder + L"\\" + *name, ParseJournalFileName(*name)->start, {}};
+  // The entry itself, not what a link there points at.
+  const win32::UniqueFile file(CreateFileW(run.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  LARGE_INTEGER size;
+  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxJournalBytes) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
+                        read != text.size()))
+    return std::nullopt;
+  std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(text);
+  if (!rows || rows->empty()) return std::nullopt;
+  run.rows = std::move(*rows);
+  return run;
 }
 
 SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
                                      std::size_t filesKept) {
   SessionJournal journal;
+  journal.began_ = true;
   if (documentsFolder.empty()) {
     journal.Stop(ERROR_PATH_NOT_FOUND);
     return journal;
@@ -114,13 +143,19 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
   return journal;
 }
 
-bool SessionJournal::Append(const CsvStrokeRow& stroke) {
+bool SessionJournal::Write(const JournalWrite& write) {
   if (!file_) return false;
-  if (const DWORD error = win32::WriteAllAndFlush(file_.get(), SessionCsvRow(stroke)); error != ERROR_SUCCESS) {
-    Stop(error);
-    return false;
-  }
-  return true;
+  LARGE_INTEGER offset;
+  offset.QuadPart = static_cast<LONGLONG>(write.offset);
+  // Cut first: a kill between the two steps loses rows, it never leaves an old row's tail.
+  const auto cut = [this, offset] {
+    return SetFilePointerEx(file_.get(), offset, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get());
+  };
+  const DWORD error = cut() ? win32::WriteAllAndFlush(file_.get(), write.text) : GetLastError();
+  if (error == ERROR_SUCCESS) return true;
+  if (cut()) FlushFileBuffers(file_.get());  // a full disk took part of a row: none of it stays
+  Stop(error);
+  return false;
 }
 
 std::optional<DWORD> SessionJournal::TakeFailureToShow() {

@@ -1,8 +1,8 @@
-// The run journal: every stroke of a run goes to a file of its own as it is made, so that a new
-// run, a close, a crash or a power cut loses at most the stroke being written. One file per run in
+// The run journal: every stroke of a run goes to a file of its own once it is final, so that a new
+// run, a close, a crash or a power cut loses at most the strokes not final yet. One file per run in
 // <documents>\Click race sessions\, named by the run's start ("Run 2026-12-12 15-04-05.csv"), the
-// header and stroke rows of a saved session, each row written and flushed to disk at once. The
-// window's thread owns the journal; nothing here can hold up a stamp.
+// header and stroke rows of a saved session, each write flushed to disk at once. What to write
+// comes from JournalRows. The window's thread owns the journal; nothing here can hold up a stamp.
 #pragma once
 
 #include <windows.h>
@@ -11,15 +11,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "click_race/journal_files.h"
-#include "click_race/session_csv.h"
+#include "click_race/journal_page.h"
+#include "click_race/journal_rows.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {
 
 // The window's thread: `journal = SessionJournal::Begin(win32::DocumentsFolder().path, runStart)` when a run
-// starts, `journal.Append(row)` for each stroke as it is made, and after either
+// has its first row to keep, `journal.Write(write)` for each of JournalRows' writes, and after either
 // `if (auto error = journal.TakeFailureToShow())` to say once that the run is not being kept.
 class SessionJournal {
  public:
@@ -35,11 +37,14 @@ class SessionJournal {
   static SessionJournal Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
                               std::size_t filesKept = kJournalFilesKept);
 
-  // Writes the stroke's row and flushes it to disk. False when it is not on disk: the journal
-  // then stops writing (its file closed) and keeps the error.
-  bool Append(const CsvStrokeRow& stroke);
+  // Cuts the file to the write's offset, writes its text there and flushes it to disk. False when
+  // it is not on disk: the file is cut back to the offset, so that no part of a row stays, and the
+  // journal stops writing (its file closed) and keeps the error.
+  bool Write(const JournalWrite& write);
 
   bool Writing() const { return static_cast<bool>(file_); }
+  // Begin made this journal, whether or not it could write.
+  bool Began() const { return began_; }
   // The system's error code of the step that stopped the journal; 0 while it writes.
   DWORD Error() const { return error_; }
   // The journal's file; empty when none was created.
@@ -54,7 +59,17 @@ class SessionJournal {
   std::wstring path_;
   DWORD error_ = 0;
   bool failureShown_ = false;
+  bool began_ = false;
 };
+
+// A run that never ended (the tool was killed, the machine lost power): the newest run's journal
+// without its page (JournalWithoutPage), and the rows it holds.
+struct UnfinishedRun {
+  std::wstring path;
+  RunStartTime start;
+  std::vector<CsvStrokeRow> rows;
+};
+std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder);
 
 // <documents>\Click race sessions
 std::wstring JournalFolder(const std::wstring& documentsFolder);

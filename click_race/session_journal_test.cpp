@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/session_csv.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {
@@ -51,6 +52,13 @@ std::string Content(const std::wstring& path) {
 
 void WriteFileText(const std::wstring& path, const std::string& text) {
   std::ofstream(fs::path(path), std::ios::binary) << text;
+}
+
+// The row at the file's end, as JournalRows asks for a run's next final row.
+bool Append(SessionJournal& journal, const CsvStrokeRow& stroke) {
+  std::error_code unknown;
+  const std::uintmax_t size = fs::file_size(fs::path(journal.Path()), unknown);
+  return journal.Write({unknown ? 0 : size, SessionCsvRow(stroke)});
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -137,7 +145,7 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
     SessionJournal journal = std::move(begun);  // the window keeps it in a member: a move must not lose it
     EXPECT_FALSE(begun.Writing());
     for (const Step& step : steps) {
-      EXPECT_TRUE(journal.Append(step.stroke));
+      EXPECT_TRUE(Append(journal, step.stroke));
       expected += step.line;
       EXPECT_EQ(ReadWhileOpen(path), std::optional(expected)) << "after stroke " << step.stroke.number;
     }
@@ -145,6 +153,19 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
     EXPECT_EQ(journal.TakeFailureToShow(), std::nullopt);
   }
   EXPECT_EQ(Content(path), expected) << "closing adds nothing and removes nothing";
+}
+
+// A row written again cuts the file where it starts: the rows after it go, and come again with it.
+TEST_F(SessionJournalTest, AWriteInsideTheFileReplacesEverythingFromThere) {
+  SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5));
+  ASSERT_TRUE(journal.Writing()) << journal.Error();
+  const std::string first = "1,A,,1,2,10,,,,A=left,A,yes,,\r\n";
+  ASSERT_TRUE(journal.Write({kHeader.size(), first + "2,A,,3,4,10,,,,A=left,A,yes,,\r\n"}));
+  ASSERT_TRUE(journal.Write({kHeader.size() + first.size(), "2,A,,3,4,10,,,same mouse,,,same mouse,,\r\n"}));
+  EXPECT_EQ(ReadWhileOpen(journal.Path()),
+            std::optional(kHeader + first + "2,A,,3,4,10,,,same mouse,,,same mouse,,\r\n"));
+  ASSERT_TRUE(journal.Write({kHeader.size(), "1,B,,1,2,10,,,,,,,,\r\n"}));
+  EXPECT_EQ(ReadWhileOpen(journal.Path()), std::optional(kHeader + "1,B,,1,2,10,,,,,,,,\r\n"));
 }
 
 TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
@@ -164,8 +185,8 @@ TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
   EXPECT_EQ(second.Path(), journalFolder_ + L"\\Run 2026-12-12 15-04-05 (3).csv");
   EXPECT_EQ(third.Path(), journalFolder_ + L"\\Run 2026-12-12 15-04-05 (4).csv");
 
-  EXPECT_TRUE(first.Append({1, L"A", L"", 1, 2, 10, L"", L"", L"", L""}));
-  EXPECT_TRUE(second.Append({7, L"B", L"", 3, 4, 10, L"", L"", L"", L""}));
+  EXPECT_TRUE(Append(first, {1, L"A", L"", 1, 2, 10, L"", L"", L"", L""}));
+  EXPECT_TRUE(Append(second, {7, L"B", L"", 3, 4, 10, L"", L"", L"", L""}));
   EXPECT_EQ(ReadWhileOpen(first.Path()), std::optional(kHeader + "1,A,,1,2,10,,,,,,,,\r\n"));
   EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,B,,3,4,10,,,,,,,,\r\n"));
   EXPECT_EQ(ReadWhileOpen(third.Path()), std::optional(kHeader));
@@ -273,7 +294,7 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyOnceAndWritesNothing) {
     EXPECT_FALSE(journal.Writing()) << c.name;
     EXPECT_EQ(journal.Error(), c.error) << c.name;
     EXPECT_EQ(journal.Path(), L"") << c.name;
-    EXPECT_FALSE(journal.Append({1, L"A", L"", 1, 2, 10, L"", L"", L"", L""})) << c.name;
+    EXPECT_FALSE(Append(journal, {1, L"A", L"", 1, 2, 10, L"", L"", L"", L""})) << c.name;
     EXPECT_EQ(journal.TakeFailureToShow(), std::optional(c.error)) << c.name;
     EXPECT_EQ(journal.TakeFailureToShow(), std::nullopt) << c.name << ": shown once";
   }
@@ -284,6 +305,27 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyOnceAndWritesNothing) {
   const SessionJournal none;  // before the first run
   EXPECT_FALSE(none.Writing());
   EXPECT_EQ(none.Error(), 0u);
+}
+
+// A run killed mid-way has its journal and no page: the next start finds it and its rows.
+TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
+  EXPECT_FALSE(FindUnfinishedRun(documents_)) << "no journal folder";
+  ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
+  const CsvStrokeRow first{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"", L"", L"", L"A=left", L"A", L"yes"};
+  const CsvStrokeRow second{2, L"B", L"1.5 ms", 3'015'000, 3'000'000, 10'000'000, L"", L"", L"", L"A=left", L"B", L"yes"};
+  const std::string row1 = SessionCsvRow(first), row2 = SessionCsvRow(second);
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.csv", kHeader + row1);
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.html", "page");
+  EXPECT_FALSE(FindUnfinishedRun(documents_)) << "every run has its page";
+
+  // Killed while writing its third row.
+  WriteFileText(journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv", kHeader + row1 + row2 + row1.substr(0, 9));
+  const std::optional<UnfinishedRun> run = FindUnfinishedRun(documents_);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->path, journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv");
+  EXPECT_EQ(run->start, (RunStartTime{2026, 12, 2, 8, 0, 0}));
+  ASSERT_EQ(run->rows.size(), 2u);
+  EXPECT_EQ(SessionCsvRow(run->rows[0]) + SessionCsvRow(run->rows[1]), row1 + row2);
 }
 
 TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
@@ -300,7 +342,7 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   summary.whole.bWins = 1;
   SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5));
   ASSERT_TRUE(journal.Writing()) << journal.Error();
-  for (const CsvStrokeRow& stroke : strokes) ASSERT_TRUE(journal.Append(stroke));
+  for (const CsvStrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke));
 
   const std::optional<std::string> written = ReadWhileOpen(journal.Path());
   ASSERT_TRUE(written);

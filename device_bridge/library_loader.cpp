@@ -10,6 +10,7 @@
 #include "device_library/device_library.h"
 #include "win32/documents_folder.h"
 #include "win32/unique_handle.h"
+#include "win32/entry_path.h"
 #include "win32/whole_file.h"
 
 namespace device_bridge {
@@ -90,6 +91,11 @@ OpenedFile OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD sh
   OpenedFile opened{win32::UniqueFile(CreateFileW(path.c_str(), access, share, nullptr, disposition,
                                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
   if (opened.file && !GetFileInformationByHandle(opened.file.get(), &opened.information)) opened.file.reset();
+  // Wine opens a Unix link's target and calls it a plain file: it is a link all the same.
+  const std::size_t slash = path.find_last_of(L'\\');
+  if (opened.file && slash != std::wstring::npos &&
+      !win32::IsEntryAt(opened.file.get(), path.substr(0, slash), std::wstring_view(path).substr(slash + 1)))
+    opened.information.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   return opened;
 }
 

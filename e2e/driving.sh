@@ -2,6 +2,10 @@
 # Expects the desk's env to be sourced and LANG set.
 
 failures=0
+
+# The desk's documents folder (the user's, not Public's) and the run journal's folder in it.
+documents=$(find "$WINEPREFIX"/drive_c/users -maxdepth 2 -name Documents 2>/dev/null | grep -v /Public/ | head -1)
+journals="$documents/Click race sessions"
 check() {  # check "what" actual expected
   if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got [$2], expected [$3]"; failures=$((failures + 1)); fi
 }

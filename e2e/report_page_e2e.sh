@@ -18,7 +18,6 @@ if [ "$language" = English ]; then export LANG=en_US.UTF-8; else title=测试鼠
 browser=$(command -v chromium || command -v chromium-browser)
 [ -n "$browser" ] || { echo "FAIL no chromium on this machine (scripts/install-deps installs Debian's chromium)"; exit 1; }
 work=$(mktemp -d)
-documents=$(find "$WINEPREFIX"/drive_c/users -maxdepth 2 -name Documents 2>/dev/null | grep -v /Public/ | head -1)
 find "$WINEPREFIX"/drive_c/users \( -name 'Click race *.csv' -o -name 'Click race *.html' -o -name 'Run *.html' \) -delete 2>/dev/null
 
 start_tool "$exe" "$title"
@@ -123,7 +122,7 @@ fi
 xdotool key Escape
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 check "ESC ends the process" "$(kill -0 $pid 2>/dev/null && echo running || echo ended)" ended
-journal=$(ls -t "$documents/Click race sessions"/Run*.csv 2>/dev/null | head -1)
+journal=$(ls -t "$journals"/Run*.csv 2>/dev/null | head -1)
 journal_page="${journal%.csv}.html"
 check "the run's journal has its page beside it" "$([ -n "$journal" ] && [ -s "$journal_page" ] && echo yes || echo no)" yes
 # The journal has no summary rows; the saved file's statistics are the run's.

@@ -40,6 +40,10 @@ constexpr UINT kSelfCheckDoneMessage = WM_APP + 3;
 constexpr UINT kKeepKeysMessage = WM_APP + 4;
 // Presses whose raw input never comes are given up this often.
 constexpr UINT kStaleCheckMs = 100;
+// Held hotkeys are looked at this often until they are up. Wine's GetAsyncKeyState answers "up"
+// from a cache for 50 ms after it last asked, so a key pressed meanwhile would read up: each look
+// must come later than that. No finger taps the same key twice within it.
+constexpr UINT kHeldKeyCheckMs = 100;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", shell::kLabelFontHeight, bold, color}; }
 
@@ -57,7 +61,9 @@ COLORREF PixelOf(HBITMAP picture, int x, int y) {
 }  // namespace
 
 TMainForm::TMainForm()
-    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()), staleTimer_(kStaleCheckMs) {
+    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()),
+      heldKeyTimer_(kHeldKeyCheckMs),
+      staleTimer_(kStaleCheckMs) {
   CreateComponents();
   // An exception in the creation steps ends them there; the window still opens.
   try {
@@ -127,6 +133,10 @@ void TMainForm::CreateComponents() {
 
   Results->SetRowNotes(
       {[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
+  heldKeyTimer_.OnTimer = [this] {
+    heldKeys_.Settle([](unsigned key) { return GetAsyncKeyState(static_cast<int>(key)) < 0; });
+    heldKeyTimer_.SetEnabled(heldKeys_.Any());
+  };
   staleTimer_.OnTimer = [this] {
     session_.GiveUpStale(win32::CounterNow());
     SessionChanged();
@@ -167,23 +177,26 @@ void TMainForm::FormCreate() {
 
   UpdateGauge();  // waiting for strokes
   ShowWarnings();
+  WriteUnfinishedRunsPage();
 
   // Each hotkey's atom is kept with what it does, so a press needs no lookup by name.
-  struct Hotkey {
+  struct Binding {
     const wchar_t* atomName;
     UINT virtualKey;
     Action action;
   };
-  static constexpr Hotkey kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
-                                        {L"StopTest", VK_F2, Action::StopRun},
-                                        {L"Close", VK_ESCAPE, Action::Exit},
-                                        {L"SwapSides", VK_F3, Action::SwapSides},
-                                        {L"SelfCheck", VK_F4, Action::SelfCheck}};
-  for (const Hotkey& hotkey : kHotkeys) {
+  static constexpr Binding kHotkeys[] = {{L"OpenMouseHook", VK_F1, Action::StartRun},
+                                         {L"StopTest", VK_F2, Action::StopRun},
+                                         {L"Close", VK_ESCAPE, Action::Exit},
+                                         {L"SwapSides", VK_F3, Action::SwapSides},
+                                         {L"SelfCheck", VK_F4, Action::SelfCheck}};
+  for (const Binding& hotkey : kHotkeys) {
     const ATOM atom = GlobalAddAtomW(hotkey.atomName);
     if (!atom) continue;
-    hotkeys_.emplace_back(atom, hotkey.action);
-    RegisterHotKey(Handle(), atom, 0, hotkey.virtualKey);
+    hotkeys_.push_back({atom, hotkey.virtualKey, hotkey.action});
+    // A held key is one press: its repeats (25 a second) would start a run each. Wine ignores
+    // MOD_NOREPEAT, so HotkeyWindowProc drops the repeats itself as well.
+    RegisterHotKey(Handle(), atom, MOD_NOREPEAT, hotkey.virtualKey);
   }
 }
 
@@ -278,10 +291,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, now);
-  journaled_ = 0;
+  GetLocalTime(&runStart_);
   started_ = true;
   Results->Clear();
   strokeCount_ = 0;
@@ -375,9 +385,10 @@ void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
 
 void TMainForm::SessionChanged() {
   const std::vector<std::int32_t> rows = session_.TakeChangedRows();
+  // A release or the run's end makes rows final without changing any.
+  KeepInJournal(rows);
   if (!rows.empty()) {
     Results->NotesChanged(rows);
-    KeepInJournal();
     UpdateGauge();
     const click_race::MouseNaming& naming = session_.Ledger().Naming();
     if (naming.Named()) {
@@ -468,6 +479,7 @@ void TMainForm::EndJournal() {
   const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
   if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
   journal_ = {};
+  journalRows_ = {};
 }
 
 std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
@@ -477,13 +489,24 @@ std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
   return line;
 }
 
-// Each stroke goes to the run's journal once it is final (devices known, buttons released), in order.
-void TMainForm::KeepInJournal() {
-  const auto& entries = session_.Ledger().Entries();
-  const click_race::RowWords words = Words();
-  for (; journaled_ < entries.size() && session_.RowFinal(entries[journaled_]); ++journaled_) {
-    journal_.Append(session_.SavedRow(entries[journaled_], words));
-  }
+// A run whose end never came (the tool was killed, the power went) has its journal but no page:
+// the next start writes it from the journal's rows.
+void TMainForm::WriteUnfinishedRunsPage() const {
+  const std::optional<click_race::UnfinishedRun> run = click_race::FindUnfinishedRun(win32::DocumentsFolder().path);
+  if (!run) return;
+  const click_race::SessionStatistics statistics = click_race::StatisticsOfRows(run->rows);
+  shell::SavePageBeside(run->path, run->rows, click_race::SummaryOf(statistics), statistics.Gauge(),
+                        click_race::JournalPageHeading(run->rows, run->start, chinese_), separator_);
+}
+
+// Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
+// changes it after all. The file is made for the run's first row: a run without one leaves none,
+// and so never takes the place of a kept run.
+void TMainForm::KeepInJournal(std::span<const std::int32_t> changed) {
+  const std::optional<click_race::JournalWrite> write = journalRows_.Next(session_, changed, Words());
+  if (!write) return;
+  if (!journal_.Began()) journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, runStart_);
+  journal_.Write(*write);
   if (journal_.TakeFailureToShow()) ShowWarnings();
 }
 
@@ -523,7 +546,7 @@ void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   std::vector<std::wstring> warnings;
   if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
-  if (started_ && !journal_.Writing()) warnings.push_back(shell::RunNotKeptLine(chinese_));
+  if (started_ && journal_.Error() != 0) warnings.push_back(shell::RunNotKeptLine(chinese_));
   if (session_.MissedPresses() > 0)
     warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
   if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
@@ -572,8 +595,13 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
       break;
     }
     case WM_HOTKEY:
-      for (const auto& [atom, action] : hotkeys_) {
-        if (atom == static_cast<ATOM>(message.HotkeyId())) HotkeyPressed(action);
+      for (const Hotkey& hotkey : hotkeys_) {
+        if (hotkey.atom != static_cast<ATOM>(message.HotkeyId())) continue;
+        if (heldKeys_.Pressed(hotkey.key)) {
+          heldKeyTimer_.SetEnabled(true);
+          HotkeyPressed(hotkey.action);  // ESC closes the window: hotkeys_ is gone after it
+        }
+        break;
       }
       break;
     case WM_WINDOWPOSCHANGED:
@@ -669,9 +697,9 @@ void TMainForm::btn_WebClick() {
 
 void TMainForm::FormClose() {
   // Only what this window added: an atom of the same name may be another program's.
-  for (const auto& [atom, action] : hotkeys_) {
-    UnregisterHotKey(Handle(), atom);
-    GlobalDeleteAtom(atom);
+  for (const Hotkey& hotkey : hotkeys_) {
+    UnregisterHotKey(Handle(), hotkey.atom);
+    GlobalDeleteAtom(hotkey.atom);
   }
   hotkeys_.clear();
   CancelButtonSkin.reset();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "click_race/stamping_thread.h"
 #include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
+#include "shell/held_keys.h"
 #include "shell/self_check_striker.h"
 #include "shell/window_texts.h"
 #include "skin/button_skin.h"
@@ -142,8 +144,9 @@ class TMainForm : public forms::Form {
   void HookMissedPresses();
   void ShowWarnings();
   void UpdateGauge();
-  void KeepInJournal();
+  void KeepInJournal(std::span<const std::int32_t> changed);
   void EndJournal();
+  void WriteUnfinishedRunsPage() const;
   std::vector<click_race::CsvStrokeRow> SavedRows() const;
   click_race::CsvSummary SavedSummary(bool chinese) const;
   // The session's page beside its CSV file at `csvPath`.
@@ -157,11 +160,19 @@ class TMainForm : public forms::Form {
   // The language and decimal separator, decided once when the window opens.
   const bool chinese_;
   const wchar_t separator_;
-  std::vector<std::pair<ATOM, Action>> hotkeys_;  // the atoms this window added, each one reference
+  struct Hotkey {
+    ATOM atom;  // this window added it: one reference
+    unsigned key;
+    Action action;
+  };
+  std::vector<Hotkey> hotkeys_;
+  shell::HeldKeys heldKeys_;   // hotkeys acted on whose key is still down
+  forms::Timer heldKeyTimer_;  // looks for them going up
   click_race::RaceSession session_;
-  // Every run's strokes, kept as they are made in a file of the tool's own.
+  // Every run's strokes, kept as they become final in a file of the tool's own.
   click_race::SessionJournal journal_;
-  std::size_t journaled_ = 0;                 // session rows written to the journal
+  click_race::JournalRows journalRows_;       // what the journal holds of the run
+  SYSTEMTIME runStart_{};                     // names the run's journal
   forms::Timer staleTimer_;                   // settles presses whose raw input never comes
   std::uint64_t missedShown_ = 0;             // the session's missed presses, as last acted on
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back

@@ -1,0 +1,303 @@
+// The run journal against the file Ctrl+S saves: scripted and random runs through the race engine
+// and the session, the journal's writes applied to a string as the file would take them.
+#include "click_race/journal_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "click_race/test_mice.h"
+
+namespace click_race {
+namespace {
+
+constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
+constexpr std::int64_t kMs = kFrequency / 1000;
+constexpr std::int64_t kStaleCheck = 100 * kMs;  // the window's timer for raw input that never came
+
+using namespace test_mice;
+
+// Words that change with every verdict and flag, so a stale row cannot read like a fresh one.
+const RowWords kWords{[](StrokeVerdict verdict) { return std::to_wstring(static_cast<int>(verdict)); },
+                      [](StrokeFlags flags) {
+                        std::wstring words;
+                        if (flags.sameDevice) words += L"same;";
+                        if (flags.injected) words += L"injected;";
+                        if (flags.otherDevice) words += L"other;";
+                        if (flags.beforeRun) words += L"before;";
+                        if (flags.chatter) words += L"chatter;";
+                        return words;
+                      },
+                      L'.'};
+
+// The rows of a journal or a saved file, without the header both start with.
+std::string Rows(const std::string& file) { return file.substr(std::min(file.size(), SessionCsvHeader().size())); }
+
+// What reaches the window's thread, at the counter reading it happened.
+struct Event {
+  enum Kind { Down, Up, Raw, Swap, WindowEnds, StaleCheck } kind;
+  Side side = Side::Left;
+  DeviceKey device = 0;  // Raw: the mouse
+  bool injected = false;
+};
+using Script = std::multimap<std::int64_t, Event>;
+
+Event Down(Side side, bool injected = false) { return {Event::Down, side, 0, injected}; }
+Event Up(Side side) { return {Event::Up, side}; }
+Event Raw(Side side, DeviceKey mouse) { return {Event::Raw, side, mouse}; }
+
+// A run as the window drives it: the hand-over's events in order, the engine's window timers and
+// the stale timer between them, the journal brought up to date after each batch, and the stop.
+class JournalledRun {
+ public:
+  JournalledRun(bool rawInput, std::optional<Side> openBeforeStart) : session_(kFrequency, rawInput, NameOf) {
+    if (openBeforeStart) {
+      engine_.StartRun(kFrequency);
+      engine_.Press(*openBeforeStart, 0);
+    }
+    engine_.StartRun(kFrequency);
+  }
+
+  // Every event of `script` before `stop`, then the stop. With `batches`, the window takes the
+  // hand-over a random number of events at a time.
+  void Play(Script script, std::int64_t stop, std::mt19937* batches = nullptr) {
+    for (std::int64_t tick = kStaleCheck; tick < stop; tick += kStaleCheck) script.insert({tick, {Event::StaleCheck}});
+    while (!script.empty() && script.begin()->first < stop) {
+      const auto [at, event] = *script.begin();
+      script.erase(script.begin());
+      Handle(at, event, script);
+      if (!batches || (*batches)() % 3 != 0) Sync();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    session_.Stop();
+    Sync();
+  }
+
+  void Sync() {
+    const std::vector<std::int32_t> changed = session_.TakeChangedRows();
+    if (const std::optional<JournalWrite> write = rows_.Next(session_, changed, kWords)) {
+      if (journal_.empty()) journal_ = SessionCsvHeader();  // the file is made for its first row
+      ASSERT_LE(write->offset, journal_.size());
+      journal_.resize(write->offset);
+      journal_ += write->text;
+    }
+    // Never a stale row, never a final row left out: a kill now loses only rows not final yet.
+    const auto& entries = session_.Ledger().Entries();
+    std::size_t final = 0;
+    while (final < entries.size() && session_.RowFinal(entries[final])) ++final;
+    ASSERT_GE(rows_.Rows(), final);
+    ASSERT_EQ(Rows(journal_), Rows(SavedRows(rows_.Rows())));
+  }
+
+  // The stroke rows of the file Ctrl+S would save now, behind its header.
+  std::string SavedRows(std::size_t count) const {
+    std::string text = SessionCsvHeader();
+    const auto& entries = session_.Ledger().Entries();
+    for (std::size_t i = 0; i < count; ++i) text += SessionCsvRow(session_.SavedRow(entries[i], kWords));
+    return text;
+  }
+  std::string SavedFile() const {
+    std::vector<CsvStrokeRow> rows;
+    for (const LedgerEntry& entry : session_.Ledger().Entries()) rows.push_back(session_.SavedRow(entry, kWords));
+    return SessionCsv(rows, session_.Summary());
+  }
+
+  const RaceSession& Session() const { return session_; }
+  const std::string& Journal() const { return journal_; }
+  std::size_t JournalRows() const { return rows_.Rows(); }
+
+ private:
+  void Handle(std::int64_t at, const Event& event, Script& script) {
+    switch (event.kind) {
+      case Event::Down: {
+        const PressOutcome outcome = engine_.Press(event.side, at);
+        session_.Press(event.side, at, event.injected);
+        if (outcome.stroke) session_.AddStroke(*outcome.stroke);
+        if (outcome.openedWindow) script.insert({at + kCoincidenceWindowMs * kMs, {Event::WindowEnds, event.side}});
+        break;
+      }
+      case Event::Up:
+        session_.Release(event.side, at);
+        break;
+      case Event::Raw:
+        session_.RawDown({event.side, event.device, at});
+        break;
+      case Event::Swap:
+        session_.SwapHands();
+        break;
+      case Event::WindowEnds:
+        if (const std::optional<Stroke> stroke = engine_.Expire(event.side)) session_.AddStroke(*stroke);
+        break;
+      case Event::StaleCheck:
+        session_.GiveUpStale(at);
+        break;
+    }
+  }
+
+  RaceEngine engine_;
+  RaceSession session_;
+  click_race::JournalRows rows_;
+  std::string journal_;
+};
+
+// The journal at the end of the run holds exactly the stroke rows of the file Ctrl+S saves.
+void ExpectJournalIsTheSavedRun(const JournalledRun& run) {
+  const std::size_t rows = run.Session().Ledger().Entries().size();
+  if (rows == 0) {
+    EXPECT_EQ(run.Journal(), "") << "a run without a stroke leaves no file";
+    return;
+  }
+  EXPECT_TRUE(run.Journal().starts_with(SessionCsvHeader()));
+  EXPECT_EQ(Rows(run.Journal()), Rows(run.SavedRows(rows)));
+  EXPECT_TRUE(run.SavedFile().starts_with(run.Journal()));
+}
+
+struct FixedRun {
+  const char* name;
+  bool rawInput;
+  Script script;
+  std::int64_t stop;
+  std::size_t rows;
+  const char* rowOneCounted;  // what the journal's first row says in its "counted" column
+};
+
+void PrintTo(const FixedRun& run, std::ostream* out) { *out << run.name; }
+
+class JournalRowsFixedRuns : public testing::TestWithParam<FixedRun> {};
+
+TEST_P(JournalRowsFixedRuns, EndAsTheSavedSession) {
+  const FixedRun& c = GetParam();
+  JournalledRun run(c.rawInput, std::nullopt);
+  run.Play(c.script, c.stop);
+  ASSERT_EQ(run.Session().Ledger().Entries().size(), c.rows);
+  ExpectJournalIsTheSavedRun(run);
+  EXPECT_NE(run.Journal().find(std::string(",") + c.rowOneCounted + ","), std::string::npos) << run.Journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproductions, JournalRowsFixedRuns,
+    testing::Values(
+        // The run's last stroke is final only at its release, which changes no row, and the stop
+        // changes none either.
+        FixedRun{"TheLastStrokeOfARunEndedAsUsual",
+                 false,
+                 {{1'000'000, Down(Side::Left)},
+                  {1'003'270, Down(Side::Right)},
+                  {1'080'000, Up(Side::Left)},
+                  {1'083'000, Up(Side::Right)}},
+                 2'000'000,
+                 1,
+                 "yes"},
+        // Stroke 1 is both buttons of mouse 1, stroke 2 a lone press of it, stroke 3 mouse 1
+        // against mouse 2: the run now knows two mice and stroke 1 becomes "same mouse".
+        FixedRun{"RowsFlaggedAgainOnceTwoMiceAreKnown",
+                 true,
+                 {{1'000'000, Down(Side::Left)},
+                  {1'000'300, Raw(Side::Left, kMouse1)},
+                  {1'001'000, Down(Side::Right)},
+                  {1'001'300, Raw(Side::Right, kMouse1)},
+                  {1'080'000, Up(Side::Left)},
+                  {1'081'000, Up(Side::Right)},
+                  {1'300'000, Down(Side::Left)},
+                  {1'300'300, Raw(Side::Left, kMouse1)},
+                  {1'380'000, Up(Side::Left)},
+                  {1'600'000, Down(Side::Left)},
+                  {1'600'300, Raw(Side::Left, kMouse1)},
+                  {1'602'000, Down(Side::Right)},
+                  {1'602'300, Raw(Side::Right, kMouse2)},
+                  {1'680'000, Up(Side::Left)},
+                  {1'682'000, Up(Side::Right)}},
+                 2'000'000,
+                 3,
+                 "same mouse"},
+        // Stopped with both buttons held and the right press's raw input not yet come.
+        FixedRun{"StoppedWithAStrokeStillPending",
+                 true,
+                 {{1'000'000, Down(Side::Left)},
+                  {1'000'300, Raw(Side::Left, kMouse1)},
+                  {1'002'000, Down(Side::Right)}},
+                 1'010'000,
+                 1,
+                 "yes"}),
+    [](const testing::TestParamInfo<FixedRun>& info) { return info.param.name; });
+
+// One random run: presses of up to three mice, alone, together, bouncing or injected; raw messages
+// lost, late or ahead of their press; F3 now and then; a window of the run before still open at the
+// start; a stop after everything settled or in the middle of a stroke.
+struct RandomRun {
+  bool rawInput;
+  std::optional<Side> openBeforeStart;
+  Script script;
+  std::int64_t stop;
+};
+
+RandomRun MakeRandomRun(std::mt19937& random) {
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto between = [&random](std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
+  };
+  RandomRun run{!chance(15), std::nullopt, {}, 0};
+  if (chance(10)) run.openBeforeStart = chance(50) ? Side::Left : Side::Right;
+  const DeviceKey mice[] = {kMouse1, kMouse2, kMouse3};
+  const int miceInPlay = static_cast<int>(between(1, 3));
+  const auto mouseFor = [&](Side side) {
+    // Mostly mouse 1 on the left and mouse 2 on the right; now and then any mouse in play.
+    const int usual = side == Side::Left ? 0 : std::min(1, miceInPlay - 1);
+    return mice[chance(80) ? usual : between(0, miceInPlay - 1)];
+  };
+  const auto press = [&](Side side, std::int64_t at, std::int64_t hold, bool injected) {
+    run.script.insert({at, Down(side, injected)});
+    if (hold > 0) run.script.insert({at + hold, Up(side)});
+    if (!run.rawInput || injected || chance(5)) return;  // lost
+    const std::int64_t delay = chance(10) ? between(1 * kMs, 40 * kMs) : chance(5) ? -between(1, 2 * kMs) : 300;
+    run.script.insert({at + delay, Raw(side, mouseFor(side))});
+  };
+  std::int64_t now = 1'000'000;
+  const int steps = static_cast<int>(between(0, 30));
+  std::int64_t lastPress = now;
+  for (int step = 0; step < steps; ++step) {
+    const Side first = chance(50) ? Side::Left : Side::Right;
+    const Side second = first == Side::Left ? Side::Right : Side::Left;
+    const std::int64_t hold = chance(5) ? 0 : between(20 * kMs, chance(10) ? 900 * kMs : 120 * kMs);
+    const int kind = static_cast<int>(random() % 100);
+    if (kind < 60) {  // a stroke, sometimes too slow to collide
+      const std::int64_t gap = chance(10) ? between(45 * kMs, 60 * kMs) : between(0, 5 * kMs);
+      const bool injected = chance(3);
+      press(first, now, hold, injected);
+      press(second, now + gap, hold, injected);
+    } else if (kind < 75) {
+      press(first, now, hold, false);
+    } else if (kind < 90) {  // a bouncing switch
+      press(first, now, 2 * kMs, false);
+      press(first, now + 5 * kMs, hold, false);
+    } else {
+      run.script.insert({now, {Event::Swap}});
+    }
+    lastPress = now;
+    now += between(60 * kMs, 400 * kMs);
+  }
+  run.stop = chance(50) ? now + 2'000 * kMs : lastPress + between(0, 120 * kMs);
+  return run;
+}
+
+TEST(JournalRows, RandomRunsEndAsTheSavedSession) {
+  std::mt19937 random(27);
+  std::size_t rows = 0;
+  for (int i = 0; i < 1000; ++i) {
+    SCOPED_TRACE(testing::Message() << "run " << i);
+    const RandomRun made = MakeRandomRun(random);
+    JournalledRun run(made.rawInput, made.openBeforeStart);
+    run.Play(made.script, made.stop, &random);
+    ExpectJournalIsTheSavedRun(run);
+    rows += run.Session().Ledger().Entries().size();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(rows, 10'000u) << "the runs make strokes";
+}
+
+}  // namespace
+}  // namespace click_race
