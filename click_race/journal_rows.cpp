@@ -7,13 +7,9 @@ namespace click_race {
 std::optional<JournalWrite> JournalRows::Next(const RaceSession& session, std::span<const std::int32_t> changed,
                                               const RowWords& words) {
   const auto& entries = session.Ledger().Entries();
-  // Stroke n is row n. A row the journal holds that changed goes again, with every row after it:
-  // rows are not of one length.
-  std::size_t from = ends_.size();
-  for (const std::int32_t number : changed) {
-    if (number >= 1 && static_cast<std::size_t>(number) <= ends_.size())
-      from = std::min(from, static_cast<std::size_t>(number) - 1);
-  }
+  Changed(changed);
+  const std::size_t from = std::min(changedFrom_, ends_.size());
+  changedFrom_ = std::numeric_limits<std::size_t>::max();
   std::size_t to = ends_.size();
   while (to < entries.size() && session.RowFinal(entries[to])) ++to;
   if (from == to) return std::nullopt;
@@ -25,6 +21,20 @@ std::optional<JournalWrite> JournalRows::Next(const RaceSession& session, std::s
     ends_.push_back(write.offset + write.text.size());
   }
   return write;
+}
+
+// Stroke n is row n. A row the journal holds that changed goes again, with every row after it:
+// rows are not of one length.
+void JournalRows::Changed(std::span<const std::int32_t> changed) {
+  for (const std::int32_t number : changed) {
+    if (number >= 1 && static_cast<std::size_t>(number) <= ends_.size())
+      changedFrom_ = std::min(changedFrom_, static_cast<std::size_t>(number) - 1);
+  }
+}
+
+void JournalRows::Unwritten(const JournalWrite& write) {
+  const auto held = std::upper_bound(ends_.begin(), ends_.end(), write.offset);
+  ends_.erase(held, ends_.end());
 }
 
 }  // namespace click_race

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,11 +32,19 @@ class JournalRows {
   // and after its Stop, which makes every row final.
   std::optional<JournalWrite> Next(const RaceSession& session, std::span<const std::int32_t> changed,
                                    const RowWords& words);
+  // Notes the changed rows for a later Next, without making the write: while writes do not get
+  // through, the caller need not build the same rows again for every stroke.
+  void Changed(std::span<const std::int32_t> changed);
+
+  // A write that did not reach the disk: the file was cut back to its offset, so the rows from
+  // there on are not held any more. The next write starts with them again.
+  void Unwritten(const JournalWrite& write);
 
   std::size_t Rows() const { return ends_.size(); }
 
  private:
   std::vector<std::uint64_t> ends_;  // where each row ends in the file
+  std::size_t changedFrom_ = std::numeric_limits<std::size_t>::max();  // the first held row that changed since the last write
 };
 
 }  // namespace click_race

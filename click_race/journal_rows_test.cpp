@@ -79,18 +79,37 @@ class JournalledRun {
 
   void Sync() {
     const std::vector<std::int32_t> changed = session_.TakeChangedRows();
+    // While its writes fail, the window tries again now and then, and only notes what changed.
+    if (paused_ && (*fullDisk_)() % 2 == 0) return rows_.Changed(changed);
+    bool written = true;
     if (const std::optional<JournalWrite> write = rows_.Next(session_, changed, kWords)) {
       if (journal_.empty()) journal_ = SessionCsvHeader();  // the file is made for its first row
       ASSERT_LE(write->offset, journal_.size());
       journal_.resize(write->offset);
-      journal_ += write->text;
+      // A full disk: the journal cuts the file back to the write's offset, whatever part of the
+      // text got there, and the rows from there on wait for the next write.
+      written = !fullDisk_ || (*fullDisk_)() % 3 != 0;
+      if (written) {
+        journal_ += write->text;
+      } else {
+        rows_.Unwritten(*write);
+      }
     }
+    paused_ = !written;
     // Never a stale row, never a final row left out: a kill now loses only rows not final yet.
     const auto& entries = session_.Ledger().Entries();
     std::size_t final = 0;
     while (final < entries.size() && session_.RowFinal(entries[final])) ++final;
-    ASSERT_GE(rows_.Rows(), final);
+    if (written) {
+      ASSERT_GE(rows_.Rows(), final);
+    }
     ASSERT_EQ(Rows(journal_), Rows(SavedRows(rows_.Rows())));
+  }
+
+  // From now on a third of the journal's writes fail as on a full disk; nullptr gives the room back.
+  void FillDisk(std::mt19937* failures) {
+    fullDisk_ = failures;
+    paused_ = paused_ && failures;
   }
 
   // The stroke rows of the file Ctrl+S would save now, behind its header.
@@ -142,6 +161,8 @@ class JournalledRun {
   RaceSession session_;
   click_race::JournalRows rows_;
   std::string journal_;
+  std::mt19937* fullDisk_ = nullptr;
+  bool paused_ = false;  // the last write failed
 };
 
 // The journal at the end of the run holds exactly the stroke rows of the file Ctrl+S saves.
@@ -282,6 +303,24 @@ RandomRun MakeRandomRun(std::mt19937& random) {
   }
   run.stop = chance(50) ? now + 2'000 * kMs : lastPress + between(0, 120 * kMs);
   return run;
+}
+
+// Writes that fail on a full disk leave whole rows only, and once there is room again the next
+// write brings back every row the failed ones held: the run ends as the saved session all the same.
+TEST(JournalRows, RandomRunsOnAFullDiskCatchUpOnceThereIsRoom) {
+  std::mt19937 random(10);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(testing::Message() << "run " << i);
+    const RandomRun made = MakeRandomRun(random);
+    JournalledRun run(made.rawInput, made.openBeforeStart);
+    std::mt19937 failures(i);
+    run.FillDisk(&failures);
+    run.Play(made.script, made.stop, &random);
+    run.FillDisk(nullptr);
+    run.Sync();
+    ExpectJournalIsTheSavedRun(run);
+    if (HasFailure()) break;
+  }
 }
 
 TEST(JournalRows, RandomRunsEndAsTheSavedSession) {

@@ -134,34 +134,43 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
   }
   journal.path_ = folder + L"\\" + name;
   // The handle has no DELETE access (a reader that does not share deletion could not open the
-  // file otherwise), so a header that fails leaves its short file; it goes with the oldest.
+  // file otherwise): a header that does not get through (a full disk) leaves an empty file that
+  // the first write that gets through gives its header.
   if (const DWORD error = win32::WriteAllAndFlush(journal.file_.get(), SessionCsvHeader()); error != ERROR_SUCCESS) {
-    journal.Stop(error);
-    return journal;
+    journal.CutTo(0);
+    journal.error_ = error;
+  } else {
+    journal.headerWritten_ = true;
   }
   RemoveOldJournalFiles(folder, filesKept, name);
   return journal;
 }
 
-bool SessionJournal::Write(const JournalWrite& write) {
-  if (!file_) return false;
-  LARGE_INTEGER offset;
-  offset.QuadPart = static_cast<LONGLONG>(write.offset);
-  // Cut first: a kill between the two steps loses rows, it never leaves an old row's tail.
-  const auto cut = [this, offset] {
-    return SetFilePointerEx(file_.get(), offset, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get());
-  };
-  const DWORD error = cut() ? win32::WriteAllAndFlush(file_.get(), write.text) : GetLastError();
-  if (error == ERROR_SUCCESS) return true;
-  if (cut()) FlushFileBuffers(file_.get());  // a full disk took part of a row: none of it stays
-  Stop(error);
-  return false;
+bool SessionJournal::CutTo(std::uint64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file_.get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get()) &&
+         FlushFileBuffers(file_.get());
 }
 
-std::optional<DWORD> SessionJournal::TakeFailureToShow() {
-  if (error_ == 0 || failureShown_) return std::nullopt;
-  failureShown_ = true;
-  return error_;
+bool SessionJournal::Write(const JournalWrite& write) {
+  if (!file_) return false;
+  DWORD error = ERROR_SUCCESS;
+  if (!headerWritten_) {
+    error = CutTo(0) ? win32::WriteAllAndFlush(file_.get(), SessionCsvHeader()) : GetLastError();
+    headerWritten_ = error == ERROR_SUCCESS;
+  }
+  // Cut first: a kill between the two steps loses rows, it never leaves an old row's tail.
+  if (error == ERROR_SUCCESS)
+    error = CutTo(write.offset) ? win32::WriteAllAndFlush(file_.get(), write.text) : GetLastError();
+  if (error == ERROR_SUCCESS) {
+    error_ = ERROR_SUCCESS;
+    return true;
+  }
+  // A full disk took part of a row: none of it stays. The file stays open for the next write.
+  CutTo(headerWritten_ ? write.offset : 0);
+  error_ = error;
+  return false;
 }
 
 void SessionJournal::Stop(DWORD error) {

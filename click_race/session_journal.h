@@ -21,8 +21,10 @@
 namespace click_race {
 
 // The window's thread: `journal = SessionJournal::Begin(win32::DocumentsFolder().path, runStart)` when a run
-// has its first row to keep, `journal.Write(write)` for each of JournalRows' writes, and after either
-// `if (auto error = journal.TakeFailureToShow())` to say once that the run is not being kept.
+// has its first row to keep, then `journal.Write(write)` for each of JournalRows' writes. A write
+// that fails (a full disk) leaves the file with whole rows only and the journal paused: Error says
+// why, JournalRows is told the write's rows are not held (Unwritten), and the next write, once
+// there is room, brings them back and clears the error.
 class SessionJournal {
  public:
   // No journal: writes nothing, has no failure to report.
@@ -39,26 +41,28 @@ class SessionJournal {
 
   // Cuts the file to the write's offset, writes its text there and flushes it to disk. False when
   // it is not on disk: the file is cut back to the offset, so that no part of a row stays, and the
-  // journal stops writing (its file closed) and keeps the error.
+  // error is kept until a later write gets through. A header that did not get through at Begin
+  // goes first.
   bool Write(const JournalWrite& write);
 
   bool Writing() const { return static_cast<bool>(file_); }
   // Begin made this journal, whether or not it could write.
   bool Began() const { return began_; }
-  // The system's error code of the step that stopped the journal; 0 while it writes.
+  // The system's error code of the step that failed last: no file (Writing is false) or a write
+  // that did not get through; 0 while every write gets through.
   DWORD Error() const { return error_; }
   // The journal's file; empty when none was created.
   std::wstring Path() const { return path_; }
-  // The error that stopped the journal, once: the window says so a single time per run.
-  std::optional<DWORD> TakeFailureToShow();
 
  private:
   void Stop(DWORD error);
+  // Cuts the file to `offset` bytes; true when it is so on disk.
+  bool CutTo(std::uint64_t offset);
 
   win32::UniqueFile file_;
   std::wstring path_;
   DWORD error_ = 0;
-  bool failureShown_ = false;
+  bool headerWritten_ = false;
   bool began_ = false;
 };
 

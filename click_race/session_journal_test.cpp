@@ -150,7 +150,7 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
       EXPECT_EQ(ReadWhileOpen(path), std::optional(expected)) << "after stroke " << step.stroke.number;
     }
     EXPECT_TRUE(journal.Writing());
-    EXPECT_EQ(journal.TakeFailureToShow(), std::nullopt);
+    EXPECT_EQ(journal.Error(), 0u);
   }
   EXPECT_EQ(Content(path), expected) << "closing adds nothing and removes nothing";
 }
@@ -271,8 +271,8 @@ TEST_F(SessionJournalTest, TheDefaultBoundKeepsFiftyFilesTheNewRunsIncluded) {
   EXPECT_EQ(files, 50);
 }
 
-// A journal that cannot write is a value the window shows once; the tool goes on.
-TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyOnceAndWritesNothing) {
+// A journal that cannot begin is a value the window shows; the tool goes on.
+TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
   struct Case {
     const char* name;
     std::wstring documents;
@@ -295,8 +295,7 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyOnceAndWritesNothing) {
     EXPECT_EQ(journal.Error(), c.error) << c.name;
     EXPECT_EQ(journal.Path(), L"") << c.name;
     EXPECT_FALSE(Append(journal, {1, L"A", L"", 1, 2, 10, L"", L"", L"", L""})) << c.name;
-    EXPECT_EQ(journal.TakeFailureToShow(), std::optional(c.error)) << c.name;
-    EXPECT_EQ(journal.TakeFailureToShow(), std::nullopt) << c.name << ": shown once";
+    EXPECT_EQ(journal.Error(), c.error) << c.name << ": still, after a write";
   }
   EXPECT_FALSE(Exists(documents_ + L"\\gone"));
   EXPECT_EQ(Content(fileAsDocuments), "a file");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/text_lines.h"
 #include "win32/device_context.h"
 
 namespace forms {
@@ -81,14 +82,28 @@ void Label::SetFont(const FontSpec& font) {
 }
 
 void Label::FitToText() {
-  if (!AutoSize || !fontHandle_) return;
+  lines_.clear();
+  if (!fontHandle_) fontHandle_ = CreateFontFor(font_);
   const win32::WindowDc screen;
   SelectionGuard font(screen.get(), fontHandle_.get());
-  SIZE extent{};
-  if (GetTextExtentPoint32W(screen.get(), caption_.c_str(), static_cast<int>(caption_.size()), &extent)) {
-    Width = extent.cx;
-    Height = extent.cy;
+  const auto widthOf = [&screen](std::wstring_view text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(screen.get(), text.data(), static_cast<int>(text.size()), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.get(), &metrics);
+  lineHeight_ = metrics.tmHeight;
+  if (WordWrap) {
+    lines_ = BreakIntoLines(caption_, Width, widthOf);
+  } else if (!caption_.empty()) {
+    lines_.push_back(caption_);
   }
+  if (!AutoSize) return;
+  const int bottom = Top + Height;
+  if (!WordWrap) Width = lines_.empty() ? 0 : widthOf(caption_);
+  Height = lines_.empty() && WordWrap ? 0 : lineHeight_ * std::max<int>(1, static_cast<int>(lines_.size()));
+  if (GrowsUpward) Top = bottom - Height;
 }
 
 void Label::SetFontColor(Color color) {
@@ -98,13 +113,16 @@ void Label::SetFontColor(Color color) {
 }
 
 void Label::Paint(HDC dc) {
-  if (!fontHandle_) fontHandle_ = CreateFontFor(font_);
+  const RECT bounds = BoundsRect();
+  if (Background != kNoColor) FillSolid(dc, bounds, Background);
   SelectionGuard font(dc, fontHandle_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRgb(font_.FontColor));
-  RECT bounds = BoundsRect();
-  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &bounds,
-            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  RECT line = bounds;
+  for (const std::wstring& text : lines_) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    line.top += lineHeight_;
+  }
 }
 
 void Shape::Paint(HDC dc) {

@@ -22,6 +22,8 @@ constexpr Color clBtnFace = kSystemColor | COLOR_BTNFACE;
 constexpr Color clBtnText = kSystemColor | COLOR_BTNTEXT;
 constexpr Color clWindowText = kSystemColor | COLOR_WINDOWTEXT;
 constexpr Color clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF;
+// No colour at all: what lies beneath shows.
+constexpr Color kNoColor = 0xFFFFFFFFu;
 COLORREF ColorToRgb(Color color);
 void FillSolid(HDC dc, const RECT& rect, Color color);
 
@@ -68,7 +70,8 @@ class GraphicControl : public Control {
   void Invalidate();
 };
 
-// Draws only its text, left-aligned on one line: what lies beneath shows around the letters.
+// Draws only its text, left-aligned: what lies beneath shows around the letters, unless the label
+// has a background colour of its own.
 class Label : public GraphicControl {
  public:
   using GraphicControl::GraphicControl;
@@ -78,12 +81,26 @@ class Label : public GraphicControl {
   const FontSpec& Font() const { return font_; }
   void SetFontColor(Color color);
   void Paint(HDC dc) override;
-  // Fits the label's size to its text whenever the text or the font changes.
+  // The lines as drawn: the caption on one line, or broken to the label's width (WordWrap).
+  const std::vector<std::wstring>& Lines() const { return lines_; }
+  // The height of one line in the label's font.
+  int LineHeight() const { return lineHeight_; }
+
+  // Fits the label's size to its text whenever the text or the font changes; with WordWrap, only
+  // its height, the width staying as set.
   bool AutoSize = true;
+  // Breaks the text into lines no wider than the label (forms::BreakIntoLines); a line feed breaks.
+  bool WordWrap = false;
+  // A fitted height keeps the label's bottom edge where it was: it grows upward.
+  bool GrowsUpward = false;
+  // Filled behind the text when set (kNoColor: transparent).
+  Color Background = kNoColor;
 
  private:
   void FitToText();
   std::wstring caption_;
+  std::vector<std::wstring> lines_;
+  int lineHeight_ = 0;
   FontSpec font_;
   win32::UniqueFont fontHandle_;
 };

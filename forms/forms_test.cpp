@@ -8,6 +8,7 @@
 
 #include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
+#include "win32/device_context.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
 
@@ -147,6 +148,52 @@ TEST(Form, GraphicControlsPaintInCreationOrderBeneathWindowedControls) {
   EXPECT_EQ(GetPixel(screen, origin.x + 150, origin.y + 250), RGB(10, 200, 10)) << "form colour";
   EXPECT_EQ(GetPixel(screen, origin.x + 230, origin.y + 180), RGB(0x47, 0x45, 0x46)) << "the grid's own background";
   ReleaseDC(nullptr, screen);
+}
+
+// A wrapped label shows every word within its width, on as many lines as it takes, grows upward
+// from its bottom edge and paints its own background behind them.
+TEST(Label, AWrappedLabelShowsEveryWordWithinItsWidthAndGrowsUpward) {
+  TestForm form;
+  Label wrapped(form);
+  wrapped.Left = 150, wrapped.Top = 250, wrapped.Width = 120, wrapped.Height = 14;
+  wrapped.WordWrap = true;
+  wrapped.GrowsUpward = true;
+  wrapped.Background = 0x203040;
+  wrapped.SetFont({L"Tahoma", -11, true, clWhite});
+  const std::wstring text = L"19808 input events lost: the window fell behind; switch chatter: mouse A 3, mouse B 2";
+  wrapped.SetCaption(text);
+
+  const std::vector<std::wstring>& lines = wrapped.Lines();
+  ASSERT_GT(lines.size(), 2u);
+  std::wstring joined;
+  for (const std::wstring& line : lines) joined += (joined.empty() ? L"" : L" ") + line;
+  EXPECT_EQ(joined, text) << "every word, in order";
+  const win32::WindowDc screen;
+  const win32::UniqueFont font = CreateFontFor(wrapped.Font());
+  const win32::SelectionGuard selected(screen.get(), font.get());
+  for (const std::wstring& line : lines) {
+    SIZE extent{};
+    GetTextExtentPoint32W(screen.get(), line.c_str(), static_cast<int>(line.size()), &extent);
+    EXPECT_LE(extent.cx, wrapped.Width) << testing::PrintToString(line);
+  }
+  EXPECT_EQ(wrapped.Height, wrapped.LineHeight() * static_cast<int>(lines.size()));
+  EXPECT_EQ(wrapped.Top + wrapped.Height, 264) << "its bottom edge stays";
+
+  RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump.Pending();
+  const win32::WindowDc client(form.Handle());
+  const int lastLine = wrapped.Top + wrapped.LineHeight() * (static_cast<int>(lines.size()) - 1);
+  int white = 0;
+  for (int y = lastLine; y < wrapped.Top + wrapped.Height; ++y) {
+    for (int x = wrapped.Left; x < wrapped.Left + wrapped.Width; ++x) white += GetPixel(client.get(), x, y) == RGB(255, 255, 255);
+  }
+  EXPECT_GT(white, 10) << "the last line is drawn";
+  EXPECT_EQ(GetPixel(client.get(), wrapped.Left + wrapped.Width - 1, wrapped.Top), ColorToRgb(0x203040))
+      << "its background";
+
+  wrapped.SetCaption(L"");
+  EXPECT_EQ(wrapped.Height, 0);
+  EXPECT_EQ(wrapped.Top, 264);
 }
 
 TEST(SmoothScrollBar, TrackShowsTheFormBeneathItAlsoWhenRepaintedInPart) {

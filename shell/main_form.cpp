@@ -44,26 +44,21 @@ constexpr UINT kStaleCheckMs = 100;
 // from a cache for 50 ms after it last asked, so a key pressed meanwhile would read up: each look
 // must come later than that. No finger taps the same key twice within it.
 constexpr UINT kHeldKeyCheckMs = 100;
+// How often a journal that stopped on a full disk tries again without waiting for a stroke.
+constexpr UINT kJournalRetryMs = 2000;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", shell::kLabelFontHeight, bold, color}; }
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 // The colour of one pixel of a picture; black when it cannot be read.
-COLORREF PixelOf(HBITMAP picture, int x, int y) {
-  const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
-  if (!dc || !picture) return RGB(0, 0, 0);
-  const win32::SelectionGuard selected(dc.get(), picture);
-  const COLORREF color = GetPixel(dc.get(), x, y);
-  return color == CLR_INVALID ? RGB(0, 0, 0) : color;
-}
-
 }  // namespace
 
 TMainForm::TMainForm()
     : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()),
       heldKeyTimer_(kHeldKeyCheckMs),
-      staleTimer_(kStaleCheckMs) {
+      staleTimer_(kStaleCheckMs),
+      journalRetry_(kJournalRetryMs) {
   CreateComponents();
   // An exception in the creation steps ends them there; the window still opens.
   try {
@@ -111,9 +106,19 @@ void TMainForm::CreateComponents() {
   lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
   lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
   lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
-  lb_Mice = label(kMiceLabel, L"", {L"Tahoma", kSmallFontHeight, false, kMiceColor});
-  lb_Missed = label(kMissedLabel, L"", {L"Tahoma", kSmallFontHeight, true, kMissedColor});
-  lb_Session = label(kSessionLabel, L"", {L"Tahoma", kSmallFontHeight, true, kSessionColor});
+  // The lines at the foot of the panels break to their boxes' width and grow upward from the
+  // boxes' bottom edge over the panel's own colour: no warning is ever cut.
+  auto note = [this](const Box& box, forms::FontSpec font) {
+    auto control = std::make_unique<forms::Label>(*this);
+    control->Left = box.left, control->Top = box.top, control->Width = box.width, control->Height = box.height;
+    control->WordWrap = true;
+    control->GrowsUpward = true;
+    control->SetFont(font);
+    return control;
+  };
+  lb_Mice = note(kMiceLabel, {L"Tahoma", kSmallFontHeight, false, kMiceColor});
+  lb_Missed = note(kMissedLabel, {L"Tahoma", kSmallFontHeight, true, kMissedColor});
+  lb_Session = note(kSessionLabel, {L"Tahoma", kSmallFontHeight, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
   const bool chinese = chinese_;
@@ -141,6 +146,7 @@ void TMainForm::CreateComponents() {
     session_.GiveUpStale(win32::CounterNow());
     SessionChanged();
   };
+  journalRetry_.OnTimer = [this] { KeepInJournal({}, true); };
   Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
 }
 
@@ -168,7 +174,7 @@ void TMainForm::FormCreate() {
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
-  padColor_ = PixelOf(AdvShaper1->Picture(), shell::kPinX, shell::kPinY);
+  TakePictureColours();
   CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
   CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
   win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
@@ -296,8 +302,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   Results->Clear();
   strokeCount_ = 0;
   hookRestored_ = true;
-  lb_Mice->SetCaption(L"");
-  lb_Missed->SetCaption(L"");
+  SetMiceLine(L"");
   lb_Session->SetCaption(L"");
   UpdateGauge();
   ShowWarnings();
@@ -397,7 +402,7 @@ void TMainForm::SessionChanged() {
         return text.empty() ? std::wstring(L"?") : text;
       };
       const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), chinese_);
-      if (line != lb_Mice->Caption()) lb_Mice->SetCaption(line);
+      if (line != lb_Mice->Caption()) SetMiceLine(line);
     }
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
@@ -475,11 +480,13 @@ win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath,
 void TMainForm::EndJournal() {
   session_.Stop();
   SessionChanged();
+  KeepInJournal({}, true);  // a stopped journal's last chance to catch up
   const std::wstring path = journal_.Path();
   const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
   if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
   journal_ = {};
   journalRows_ = {};
+  journalRetry_.SetEnabled(false);
 }
 
 std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
@@ -501,13 +508,19 @@ void TMainForm::WriteUnfinishedRunsPage() const {
 
 // Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
 // changes it after all. The file is made for the run's first row: a run without one leaves none,
-// and so never takes the place of a kept run.
-void TMainForm::KeepInJournal(std::span<const std::int32_t> changed) {
+// and so never takes the place of a kept run. A journal whose writes stopped getting through (a
+// full disk) tries again on its timer and at the run's end, not at every stroke: what it could not
+// write comes again whole with the next write that gets through.
+void TMainForm::KeepInJournal(std::span<const std::int32_t> changed, bool retry) {
+  const bool paused = journal_.Writing() && journal_.Error() != 0;
+  if (paused && !retry) return journalRows_.Changed(changed);
   const std::optional<click_race::JournalWrite> write = journalRows_.Next(session_, changed, Words());
   if (!write) return;
   if (!journal_.Began()) journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, runStart_);
-  journal_.Write(*write);
-  if (journal_.TakeFailureToShow()) ShowWarnings();
+  const DWORD before = journal_.Error();
+  if (!journal_.Write(*write) && journal_.Writing()) journalRows_.Unwritten(*write);
+  journalRetry_.SetEnabled(journal_.Writing() && journal_.Error() != 0);
+  if (journal_.Error() != before) ShowWarnings();
 }
 
 bool TMainForm::SaveSession() {
@@ -546,16 +559,37 @@ void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   std::vector<std::wstring> warnings;
   if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
-  if (started_ && journal_.Error() != 0) warnings.push_back(shell::RunNotKeptLine(chinese_));
+  if (started_ && journal_.Error() != 0) {
+    warnings.push_back(shell::JournalStoppedLine(journal_.Writing(), journalRows_.Rows(),
+                                                 win32::SystemMessageText(journal_.Error()), chinese_));
+  }
   if (session_.MissedPresses() > 0)
     warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
   if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
   chatterShown_ = session_.Chatter();
   if (chatterShown_.a + chatterShown_.b > 0)
     warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, chinese_));
-  std::wstring line;
-  for (const std::wstring& warning : warnings) line += (line.empty() ? L"" : L"  ") + warning;
-  if (line != lb_Missed->Caption()) lb_Missed->SetCaption(line);
+  SetWarnings(warnings);
+}
+
+void TMainForm::SetWarnings(const std::vector<std::wstring>& warnings) {
+  std::wstring lines;
+  for (const std::wstring& warning : warnings) lines += (lines.empty() ? L"" : L"\n") + warning;
+  if (lines == lb_Missed->Caption()) return;
+  lb_Missed->SetCaption(std::move(lines));
+  StackNotes();
+}
+
+void TMainForm::SetMiceLine(std::wstring line) {
+  lb_Mice->SetCaption(std::move(line));
+  StackNotes();
+}
+
+// The mice line sits on the warnings, which grow upward from the foot of the panel.
+void TMainForm::StackNotes() {
+  lb_Mice->Invalidate();
+  lb_Mice->Top = lb_Missed->Top - lb_Mice->Height;
+  lb_Mice->Invalidate();
 }
 
 std::wstring TMainForm::RowMark(int strokeNumber) const {

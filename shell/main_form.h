@@ -58,6 +58,9 @@ class TMainForm : public forms::Form {
   // What the window shows, for tests and benchmarks.
   enum class Line { F1Hint, F2Hint, EscHint, Version, Mice, Warnings, Session };
   const forms::Label& LabelOf(Line line) const;
+  // The warnings line's warnings, one under another, and the mice line above them.
+  void SetWarnings(const std::vector<std::wstring>& warnings);
+  void SetMiceLine(std::wstring line);
   HWND ExitButton() const { return btn_Cancel->Handle(); }
   HWND WebButton() const { return btn_Web->Handle(); }
   const classTSyntaxModelsbar* ExitButtonSkin() const { return CancelButtonSkin.get(); }
@@ -143,8 +146,10 @@ class TMainForm : public forms::Form {
   void SessionChanged();
   void HookMissedPresses();
   void ShowWarnings();
+  void StackNotes();
+  void TakePictureColours();
   void UpdateGauge();
-  void KeepInJournal(std::span<const std::int32_t> changed);
+  void KeepInJournal(std::span<const std::int32_t> changed, bool retry = false);
   void EndJournal();
   void WriteUnfinishedRunsPage() const;
   std::vector<click_race::CsvStrokeRow> SavedRows() const;
@@ -174,6 +179,7 @@ class TMainForm : public forms::Form {
   click_race::JournalRows journalRows_;       // what the journal holds of the run
   SYSTEMTIME runStart_{};                     // names the run's journal
   forms::Timer staleTimer_;                   // settles presses whose raw input never comes
+  forms::Timer journalRetry_;                 // while the journal's writes do not get through
   std::uint64_t missedShown_ = 0;             // the session's missed presses, as last acted on
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
   bool hookRestored_ = true;                  // the last reinstall succeeded

@@ -37,6 +37,15 @@ COLORREF PixelUnder(HBITMAP picture, POINT point) {
 
 }  // namespace
 
+// The pad wears the picture's colour under the pin; the notes that grow over the panels, the
+// panel's colour at their foot.
+void TMainForm::TakePictureColours() {
+  padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
+  for (forms::Label* note : {lb_Mice.get(), lb_Missed.get(), lb_Session.get()}) {
+    note->Background = PixelUnder(AdvShaper1->Picture(), {note->Left + note->Width - 1, note->Top + note->Height - 1});
+  }
+}
+
 POINT TMainForm::PinPoint() const { return {scale_.Edge(shell::kPinX), scale_.Edge(shell::kPinY)}; }
 
 void TMainForm::DpiChanged(const forms::Message& message) {
@@ -87,6 +96,7 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   PlaceLabel(*lb_Mice, layout.miceLabel, layout.smallFontHeight);
   PlaceLabel(*lb_Missed, layout.missedLabel, layout.smallFontHeight);
   PlaceLabel(*lb_Session, layout.sessionLabel, layout.smallFontHeight);
+  StackNotes();
   Place(*Shape1, layout.hintPanel);
   Gauge->SetLayout(layout.gauge);
   Results->SetLayout(layout.table);
@@ -99,7 +109,7 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   const shell::UiTexts& texts = shell::TextsFor(chinese_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
-  padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
+  TakePictureColours();
   if (CancelButtonSkin) CancelButtonSkin->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
   if (WebButtonSkin) WebButtonSkin->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
 

@@ -87,8 +87,14 @@ std::wstring MiceNotSwitchedLine(bool isChinese) {
   return isChinese ? L"滑鼠未切換到測試模式" : L"Mice not switched to test mode";
 }
 
-std::wstring RunNotKeptLine(bool isChinese) {
-  return isChinese ? L"測試記錄無法自動存檔" : L"Strokes not kept in a file";
+std::wstring JournalStoppedLine(bool paused, std::size_t rowsKept, std::wstring_view reason, bool isChinese) {
+  const std::wstring why(reason);
+  if (!paused) {
+    return isChinese ? L"測試記錄無法自動存檔：" + why : L"Strokes not kept in a file: " + why;
+  }
+  const std::wstring kept = std::to_wstring(rowsKept);
+  if (isChinese) return L"自動存檔停在第 " + kept + L" 次撞擊（" + why + L"），可寫入後自動補齊";
+  return L"Run file stopped after stroke " + kept + L" (" + why + L"): it catches up once it can write";
 }
 
 std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, bool isChinese) {

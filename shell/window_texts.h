@@ -49,8 +49,10 @@ std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, boo
 std::wstring RunStoppedLine(bool isChinese);
 // The device library could not be deployed or loaded: runs leave the mice in their normal mode.
 std::wstring MiceNotSwitchedLine(bool isChinese);
-// The run's strokes cannot be kept in the tool's own session file (Ctrl+S may still work).
-std::wstring RunNotKeptLine(bool isChinese);
+// The run's journal could not be made (`rowsKept` is 0 and nothing is retried), or its writes stopped
+// after `rowsKept` strokes and go on once they get through (a full disk with room again); `reason`
+// is the system's text.
+std::wstring JournalStoppedLine(bool paused, std::size_t rowsKept, std::wstring_view reason, bool isChinese);
 
 // The live gauge's texts for a reading of the session, its figures with the user's decimal
 // separator. Until the session has the strokes an interval needs it waits, and says how many it has.
