@@ -230,4 +230,69 @@ TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
   Inject(Press(VK_F2));
 }
 
+// Every warning at once, with the longest counts and reasons, in either language and at every
+// scale: each line the warnings line draws fits its width, no character is lost to a cut, the
+// lines are on the screen in the warning's colour, and the mice line sits above them, clear of
+// them, inside the window.
+TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale) {
+  const auto words = [](const std::wstring& text) {
+    std::wstring kept;
+    for (const wchar_t c : text) {
+      if (c != L' ' && c != L'\n') kept += c;
+    }
+    return kept;
+  };
+  for (const bool chinese : {false, true}) {
+    const std::vector<std::wstring> warnings = {
+        shell::MiceNotSwitchedLine(chinese),
+        shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", chinese),
+        shell::MissedPressesLine(1234567, false, chinese),
+        shell::DroppedEventsLine(12345678, chinese),
+        shell::ChatterLine(99999, 99999, chinese),
+    };
+    form_->SetWarnings(warnings);
+    form_->SetMiceLine(shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", chinese));
+    std::wstring all;
+    for (const std::wstring& warning : warnings) all += warning;
+    for (const int dpi : {96, 144, 192, ExpectedDpi()}) {
+      SCOPED_TRACE((chinese ? "Chinese at " : "English at ") + std::to_string(dpi));
+      const skin::DisplayScale scale = At(dpi);
+      RECT suggested{0, 0, scale.Edge(813), scale.Edge(553)};
+      SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+      Pump(30ms);
+      const forms::Label& shown = form_->LabelOf(TMainForm::Line::Warnings);
+      const forms::Label& mice = form_->LabelOf(TMainForm::Line::Mice);
+      std::wstring drawn;
+      for (const std::wstring& line : shown.Lines()) drawn += line;
+      EXPECT_EQ(words(drawn), words(all)) << "every character of every warning is drawn";
+      const win32::WindowDc dc(form_->Handle());
+      for (const forms::Label* label : {&shown, &mice}) {
+        const win32::UniqueFont font = forms::CreateFontFor(label->Font());
+        const win32::SelectionGuard selected(dc.get(), font.get());
+        for (const std::wstring& line : label->Lines()) {
+          SIZE extent{};
+          GetTextExtentPoint32W(dc.get(), line.c_str(), static_cast<int>(line.size()), &extent);
+          EXPECT_LE(extent.cx, label->Width) << "cut: " << testing::PrintToString(line);
+        }
+        EXPECT_EQ(label->Height, label->LineHeight() * static_cast<int>(label->Lines().size()));
+        EXPECT_LE(label->Left + label->Width, scale.Edge(shell::kMissedLabel.left + shell::kMissedLabel.width))
+            << "within its panel";
+      }
+      EXPECT_EQ(shown.Top + shown.Height, scale.Edge(shell::kMissedLabel.top + shell::kMissedLabel.height));
+      EXPECT_EQ(mice.Top + mice.Height, shown.Top) << "the mice line sits on the warnings";
+      EXPECT_GT(mice.Top, scale.Edge(200)) << "the notes stay in the lower half of their panel";
+
+      // On the screen: the last line of the warnings, in their colour.
+      RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      Pump.Pending();
+      const COLORREF ink = forms::ColorToRgb(shell::kMissedColor);
+      int inked = 0;
+      for (int y = shown.Top + shown.Height - shown.LineHeight(); y < shown.Top + shown.Height; ++y) {
+        for (int x = shown.Left; x < shown.Left + shown.Width; ++x) inked += GetPixel(dc.get(), x, y) == ink;
+      }
+      if (dpi == ExpectedDpi()) EXPECT_GT(inked, 10) << "the last warning's line is on the screen";
+    }
+  }
+}
+
 }  // namespace
