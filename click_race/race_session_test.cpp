@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "click_race/test_mice.h"
+#include "click_race/test_session_script.h"
 
 namespace click_race {
 namespace {
@@ -456,6 +458,83 @@ TEST(RaceSession, RawButtonDownsTheHookNeverSawAreCountedMissed) {
   session.Press(Side::Right, 6'000'000, false);
   session.RawDown({Side::Right, kMouse1, 6'000'300});
   EXPECT_EQ(session.MissedPresses(), 1u);
+}
+
+// Counted strokes whose presses were not made by the mice the session gave them.
+std::size_t WronglyCounted(const test_script::Player& player) {
+  const RaceSession& session = player.Session();
+  const auto madeBy = [&](PressId press) { return session.Devices().Find(player.PressMice()[press - 1]); };
+  std::size_t wrong = 0;
+  for (const LedgerEntry& entry : session.Ledger().Entries()) {
+    if (!session.Counts(entry)) continue;
+    wrong += madeBy(entry.leftPress) != entry.origins.left.device || madeBy(entry.rightPress) != entry.origins.right.device;
+  }
+  return wrong;
+}
+
+// Mouse 1 and mouse 2 name A and B; mouse 3's left press loses its raw message and strikes against
+// mouse 2, and mouse 1's left comes 20 ms later: its message could be either left press's.
+TEST(RaceSession, AThirdMousesPressWhoseMessageWasLostNeverCounts) {
+  using namespace test_script;
+  Player player(kFrequency, true);
+  player.Play({{1'000'000, Down(Side::Left, false, kMouse1)},
+               {1'000'300, Raw(Side::Left, kMouse1)},
+               {1'002'000, Down(Side::Right, false, kMouse2)},
+               {1'002'300, Raw(Side::Right, kMouse2)},
+               {1'080'000, Up(Side::Left)},
+               {1'082'000, Up(Side::Right)},
+               {1'300'000, Down(Side::Left, false, kMouse3)},
+               {1'301'000, Down(Side::Right, false, kMouse2)},
+               {1'301'300, Raw(Side::Right, kMouse2)},
+               {1'320'000, Down(Side::Left, false, kMouse1)},
+               {1'320'300, Raw(Side::Left, kMouse1)},
+               {1'380'000, Up(Side::Left)},
+               {1'381'000, Up(Side::Right)},
+               {1'390'000, Up(Side::Left)}},
+              2'000'000);
+  const auto& entries = player.Session().Ledger().Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(player.Session().Counts(entries[0]));
+  EXPECT_FALSE(player.Session().Counts(entries[1])) << "mouse 3 against mouse 2";
+  EXPECT_EQ(WronglyCounted(player), 0u);
+}
+
+// Random runs of mouse 1 (left) against mouse 2 (right) in which a tenth of the presses are mouse
+// 3's and one raw message in twenty is lost; strokes follow each other 15 to 300 ms apart.
+TEST(RaceSession, ThirdMicePressesAndLostRawMessagesNeverCountAWrongStroke) {
+  std::mt19937 random(5);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto between = [&random](std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
+  };
+  std::size_t counted = 0, wrong = 0, thirdMouse = 0, lost = 0;
+  for (int session = 0; session < 300; ++session) {
+    using namespace test_script;
+    Script script;
+    std::int64_t now = 1'000'000;
+    for (int stroke = 0; stroke < 60; ++stroke) {
+      for (const Side side : {Side::Left, Side::Right}) {
+        const std::int64_t at = now + (side == Side::Left ? 0 : between(0, 8'000));
+        const DeviceKey mouse = chance(10) ? kMouse3 : side == Side::Left ? kMouse1 : kMouse2;
+        thirdMouse += mouse == kMouse3;
+        script.insert({at, Down(side, false, mouse)});
+        script.insert({at + between(20'000, 90'000), Up(side)});
+        if (chance(5))
+          ++lost;
+        else
+          script.insert({at + between(100, 400), Raw(side, mouse)});
+      }
+      now += between(15'000, 300'000);
+    }
+    Player player(kFrequency, true);
+    player.Play(script, now + 1'000'000);
+    wrong += WronglyCounted(player);
+    counted += player.Session().Statistics().Whole().strokes;
+  }
+  EXPECT_GT(thirdMouse, 3'000u);
+  EXPECT_GT(lost, 1'500u);
+  EXPECT_GT(counted, 8'000u) << "fair strokes still count";
+  EXPECT_EQ(wrong, 0u) << "of " << counted << " counted";
 }
 
 TEST(RaceSession, WithoutARunItAnswersEmpty) {
