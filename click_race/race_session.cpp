@@ -33,7 +33,8 @@ void RaceSession::Press(Side side, std::int64_t stamp, bool injected) {
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
   const bool chatter = released_[index] && CompareTicksToMs(stamp - lastRelease_[index], frequency_, kChatterMs) < 0;
-  presses_.push_back({stamp, 0, chatter});
+  presses_.push_back({stamp, 0, chatter, side, handsSwapped_, !listening_, kUnknownDevice});
+  if (chatter) bounces_.push_back(press);
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected, chatter});
@@ -137,6 +138,10 @@ void RaceSession::Settle(std::span<const PressAttribution> settled) {
       }
     }
     ledger_.SettlePress(press.id, origin);
+    if (press.id >= 1 && press.id <= presses_.size()) {
+      presses_[press.id - 1].settled = true;
+      presses_[press.id - 1].device = origin.device;
+    }
   }
   ledger_.SetDevicesSeen(devices_.Count());
   Feed();
@@ -159,21 +164,28 @@ const wchar_t* RaceSession::CountedText(const LedgerEntry& entry) const {
   return L"other device";
 }
 
-void RaceSession::CountChatter(const LedgerEntry& entry) {
-  const auto count = [this, &entry](const PressOrigin& origin, Side side) {
-    if (!origin.chatter) return;
+ChatterCounts RaceSession::Chatter() const {
+  ChatterCounts counts;
+  const MouseNaming& naming = ledger_.Naming();
+  for (const PressId bounce : bounces_) {
+    const PressTimes& press = presses_[bounce - 1];
+    if (!press.settled) continue;
     bool isA;
     if (byDevice_) {
-      const MouseNaming& naming = ledger_.Naming();
-      if (origin.device == kUnknownDevice || (origin.device != naming.A() && origin.device != naming.B())) return;
-      isA = origin.device == naming.A();
+      if (press.device == kUnknownDevice || (press.device != naming.A() && press.device != naming.B())) continue;
+      isA = press.device == naming.A();
     } else {
-      isA = (side == Side::Left) != Swapped(entry);
+      isA = (press.side == Side::Left) != press.swappedByKey;
     }
-    ++(isA ? chatter_.a : chatter_.b);
-  };
-  count(entry.origins.left, Side::Left);
-  count(entry.origins.right, Side::Right);
+    ++(isA ? counts.a : counts.b);
+  }
+  return counts;
+}
+
+CsvSummary RaceSession::Summary() const {
+  CsvSummary summary = SummaryOf(statistics_);
+  summary.chatter = Chatter();
+  return summary;
 }
 
 bool RaceSession::Swapped(const LedgerEntry& entry) const {
@@ -192,11 +204,9 @@ void RaceSession::Feed() {
     statistics_ = SessionStatistics(frequency_);
     statisticsFed_ = 0;
     countedSinceSwap_ = 0;
-    chatter_ = {};
   }
   for (; statisticsFed_ < entries.size() && entries[statisticsFed_].complete; ++statisticsFed_) {
     const LedgerEntry& entry = entries[statisticsFed_];
-    CountChatter(entry);
     if (!Counts(entry)) continue;
     const bool swapped = Swapped(entry);
     statistics_.AddStamps(entry.stroke.leftCounter, entry.stroke.rightCounter, swapped);

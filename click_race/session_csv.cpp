@@ -137,6 +137,11 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
                     micros(check.medianErrorMs), micros(check.p90ErrorMs)});
   }
+  if (summary.chatter) {
+    // Bounced presses, those whose stamp a later press of their button replaced included.
+    AppendRow(out, {"switch chatter", "mouse A presses", "mouse B presses"});
+    AppendRow(out, {"switch chatter", Number(std::int64_t{summary.chatter->a}), Number(std::int64_t{summary.chatter->b})});
+  }
   if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;
 }

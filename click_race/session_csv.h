@@ -27,11 +27,18 @@ struct CsvStrokeRow {
   std::int64_t leftUp = 0, rightUp = 0;  // counter ticks of each press's release; 0 when not seen
 };
 
+// Presses that were a switch bouncing (chatter), per mouse.
+struct ChatterCounts {
+  std::uint32_t a = 0, b = 0;
+  bool operator==(const ChatterCounts&) const = default;
+};
+
 struct CsvSummary {
   GroupSummary whole, unswapped, swapped;
   std::optional<double> halvesDifferenceMs;
   std::wstring note;                         // how the session was made, when it was not as usual; a last "note" row
   std::optional<SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
+  std::optional<ChatterCounts> chatter;      // unknown for a page made from a journal's rows alone
 };
 
 CsvSummary SummaryOf(const SessionStatistics& statistics);
