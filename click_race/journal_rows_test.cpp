@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "click_race/journal_page.h"
 #include "click_race/test_mice.h"
 #include "click_race/test_session_script.h"
 
@@ -224,14 +225,48 @@ RandomRun MakeRandomRun(std::mt19937& random) {
     } else if (kind < 90) {  // a bouncing switch
       press(first, now, 2 * kMs, false);
       press(first, now + 5 * kMs, hold, false);
-    } else {
+    } else if (kind < 96) {
       run.script.insert({now, {Event::Swap}});
+    } else {
+      run.script.insert({now, Lost(between(1, 5000))});
     }
     lastPress = now;
     now += between(60 * kMs, 400 * kMs);
   }
   run.stop = chance(50) ? now + 2'000 * kMs : lastPress + between(0, 120 * kMs);
   return run;
+}
+
+// Events the hand-over lost are a line at their place among the rows of the journal and of the
+// saved file alike, a total in the file's summary, and read back with the rows for the page.
+TEST(JournalRows, LostEventsAreStatedWhereTheyWereLost) {
+  JournalledRun run(false, std::nullopt);
+  run.Play({{1'000'000, Lost(2)},
+            {1'100'000, Down(Side::Left)},
+            {1'102'000, Down(Side::Right)},
+            {1'180'000, Up(Side::Left)},
+            {1'182'000, Up(Side::Right)},
+            {1'300'000, Lost(2'830)},
+            {1'500'000, Down(Side::Left)},
+            {1'502'000, Down(Side::Right)},
+            {1'580'000, Up(Side::Left)},
+            {1'582'000, Up(Side::Right)}},
+           2'000'000);
+  ExpectJournalIsTheSavedRun(run);
+  EXPECT_NE(run.Journal().find("\r\nevents lost,2,after stroke,0,strokes may be missing here,,,,,,,,,\r\n1,"),
+            std::string::npos)
+      << run.Journal();
+  EXPECT_NE(run.Journal().find("\r\nevents lost,2830,after stroke,1,strokes may be missing here,,,,,,,,,\r\n2,"),
+            std::string::npos);
+  EXPECT_NE(run.SavedFile().find("\r\nevents lost,2832,in the whole run,"), std::string::npos);
+  const std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(run.Journal());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].lostBefore, 2u);
+  EXPECT_EQ((*rows)[0].lostAfter, 2'830u);
+  const std::string page = SessionPage(*rows, {}, {});
+  EXPECT_NE(page.find("Lost: 2 events after stroke 0 "), std::string::npos);
+  EXPECT_NE(page.find("Lost: 2830 events after stroke 1 "), std::string::npos);
 }
 
 TEST(JournalRows, RandomRunsEndAsTheSavedSession) {

@@ -112,13 +112,23 @@ void RaceSession::SwapHands() {
   suggestion_.reset();
 }
 
+void RaceSession::EventsLost(std::uint64_t total) {
+  if (total <= eventsLost_) return;
+  const auto after = static_cast<std::int32_t>(ledger_.Entries().size());
+  lostAfter_[after] += total - eventsLost_;
+  eventsLost_ = total;
+  if (after > 0) lossRows_.push_back(after);
+}
+
 std::vector<std::int32_t> RaceSession::TakeChangedRows() {
   std::vector<std::int32_t> changed = ledger_.TakeChanged();
-  if (regrouped_ == 0) return changed;
+  if (regrouped_ == 0 && lossRows_.empty()) return changed;
   // Read by device now, every earlier row may show other sides, another faster mouse or another
-  // reason not to count, though its flags stayed.
+  // reason not to count, though its flags stayed. A row a loss came after says so now.
   for (std::size_t i = 0; i < regrouped_; ++i) changed.push_back(ledger_.Entries()[i].stroke.number);
+  changed.insert(changed.end(), lossRows_.begin(), lossRows_.end());
   regrouped_ = 0;
+  lossRows_.clear();
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   return changed;
@@ -185,6 +195,7 @@ ChatterCounts RaceSession::Chatter() const {
 CsvSummary RaceSession::Summary() const {
   CsvSummary summary = SummaryOf(statistics_);
   summary.chatter = Chatter();
+  summary.eventsLost = eventsLost_;
   return summary;
 }
 
@@ -235,6 +246,12 @@ CsvStrokeRow RaceSession::SavedRow(const LedgerEntry& entry, const RowWords& wor
   row.leftUp = ReleaseOf(entry.leftPress);
   row.rightUp = ReleaseOf(entry.rightPress);
   row.counted = CountedText(entry);
+  const auto lost = [this](std::int32_t after) {
+    const auto found = lostAfter_.find(after);
+    return found == lostAfter_.end() ? 0 : found->second;
+  };
+  if (stroke.number == 1) row.lostBefore = lost(0);
+  row.lostAfter = lost(stroke.number);
   if (!entry.complete) return row;
   if (!byDevice_ || entry.mice.paired) {
     const bool swapped = Swapped(entry);

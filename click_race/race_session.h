@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ class RaceSession {
   // F3: the strokes from now on are struck with the hands swapped (A's right against B's left).
   // It decides the arrangement only while the devices cannot.
   void SwapHands();
+  // The stamping thread's hand-over has lost this many events of the run so far (a full ring):
+  // the rise is recorded after the last stroke handed over, and that row changes.
+  void EventsLost(std::uint64_t total);
+  std::uint64_t EventsLost() const { return eventsLost_; }
 
   // Rows whose devices, marks or arrangement changed since the last call, in stroke order.
   std::vector<std::int32_t> TakeChangedRows();
@@ -149,6 +154,9 @@ class RaceSession {
   std::vector<PressTimes> presses_;    // by press id − 1
   bool ended_ = false;
   std::vector<PressId> bounces_;  // presses that were chatter, in order
+  std::uint64_t eventsLost_ = 0;
+  std::map<std::int32_t, std::uint64_t> lostAfter_;  // by stroke number (0: before the first)
+  std::vector<std::int32_t> lossRows_;               // rows a loss changed, not yet taken
 
   bool handsSwapped_ = false;       // by F3, for strokes from now on
   std::vector<bool> swappedByKey_;  // per stroke: the F3 arrangement it was struck in

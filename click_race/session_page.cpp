@@ -139,6 +139,9 @@ struct SwitchWords {
   const char* longestHold;
   const char* chatterPresses;  // then "Mouse A n, Mouse B m"
   const char* chatterRows;     // a page from a journal's rows alone: then the number of rows
+  const char* lostBefore;      // then the number of events, lostAfter, the stroke's number, lostEnd
+  const char* lostAfter;
+  const char* lostEnd;
   const char* noHold;
   const char* floor;
 };
@@ -151,6 +154,9 @@ constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was hel
                                           "Switch chatter, presses that came too soon after their button's release "
                                           "and were left out: ",
                                           "Strokes flagged as switch chatter: ",
+                                          "Lost: ",
+                                          " events after stroke ",
+                                          " (the tool could not take them in time): strokes may be missing there.",
                                           "No release was seen.",
                                           "self-check floor"};
 constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
@@ -161,6 +167,9 @@ constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連�
                                           "最長（毫秒）",
                                           "按鍵連擊，緊接於放開之後而未計入的按壓：",
                                           "被標記為按鍵連擊的撞擊：",
+                                          "遺失：",
+                                          " 個事件，於第 ",
+                                          " 次撞擊之後（工具未能及時接收），此處可能缺少撞擊。",
                                           "沒有看到放開。",
                                           "自我檢測下限"};
 
@@ -525,6 +534,15 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     out += switches.chatterRows + std::to_string(chatterRows);
   }
   out += "</p>\n";
+  for (const CsvStrokeRow& s : strokes) {
+    const auto lost = [&](std::uint64_t events, std::uint32_t afterStroke) {
+      if (events == 0) return;
+      out += std::string("<p class=\"lost\">") + switches.lostBefore + std::to_string(events) + switches.lostAfter +
+             std::to_string(afterStroke) + switches.lostEnd + "</p>\n";
+    };
+    lost(s.lostBefore, s.number - 1);
+    lost(s.lostAfter, s.number);
+  }
 }
 
 void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {

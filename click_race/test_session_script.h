@@ -15,7 +15,7 @@
 namespace click_race::test_script {
 
 struct Event {
-  enum Kind { Down, Up, Raw, Swap, WindowEnds, StaleCheck } kind;
+  enum Kind { Down, Up, Raw, Swap, WindowEnds, StaleCheck, Lost } kind;
   Side side = Side::Left;
   DeviceKey device = 0;  // Raw: the mouse; Down: the mouse that really pressed (for the test's books)
   bool injected = false;
@@ -25,6 +25,8 @@ using Script = std::multimap<std::int64_t, Event>;
 inline Event Down(Side side, bool injected = false, DeviceKey mouse = 0) { return {Event::Down, side, mouse, injected}; }
 inline Event Up(Side side) { return {Event::Up, side}; }
 inline Event Raw(Side side, DeviceKey mouse) { return {Event::Raw, side, mouse}; }
+// The hand-over lost `events` more (a full ring).
+inline Event Lost(DeviceKey events) { return {Event::Lost, Side::Left, events}; }
 
 class Player {
  public:
@@ -88,6 +90,10 @@ class Player {
       case Event::StaleCheck:
         session_.GiveUpStale(at);
         break;
+      case Event::Lost:
+        lost_ += event.device;
+        session_.EventsLost(lost_);
+        break;
     }
   }
 
@@ -95,6 +101,7 @@ class Player {
   RaceEngine engine_;
   RaceSession session_;
   std::vector<DeviceKey> pressMice_;
+  std::uint64_t lost_ = 0;
 };
 
 }  // namespace click_race::test_script
