@@ -90,8 +90,15 @@ std::optional<std::vector<CsvStrokeRow>> ReadJournalRows(std::string_view text) 
   text.remove_prefix(header.size());
   bool cut = false;
   std::vector<CsvStrokeRow> rows;
+  std::uint64_t lostBeforeFirst = 0;
   for (const std::vector<std::string>& record : CompleteRecords(text, cut)) {
-    if (const std::optional<CsvStrokeRow> row = StrokeRow(record)) rows.push_back(*row);
+    if (const std::optional<CsvStrokeRow> row = StrokeRow(record)) {
+      rows.push_back(*row);
+      if (rows.size() == 1) rows.back().lostBefore = lostBeforeFirst;
+    } else if (record.size() == kFields && record[0] == kEventsLostLabel) {
+      const std::optional<std::int64_t> events = Integer(record[1]);
+      if (events && *events > 0) (rows.empty() ? lostBeforeFirst : rows.back().lostAfter) += *events;
+    }
   }
   return rows;
 }

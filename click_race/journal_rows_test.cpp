@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "click_race/journal_page.h"
 #include "click_race/test_mice.h"
+#include "click_race/test_session_script.h"
 
 namespace click_race {
 namespace {
 
 constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 constexpr std::int64_t kMs = kFrequency / 1000;
-constexpr std::int64_t kStaleCheck = 100 * kMs;  // the window's timer for raw input that never came
 
 using namespace test_mice;
+using namespace test_script;
 
 // Words that change with every verdict and flag, so a stale row cannot read like a fresh one.
 const RowWords kWords{[](StrokeVerdict verdict) { return std::to_wstring(static_cast<int>(verdict)); },
@@ -37,52 +39,29 @@ const RowWords kWords{[](StrokeVerdict verdict) { return std::to_wstring(static_
 // The rows of a journal or a saved file, without the header both start with.
 std::string Rows(const std::string& file) { return file.substr(std::min(file.size(), SessionCsvHeader().size())); }
 
-// What reaches the window's thread, at the counter reading it happened.
-struct Event {
-  enum Kind { Down, Up, Raw, Swap, WindowEnds, StaleCheck } kind;
-  Side side = Side::Left;
-  DeviceKey device = 0;  // Raw: the mouse
-  bool injected = false;
-};
-using Script = std::multimap<std::int64_t, Event>;
-
-Event Down(Side side, bool injected = false) { return {Event::Down, side, 0, injected}; }
-Event Up(Side side) { return {Event::Up, side}; }
-Event Raw(Side side, DeviceKey mouse) { return {Event::Raw, side, mouse}; }
-
 // A run as the window drives it: the hand-over's events in order, the engine's window timers and
 // the stale timer between them, the journal brought up to date after each batch, and the stop.
 class JournalledRun {
  public:
-  JournalledRun(bool rawInput, std::optional<Side> openBeforeStart) : session_(kFrequency, rawInput, NameOf) {
-    if (openBeforeStart) {
-      engine_.StartRun(kFrequency);
-      engine_.Press(*openBeforeStart, 0);
-    }
-    engine_.StartRun(kFrequency);
-  }
+  JournalledRun(bool rawInput, std::optional<Side> openBeforeStart) : player_(kFrequency, rawInput, openBeforeStart) {}
 
   // Every event of `script` before `stop`, then the stop. With `batches`, the window takes the
   // hand-over a random number of events at a time.
-  void Play(Script script, std::int64_t stop, std::mt19937* batches = nullptr) {
-    for (std::int64_t tick = kStaleCheck; tick < stop; tick += kStaleCheck) script.insert({tick, {Event::StaleCheck}});
-    while (!script.empty() && script.begin()->first < stop) {
-      const auto [at, event] = *script.begin();
-      script.erase(script.begin());
-      Handle(at, event, script);
+  void Play(const Script& script, std::int64_t stop, std::mt19937* batches = nullptr) {
+    player_.Play(script, stop, [&] {
       if (!batches || (*batches)() % 3 != 0) Sync();
-      if (testing::Test::HasFatalFailure()) return;
-    }
-    session_.Stop();
-    Sync();
+      return !testing::Test::HasFatalFailure();
+    });
+    if (!testing::Test::HasFatalFailure()) Sync();
   }
 
   void Sync() {
-    const std::vector<std::int32_t> changed = session_.TakeChangedRows();
+    RaceSession& session = player_.Session();
+    const std::vector<std::int32_t> changed = session.TakeChangedRows();
     // While its writes fail, the window tries again now and then, and only notes what changed.
     if (paused_ && (*fullDisk_)() % 2 == 0) return rows_.Changed(changed);
     bool written = true;
-    if (const std::optional<JournalWrite> write = rows_.Next(session_, changed, kWords)) {
+    if (const std::optional<JournalWrite> write = rows_.Next(session, changed, kWords)) {
       if (journal_.empty()) journal_ = SessionCsvHeader();  // the file is made for its first row
       ASSERT_LE(write->offset, journal_.size());
       journal_.resize(write->offset);
@@ -97,9 +76,9 @@ class JournalledRun {
     }
     paused_ = !written;
     // Never a stale row, never a final row left out: a kill now loses only rows not final yet.
-    const auto& entries = session_.Ledger().Entries();
+    const auto& entries = session.Ledger().Entries();
     std::size_t final = 0;
-    while (final < entries.size() && session_.RowFinal(entries[final])) ++final;
+    while (final < entries.size() && session.RowFinal(entries[final])) ++final;
     if (written) {
       ASSERT_GE(rows_.Rows(), final);
     }
@@ -115,50 +94,22 @@ class JournalledRun {
   // The stroke rows of the file Ctrl+S would save now, behind its header.
   std::string SavedRows(std::size_t count) const {
     std::string text = SessionCsvHeader();
-    const auto& entries = session_.Ledger().Entries();
-    for (std::size_t i = 0; i < count; ++i) text += SessionCsvRow(session_.SavedRow(entries[i], kWords));
+    const auto& entries = Session().Ledger().Entries();
+    for (std::size_t i = 0; i < count; ++i) text += SessionCsvRow(Session().SavedRow(entries[i], kWords));
     return text;
   }
   std::string SavedFile() const {
     std::vector<CsvStrokeRow> rows;
-    for (const LedgerEntry& entry : session_.Ledger().Entries()) rows.push_back(session_.SavedRow(entry, kWords));
-    return SessionCsv(rows, session_.Summary());
+    for (const LedgerEntry& entry : Session().Ledger().Entries()) rows.push_back(Session().SavedRow(entry, kWords));
+    return SessionCsv(rows, Session().Summary());
   }
 
-  const RaceSession& Session() const { return session_; }
+  const RaceSession& Session() const { return player_.Session(); }
   const std::string& Journal() const { return journal_; }
   std::size_t JournalRows() const { return rows_.Rows(); }
 
  private:
-  void Handle(std::int64_t at, const Event& event, Script& script) {
-    switch (event.kind) {
-      case Event::Down: {
-        const PressOutcome outcome = engine_.Press(event.side, at);
-        session_.Press(event.side, at, event.injected);
-        if (outcome.stroke) session_.AddStroke(*outcome.stroke);
-        if (outcome.openedWindow) script.insert({at + kCoincidenceWindowMs * kMs, {Event::WindowEnds, event.side}});
-        break;
-      }
-      case Event::Up:
-        session_.Release(event.side, at);
-        break;
-      case Event::Raw:
-        session_.RawDown({event.side, event.device, at});
-        break;
-      case Event::Swap:
-        session_.SwapHands();
-        break;
-      case Event::WindowEnds:
-        if (const std::optional<Stroke> stroke = engine_.Expire(event.side)) session_.AddStroke(*stroke);
-        break;
-      case Event::StaleCheck:
-        session_.GiveUpStale(at);
-        break;
-    }
-  }
-
-  RaceEngine engine_;
-  RaceSession session_;
+  Player player_;
   click_race::JournalRows rows_;
   std::string journal_;
   std::mt19937* fullDisk_ = nullptr;
@@ -295,8 +246,10 @@ RandomRun MakeRandomRun(std::mt19937& random) {
     } else if (kind < 90) {  // a bouncing switch
       press(first, now, 2 * kMs, false);
       press(first, now + 5 * kMs, hold, false);
-    } else {
+    } else if (kind < 96) {
       run.script.insert({now, {Event::Swap}});
+    } else {
+      run.script.insert({now, Lost(between(1, 5000))});
     }
     lastPress = now;
     now += between(60 * kMs, 400 * kMs);
@@ -321,6 +274,38 @@ TEST(JournalRows, RandomRunsOnAFullDiskCatchUpOnceThereIsRoom) {
     ExpectJournalIsTheSavedRun(run);
     if (HasFailure()) break;
   }
+}
+
+// Events the hand-over lost are a line at their place among the rows of the journal and of the
+// saved file alike, a total in the file's summary, and read back with the rows for the page.
+TEST(JournalRows, LostEventsAreStatedWhereTheyWereLost) {
+  JournalledRun run(false, std::nullopt);
+  run.Play({{1'000'000, Lost(2)},
+            {1'100'000, Down(Side::Left)},
+            {1'102'000, Down(Side::Right)},
+            {1'180'000, Up(Side::Left)},
+            {1'182'000, Up(Side::Right)},
+            {1'300'000, Lost(2'830)},
+            {1'500'000, Down(Side::Left)},
+            {1'502'000, Down(Side::Right)},
+            {1'580'000, Up(Side::Left)},
+            {1'582'000, Up(Side::Right)}},
+           2'000'000);
+  ExpectJournalIsTheSavedRun(run);
+  EXPECT_NE(run.Journal().find("\r\nevents lost,2,after stroke,0,strokes may be missing here,,,,,,,,,\r\n1,"),
+            std::string::npos)
+      << run.Journal();
+  EXPECT_NE(run.Journal().find("\r\nevents lost,2830,after stroke,1,strokes may be missing here,,,,,,,,,\r\n2,"),
+            std::string::npos);
+  EXPECT_NE(run.SavedFile().find("\r\nevents lost,2832,in the whole run,"), std::string::npos);
+  const std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(run.Journal());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].lostBefore, 2u);
+  EXPECT_EQ((*rows)[0].lostAfter, 2'830u);
+  const std::string page = SessionPage(*rows, {}, {});
+  EXPECT_NE(page.find("Lost: 2 events after stroke 0 "), std::string::npos);
+  EXPECT_NE(page.find("Lost: 2830 events after stroke 1 "), std::string::npos);
 }
 
 TEST(JournalRows, RandomRunsEndAsTheSavedSession) {

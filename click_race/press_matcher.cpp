@@ -43,11 +43,29 @@ void PressMatcher::Settle(Side side, AttributionOutcome outcome, DeviceKey devic
     ++counts_.matched;
     return;
   }
+  if (outcome == AttributionOutcome::Uncertain) {
+    ++counts_.uncertain;  // its message came: no late one to wait for
+    return;
+  }
   ++counts_.gaveUp;
   if (outcome == AttributionOutcome::Overflowed) ++counts_.overflowed;
   Ring<std::int64_t>& giveUps = giveUps_[SideIndex(side)];
   if (giveUps.Full()) giveUps.PopFront();
   giveUps.PushBack(press.stamp);
+}
+
+void PressMatcher::GiveUpOldest(Side side, AttributionOutcome outcome) {
+  Settle(side, queues_[SideIndex(side)].Front().claimed ? AttributionOutcome::Uncertain : outcome, kNoDeviceKey);
+}
+
+void PressMatcher::SettleClaims(Side side, bool confirmed) {
+  Ring<PendingPress>& queue = queues_[SideIndex(side)];
+  while (queue.size > 0 && queue.Front().claimed) {
+    if (confirmed)
+      Settle(side, AttributionOutcome::Matched, queue.Front().device);
+    else
+      Settle(side, AttributionOutcome::Uncertain, kNoDeviceKey);
+  }
 }
 
 void PressMatcher::ExpireOlderThanBound(std::int64_t now) {
@@ -59,7 +77,7 @@ void PressMatcher::ExpireOlderThanBound(std::int64_t now) {
     const bool rightStale = right.size > 0 && OlderThan(right.Front().stamp, now, boundTicks_);
     if (!leftStale && !rightStale) return;
     const bool takeLeft = leftStale && (!rightStale || left.Front().stamp <= right.Front().stamp);
-    Settle(takeLeft ? Side::Left : Side::Right, AttributionOutcome::GaveUp, kNoDeviceKey);
+    GiveUpOldest(takeLeft ? Side::Left : Side::Right, AttributionOutcome::GaveUp);
   }
 }
 
@@ -71,8 +89,8 @@ std::span<const PressAttribution> PressMatcher::OnHookPress(const HookPress& pre
   settled_.clear();
   ExpireOlderThanBound(press.stamp);
   Ring<PendingPress>& queue = queues_[SideIndex(press.side)];
-  if (queue.Full()) Settle(press.side, AttributionOutcome::Overflowed, kNoDeviceKey);
-  queue.PushBack({press.id, press.stamp, press.injected});
+  if (queue.Full()) GiveUpOldest(press.side, AttributionOutcome::Overflowed);
+  queue.PushBack({press.id, press.stamp, press.injected, false, kNoDeviceKey});
   return settled_;
 }
 
@@ -84,17 +102,33 @@ RawResult PressMatcher::OnRawButtonDown(const RawButtonDown& raw) {
   // read is a later one, and this message belongs to a press the hook did not see.
   // Messages come in press order: when a press within the lag of the read is pending, the older
   // ones lost their messages. With none within the lag the thread read late: order alone decides.
-  std::size_t lost = 0, slot = queue.head;
-  while (lost < queue.size && OlderThan(queue.slots[slot].stamp, raw.readCounter, lagTicks_)) {
+  std::size_t claimed = 0, slot = queue.head;
+  for (; claimed < queue.size && queue.slots[slot].claimed; slot = queue.Next(slot)) ++claimed;
+  const std::size_t unclaimed = queue.size - claimed;
+  std::size_t lost = 0;
+  while (lost < unclaimed && OlderThan(queue.slots[slot].stamp, raw.readCounter, lagTicks_)) {
     ++lost;
     slot = queue.Next(slot);
   }
-  if (lost == queue.size || queue.slots[slot].stamp > raw.readCounter) lost = 0;
-  if (queue.size > 0 && queue.Front().stamp <= raw.readCounter) {
+  if (lost == unclaimed || queue.slots[slot].stamp > raw.readCounter) {
+    lost = 0;
+    slot = (queue.head + claimed) % queue.slots.size();
+  }
+  if (unclaimed > 0 && queue.slots[slot].stamp <= raw.readCounter) {
+    // A message went missing among the claimed presses and those that lost theirs: whose it was
+    // that the claims took is no longer known.
+    if (lost > 0) SettleClaims(raw.side, false);
     for (std::size_t i = 0; i < lost; ++i) {
       ++counts_.skipped;
       Settle(raw.side, AttributionOutcome::GaveUp, kNoDeviceKey);
     }
+    const std::size_t newer = queue.Next(slot);
+    if (unclaimed - lost > 1 && queue.slots[newer].stamp <= raw.readCounter) {
+      queue.slots[slot].claimed = true;
+      queue.slots[slot].device = raw.device;
+      return {RawOutcome::Matched, settled_};
+    }
+    SettleClaims(raw.side, true);
     Settle(raw.side, AttributionOutcome::Matched, raw.device);
     return {RawOutcome::Matched, settled_};
   }
@@ -122,7 +156,7 @@ std::span<const PressAttribution> PressMatcher::SettleAll() {
     Ring<PendingPress>& right = queues_[1];
     if (left.size == 0 && right.size == 0) break;
     const bool takeLeft = left.size > 0 && (right.size == 0 || left.Front().stamp <= right.Front().stamp);
-    Settle(takeLeft ? Side::Left : Side::Right, AttributionOutcome::RunEnded, kNoDeviceKey);
+    GiveUpOldest(takeLeft ? Side::Left : Side::Right, AttributionOutcome::RunEnded);
   }
   // The run is over: a raw message still to come meets no press, late or otherwise.
   for (auto& giveUps : giveUps_) giveUps.head = giveUps.size = 0;

@@ -8,6 +8,10 @@
 // the newer press's own, the older press lost its message and gives up alone, and no later press
 // takes a neighbour's device. When the thread reads late, every pending press is older than the
 // lag and order alone decides, as it does between presses of a side closer together than the lag.
+// Order alone is only sure while no message is lost: a message taken by a press while a newer
+// press of its side also waits holds its claim until that newer press gets a message of its own.
+// Should the newer press give up instead, the message may have been its own, and the older press
+// settles uncertain (no device), so that a lost message never lends a press another's device.
 // The matcher only labels presses: it never reads the clock and never changes a stamp.
 // Not thread-safe: feed it from one thread, in the order the events arrived.
 #pragma once
@@ -43,6 +47,7 @@ enum class AttributionOutcome : std::uint8_t {
   GaveUp,      // no raw button-down came within the bound
   Overflowed,  // too many presses of its side were pending; the oldest gave way
   RunEnded,    // still pending when the caller settled everything
+  Uncertain,   // took a message that may have been a newer press's, which lost its own
 };
 
 // Settled exactly once per hook press.
@@ -72,6 +77,7 @@ struct PressMatcherCounts {
   std::uint64_t late = 0;        // raw button-downs whose press had given up
   std::uint64_t missed = 0;      // raw button-downs the hook never saw
   std::uint64_t skipped = 0;     // given up: their raw message was lost, a newer press took the next
+  std::uint64_t uncertain = 0;   // settled without a device: their message may have been a newer press's
 };
 
 struct PressMatcherLimits {
@@ -124,6 +130,8 @@ class PressMatcher {
     std::uint64_t id;
     std::int64_t stamp;
     bool injected;
+    bool claimed;       // a message claimed it while a newer press of its side waited
+    DeviceKey device;   // the claiming message's device
   };
   // Fixed-capacity ring: storage is allocated once, never per event.
   template <typename T>
@@ -144,6 +152,11 @@ class PressMatcher {
   };
 
   void Settle(Side side, AttributionOutcome outcome, DeviceKey device);
+  // Settles the side's oldest pending press unknown: `outcome`, or Uncertain when it was claimed.
+  void GiveUpOldest(Side side, AttributionOutcome outcome);
+  // Settles the side's claimed presses: with their devices once a newer press got its own message,
+  // else uncertain.
+  void SettleClaims(Side side, bool confirmed);
   void ExpireOlderThanBound(std::int64_t now);
   void ForgetGiveUpsBefore(Ring<std::int64_t>& giveUps, std::int64_t now);
 

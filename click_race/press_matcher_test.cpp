@@ -39,7 +39,7 @@ using Step = std::variant<Hook, Raw, Tick, End>;
 constexpr Side L = Side::Left, R = Side::Right;
 
 // What the matcher said, as text: "3=7" press 3 matched device 7 ("3*=7" when injected),
-// "3?gaveup" / "3?overflow" / "3?end" for a press settled unknown, "late" / "missed" for raw messages.
+// "3?gaveup" / "3?overflow" / "3?end" / "3?uncertain" for a press settled unknown, "late" / "missed" for raw messages.
 std::string Describe(std::span<const PressAttribution> settled) {
   std::string text;
   for (const PressAttribution& a : settled) {
@@ -56,6 +56,9 @@ std::string Describe(std::span<const PressAttribution> settled) {
         break;
       case AttributionOutcome::RunEnded:
         text += "?end";
+        break;
+      case AttributionOutcome::Uncertain:
+        text += "?uncertain";
         break;
     }
   }
@@ -85,7 +88,7 @@ struct ScriptCase {
   const char* name;
   std::vector<Step> steps;
   std::string transcript;
-  PressMatcherCounts counts;  // matched, gaveUp, overflowed, late, missed, skipped
+  PressMatcherCounts counts;  // matched, gaveUp, overflowed, late, missed, skipped, uncertain
 };
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,6 +105,7 @@ TEST_P(PressMatcherScriptTest, AttributesEveryPressOnce) {
   EXPECT_EQ(n.late, c.counts.late);
   EXPECT_EQ(n.missed, c.counts.missed);
   EXPECT_EQ(n.skipped, c.counts.skipped);
+  EXPECT_EQ(n.uncertain, c.counts.uncertain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,25 +199,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ScriptCase{"BurstReadLaterThanTheLagKeepsPressOrder",
                                {Hook{L, 0.0, 1}, Hook{R, 20.0, 2}, Hook{L, 100.0, 3}, Hook{R, 100.5, 4},
                                 Raw{L, 7, 160.0}, Raw{R, 9, 160.0}, Raw{L, 9, 160.0}, Raw{R, 7, 160.0}},
-                               "1=7 2=9 3=9 4=7",
+                               "1=7 3=9 2=9 4=7",
                                {4, 0, 0, 0, 0, 0}},
                     ScriptCase{"BurstReadAFewMillisecondsLateKeepsPressOrder",
                                {Hook{L, 0.0, 1}, Hook{R, 2.0, 2}, Hook{L, 4.0, 3}, Hook{R, 5.0, 4}, Raw{L, 7, 6.0},
                                 Raw{R, 9, 6.0}, Raw{L, 9, 6.0}, Raw{R, 7, 6.0}},
-                               "1=7 2=9 3=9 4=7",
+                               "1=7 3=9 2=9 4=7",
                                {4, 0, 0, 0, 0, 0}},
                     ScriptCase{"LostRawBeforeALateBurstCostsOnlyThatPress",
                                {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Hook{R, 301.0, 3}, Hook{L, 303.0, 4},
                                 Raw{L, 7, 305.0}, Raw{R, 9, 305.0}, Raw{L, 9, 305.0}},
-                               "1?gaveup 2=7 3=9 4=9",
+                               "1?gaveup 3=9 2=7 4=9",
                                {3, 1, 0, 0, 0, 1}},
-                    // Presses of a side closer together than the lag are told apart by order alone: a loss
-                    // among them shifts them until a press comes a lag after the one before.
+                    // Presses of a side closer together than the lag are told apart by order alone: the
+                    // first one's claim on a message holds only once the next has a message of its own.
                     ScriptCase{
-                        "LostRawBetweenPressesCloserThanTheLagShiftsThemOnly",
+                        "LostRawBetweenPressesCloserThanTheLagLendsNoDevice",
                         {Hook{L, 0.0, 1}, Hook{L, 10.0, 2}, Raw{L, 9, 10.2}, Hook{L, 300.0, 3}, Raw{L, 7, 300.2}},
-                        "1=9 2?gaveup 3=7",
-                        {2, 1, 0, 0, 0, 1}},
+                        "1?uncertain 2?gaveup 3=7",
+                        {1, 1, 0, 0, 0, 1, 1}},
+                    // A third mouse's left press loses its message; mouse 1's left 20 ms later brings one.
+                    ScriptCase{"LostRawOfAPressFollowedWithinTheLagLeavesBothUnknown",
+                               {Hook{L, 0.0, 1}, Hook{R, 1.0, 2}, Raw{R, 9, 1.3}, Hook{L, 20.0, 3}, Raw{L, 7, 20.3},
+                                Tick{600.0}},
+                               "2=9 1?uncertain 3?gaveup",
+                               {1, 1, 0, 0, 0, 0, 1}},
+                    ScriptCase{"ClaimsUnconfirmedWhenTheRunEndsAreUncertain",
+                               {Hook{L, 0.0, 1}, Hook{L, 5.0, 2}, Raw{L, 7, 5.3}, End{}},
+                               "1?uncertain 2?end",
+                               {0, 1, 0, 0, 0, 0, 1}},
                     // A raw message that ran ahead of its hook call is handed over as read at the press's stamp.
                     ScriptCase{"RawReadAtThePressStampIsPrompt",
                                {Hook{L, 0.0, 1}, Hook{L, 300.0, 2}, Raw{L, 9, 300.0}},
@@ -235,7 +249,7 @@ TEST(PressMatcherTest, FullQueueGivesWayOldestFirstAndEveryPressIsSettledOnce) {
   PressMatcher matcher(kFrequency, {.boundMs = 500.0, .lateHorizonMs = 5000.0, .pendingPerSide = 4});
   std::string text = RunScript(matcher, {Hook{L, 0.0, 1}, Hook{L, 0.1, 2}, Hook{L, 0.2, 3}, Hook{L, 0.3, 4},
                                          Hook{R, 0.3, 10}, Hook{L, 0.4, 5}, Hook{L, 0.5, 6}, Raw{L, 7, 0.6}, End{}});
-  EXPECT_EQ(text, "1?overflow 2?overflow 3=7 4?end 10?end 5?end 6?end");
+  EXPECT_EQ(text, "1?overflow 2?overflow 3?uncertain 4?end 10?end 5?end 6?end");
   EXPECT_EQ(matcher.Counts().overflowed, 2u);
   EXPECT_EQ(matcher.Counts().gaveUp, 6u);
   EXPECT_EQ(matcher.Pending(L), 0u);
@@ -338,9 +352,9 @@ TEST(PressMatcherTest, RandomInterleavingsKeepTheBooks) {
   collect(matcher.SettleAll());
   const PressMatcherCounts& n = matcher.Counts();
   EXPECT_EQ(settled.size(), presses);
-  EXPECT_EQ(n.matched + n.gaveUp, presses);
-  EXPECT_EQ(n.matched, matchedRaws);
-  EXPECT_EQ(n.matched + n.late + n.missed, raws);
+  EXPECT_EQ(n.matched + n.uncertain + n.gaveUp, presses);
+  EXPECT_EQ(n.matched + n.uncertain, matchedRaws);
+  EXPECT_EQ(n.matched + n.uncertain + n.late + n.missed, raws);
   EXPECT_LE(n.overflowed + n.skipped, n.gaveUp);
   EXPECT_GT(n.overflowed, 0u);  // the mix reached every path
   EXPECT_GT(n.skipped, 0u);

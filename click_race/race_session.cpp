@@ -33,7 +33,8 @@ void RaceSession::Press(Side side, std::int64_t stamp, bool injected) {
   const int index = side == Side::Left ? 0 : 1;
   lastPress_[index] = press;
   const bool chatter = released_[index] && CompareTicksToMs(stamp - lastRelease_[index], frequency_, kChatterMs) < 0;
-  presses_.push_back({stamp, 0, chatter});
+  presses_.push_back({stamp, 0, chatter, side, handsSwapped_, !listening_, kUnknownDevice});
+  if (chatter) bounces_.push_back(press);
   const std::optional<RawButtonDown> ranAhead = unmatched_.HookPress(side, stamp);
   if (!listening_) {
     ledger_.SettlePress(press, {kUnknownDevice, injected, chatter});
@@ -111,13 +112,23 @@ void RaceSession::SwapHands() {
   suggestion_.reset();
 }
 
+void RaceSession::EventsLost(std::uint64_t total) {
+  if (total <= eventsLost_) return;
+  const auto after = static_cast<std::int32_t>(ledger_.Entries().size());
+  lostAfter_[after] += total - eventsLost_;
+  eventsLost_ = total;
+  if (after > 0) lossRows_.push_back(after);
+}
+
 std::vector<std::int32_t> RaceSession::TakeChangedRows() {
   std::vector<std::int32_t> changed = ledger_.TakeChanged();
-  if (regrouped_ == 0) return changed;
+  if (regrouped_ == 0 && lossRows_.empty()) return changed;
   // Read by device now, every earlier row may show other sides, another faster mouse or another
-  // reason not to count, though its flags stayed.
+  // reason not to count, though its flags stayed. A row a loss came after says so now.
   for (std::size_t i = 0; i < regrouped_; ++i) changed.push_back(ledger_.Entries()[i].stroke.number);
+  changed.insert(changed.end(), lossRows_.begin(), lossRows_.end());
   regrouped_ = 0;
+  lossRows_.clear();
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   return changed;
@@ -137,6 +148,10 @@ void RaceSession::Settle(std::span<const PressAttribution> settled) {
       }
     }
     ledger_.SettlePress(press.id, origin);
+    if (press.id >= 1 && press.id <= presses_.size()) {
+      presses_[press.id - 1].settled = true;
+      presses_[press.id - 1].device = origin.device;
+    }
   }
   ledger_.SetDevicesSeen(devices_.Count());
   Feed();
@@ -159,21 +174,29 @@ const wchar_t* RaceSession::CountedText(const LedgerEntry& entry) const {
   return L"other device";
 }
 
-void RaceSession::CountChatter(const LedgerEntry& entry) {
-  const auto count = [this, &entry](const PressOrigin& origin, Side side) {
-    if (!origin.chatter) return;
+ChatterCounts RaceSession::Chatter() const {
+  ChatterCounts counts;
+  const MouseNaming& naming = ledger_.Naming();
+  for (const PressId bounce : bounces_) {
+    const PressTimes& press = presses_[bounce - 1];
+    if (!press.settled) continue;
     bool isA;
     if (byDevice_) {
-      const MouseNaming& naming = ledger_.Naming();
-      if (origin.device == kUnknownDevice || (origin.device != naming.A() && origin.device != naming.B())) return;
-      isA = origin.device == naming.A();
+      if (press.device == kUnknownDevice || (press.device != naming.A() && press.device != naming.B())) continue;
+      isA = press.device == naming.A();
     } else {
-      isA = (side == Side::Left) != Swapped(entry);
+      isA = (press.side == Side::Left) != press.swappedByKey;
     }
-    ++(isA ? chatter_.a : chatter_.b);
-  };
-  count(entry.origins.left, Side::Left);
-  count(entry.origins.right, Side::Right);
+    ++(isA ? counts.a : counts.b);
+  }
+  return counts;
+}
+
+CsvSummary RaceSession::Summary() const {
+  CsvSummary summary = SummaryOf(statistics_);
+  summary.chatter = Chatter();
+  summary.eventsLost = eventsLost_;
+  return summary;
 }
 
 bool RaceSession::Swapped(const LedgerEntry& entry) const {
@@ -192,11 +215,9 @@ void RaceSession::Feed() {
     statistics_ = SessionStatistics(frequency_);
     statisticsFed_ = 0;
     countedSinceSwap_ = 0;
-    chatter_ = {};
   }
   for (; statisticsFed_ < entries.size() && entries[statisticsFed_].complete; ++statisticsFed_) {
     const LedgerEntry& entry = entries[statisticsFed_];
-    CountChatter(entry);
     if (!Counts(entry)) continue;
     const bool swapped = Swapped(entry);
     statistics_.AddStamps(entry.stroke.leftCounter, entry.stroke.rightCounter, swapped);
@@ -225,6 +246,12 @@ CsvStrokeRow RaceSession::SavedRow(const LedgerEntry& entry, const RowWords& wor
   row.leftUp = ReleaseOf(entry.leftPress);
   row.rightUp = ReleaseOf(entry.rightPress);
   row.counted = CountedText(entry);
+  const auto lost = [this](std::int32_t after) {
+    const auto found = lostAfter_.find(after);
+    return found == lostAfter_.end() ? 0 : found->second;
+  };
+  if (stroke.number == 1) row.lostBefore = lost(0);
+  row.lostAfter = lost(stroke.number);
   if (!entry.complete) return row;
   if (!byDevice_ || entry.mice.paired) {
     const bool swapped = Swapped(entry);

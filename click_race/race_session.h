@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +33,6 @@ inline constexpr std::uint32_t kStrokesPerArrangement = 20;
 // finger lifts and presses a button again that fast (the fastest clicking leaves the button up
 // for 30 ms and more). Compared with the gap in ticks exactly (CompareTicksToMs).
 inline constexpr std::int64_t kChatterMs = 16;
-
-// Chatter presses per mouse: by device once two mice are known, by side and F3 before.
-struct ChatterCounts {
-  std::uint32_t a = 0, b = 0;
-};
 
 // The device-interface path of a raw-input device; empty when it cannot be read.
 using DeviceNamer = std::function<std::wstring(DeviceKey)>;
@@ -80,6 +76,10 @@ class RaceSession {
   // F3: the strokes from now on are struck with the hands swapped (A's right against B's left).
   // It decides the arrangement only while the devices cannot.
   void SwapHands();
+  // The stamping thread's hand-over has lost this many events of the run so far (a full ring):
+  // the rise is recorded after the last stroke handed over, and that row changes.
+  void EventsLost(std::uint64_t total);
+  std::uint64_t EventsLost() const { return eventsLost_; }
 
   // Rows whose devices, marks or arrangement changed since the last call, in stroke order.
   std::vector<std::int32_t> TakeChangedRows();
@@ -105,7 +105,10 @@ class RaceSession {
   // The row will not change any more: its devices are settled and its presses released (or
   // they never will be: a later press of that side came, or the run ended).
   bool RowFinal(const LedgerEntry& entry) const;
-  ChatterCounts Chatter() const { return chatter_; }
+  // Every press that bounced, whether or not a stroke kept its stamp (a later press of its button
+  // in the same window restamps it), once its device is settled: by device once two mice are known
+  // (a third mouse's is nobody's), by side and the F3 arrangement at the press before.
+  ChatterCounts Chatter() const;
   // Raw button-downs the hook never saw, once it is certain that it did not.
   std::uint64_t MissedPresses() const { return missedPresses_; }
   // Strokes from the start whose devices are settled: rows that may be kept.
@@ -117,13 +120,12 @@ class RaceSession {
   CsvStrokeRow SavedRow(const LedgerEntry& entry, const RowWords& words) const;
   // Rows not final yet (Ctrl+S during a run saves them as they are).
   std::size_t PendingRows() const;
-  CsvSummary Summary() const { return SummaryOf(statistics_); }
+  CsvSummary Summary() const;
 
  private:
   void Settle(std::span<const PressAttribution> settled);
   void CountMissed(std::uint32_t missed) { missedPresses_ += missed; }
   void Feed();
-  void CountChatter(const LedgerEntry& entry);
   bool UpSettled(PressId press) const;
   // Why a stroke does not count, in the file's words; "yes" when it does.
   const wchar_t* CountedText(const LedgerEntry& entry) const;
@@ -131,6 +133,10 @@ class RaceSession {
   struct PressTimes {
     std::int64_t down = 0, up = 0;
     bool chatter = false;
+    Side side = Side::Left;
+    bool swappedByKey = false;  // F3's arrangement when it was pressed
+    bool settled = false;       // its device is known, or known to be unknown
+    DeviceIndex device = kUnknownDevice;
   };
 
   std::int64_t frequency_;
@@ -147,7 +153,10 @@ class RaceSession {
   bool released_[2] = {false, false};  // the side's button was released in this run
   std::vector<PressTimes> presses_;    // by press id − 1
   bool ended_ = false;
-  ChatterCounts chatter_;
+  std::vector<PressId> bounces_;  // presses that were chatter, in order
+  std::uint64_t eventsLost_ = 0;
+  std::map<std::int32_t, std::uint64_t> lostAfter_;  // by stroke number (0: before the first)
+  std::vector<std::int32_t> lossRows_;               // rows a loss changed, not yet taken
 
   bool handsSwapped_ = false;       // by F3, for strokes from now on
   std::vector<bool> swappedByKey_;  // per stroke: the F3 arrangement it was struck in

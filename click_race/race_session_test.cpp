@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "click_race/session_page.h"
+
+#include <random>
 #include <string>
 #include <vector>
 
 #include "click_race/test_mice.h"
+#include "click_race/test_session_script.h"
 
 namespace click_race {
 namespace {
@@ -365,6 +369,64 @@ TEST(RaceSession, SwitchChatterIsFlaggedCountedPerMouseAndCleanStrokesNeverAre) 
   }
 }
 
+// The window, the saved file and its page give one chatter count per mouse: every press that
+// bounced, a bounce whose stamp a later press of its button replaced too.
+TEST(RaceSession, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
+  using namespace test_script;
+  // Mouse 1 against mouse 2 at 1 s: A and B are named.
+  const Script named = {{1'000'000, Down(Side::Left)},   {1'000'300, Raw(Side::Left, kMouse1)},
+                        {1'002'000, Down(Side::Right)},  {1'002'300, Raw(Side::Right, kMouse2)},
+                        {1'080'000, Up(Side::Left)},     {1'082'000, Up(Side::Right)}};
+  // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
+  // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
+  const auto restamped = [](std::int64_t at, DeviceKey mouse) {
+    return Script{{at, Down(Side::Left)},           {at + 300, Raw(Side::Left, mouse)},
+                  {at + 2'000, Up(Side::Left)},     {at + 5'000, Down(Side::Left)},
+                  {at + 5'300, Raw(Side::Left, mouse)}, {at + 7'000, Up(Side::Left)},
+                  {at + 30'000, Down(Side::Left)},  {at + 30'300, Raw(Side::Left, mouse)},
+                  {at + 32'000, Down(Side::Right)}, {at + 32'300, Raw(Side::Right, kMouse2)},
+                  {at + 90'000, Up(Side::Left)},    {at + 95'000, Up(Side::Right)}};
+  };
+  const auto join = [](Script a, const Script& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    bool rawInput;
+    Script script;
+    ChatterCounts chatter;
+  };
+  const Case cases[] = {
+      {"no bounce", true, named, {0, 0}},
+      {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
+      {"B's bounce in a row of its own", true,
+       join(named, {{1'500'000, Down(Side::Right)}, {1'500'300, Raw(Side::Right, kMouse2)},
+                    {1'502'000, Up(Side::Right)}, {1'510'000, Down(Side::Right)},
+                    {1'510'300, Raw(Side::Right, kMouse2)}, {1'590'000, Up(Side::Right)}}),
+       {0, 1}},
+      {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
+      {"without raw input, after F3 the left is B's", false,
+       join({{1'400'000, {Event::Swap}}}, restamped(1'500'000, 0)), {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player player(kFrequency, c.rawInput);
+    player.Play(c.script, 3'000'000);
+    const RaceSession& session = player.Session();
+    EXPECT_EQ(session.Chatter(), c.chatter);
+    std::vector<CsvStrokeRow> rows;
+    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.SavedRow(entry, {}));
+    const std::string file = SessionCsv(rows, session.Summary());
+    EXPECT_NE(file.find("switch chatter," + std::to_string(c.chatter.a) + "," + std::to_string(c.chatter.b) + ",,"),
+              std::string::npos)
+        << file;
+    const std::string page = SessionPage(rows, session.Summary(), {});
+    EXPECT_NE(page.find("Mouse A " + std::to_string(c.chatter.a) + ", Mouse B " + std::to_string(c.chatter.b) + "<"),
+              std::string::npos);
+  }
+}
+
 // A re-press a tick within 16 ms of the release is a bounce, one exactly 16 ms or more after it a
 // finger, at counter frequencies that are multiples of 1000 Hz and at ones that are not.
 TEST(RaceSession, ChatterThresholdIsSixteenMillisecondsToTheTick) {
@@ -456,6 +518,83 @@ TEST(RaceSession, RawButtonDownsTheHookNeverSawAreCountedMissed) {
   session.Press(Side::Right, 6'000'000, false);
   session.RawDown({Side::Right, kMouse1, 6'000'300});
   EXPECT_EQ(session.MissedPresses(), 1u);
+}
+
+// Counted strokes whose presses were not made by the mice the session gave them.
+std::size_t WronglyCounted(const test_script::Player& player) {
+  const RaceSession& session = player.Session();
+  const auto madeBy = [&](PressId press) { return session.Devices().Find(player.PressMice()[press - 1]); };
+  std::size_t wrong = 0;
+  for (const LedgerEntry& entry : session.Ledger().Entries()) {
+    if (!session.Counts(entry)) continue;
+    wrong += madeBy(entry.leftPress) != entry.origins.left.device || madeBy(entry.rightPress) != entry.origins.right.device;
+  }
+  return wrong;
+}
+
+// Mouse 1 and mouse 2 name A and B; mouse 3's left press loses its raw message and strikes against
+// mouse 2, and mouse 1's left comes 20 ms later: its message could be either left press's.
+TEST(RaceSession, AThirdMousesPressWhoseMessageWasLostNeverCounts) {
+  using namespace test_script;
+  Player player(kFrequency, true);
+  player.Play({{1'000'000, Down(Side::Left, false, kMouse1)},
+               {1'000'300, Raw(Side::Left, kMouse1)},
+               {1'002'000, Down(Side::Right, false, kMouse2)},
+               {1'002'300, Raw(Side::Right, kMouse2)},
+               {1'080'000, Up(Side::Left)},
+               {1'082'000, Up(Side::Right)},
+               {1'300'000, Down(Side::Left, false, kMouse3)},
+               {1'301'000, Down(Side::Right, false, kMouse2)},
+               {1'301'300, Raw(Side::Right, kMouse2)},
+               {1'320'000, Down(Side::Left, false, kMouse1)},
+               {1'320'300, Raw(Side::Left, kMouse1)},
+               {1'380'000, Up(Side::Left)},
+               {1'381'000, Up(Side::Right)},
+               {1'390'000, Up(Side::Left)}},
+              2'000'000);
+  const auto& entries = player.Session().Ledger().Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(player.Session().Counts(entries[0]));
+  EXPECT_FALSE(player.Session().Counts(entries[1])) << "mouse 3 against mouse 2";
+  EXPECT_EQ(WronglyCounted(player), 0u);
+}
+
+// Random runs of mouse 1 (left) against mouse 2 (right) in which a tenth of the presses are mouse
+// 3's and one raw message in twenty is lost; strokes follow each other 15 to 300 ms apart.
+TEST(RaceSession, ThirdMicePressesAndLostRawMessagesNeverCountAWrongStroke) {
+  std::mt19937 random(5);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto between = [&random](std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
+  };
+  std::size_t counted = 0, wrong = 0, thirdMouse = 0, lost = 0;
+  for (int session = 0; session < 300; ++session) {
+    using namespace test_script;
+    Script script;
+    std::int64_t now = 1'000'000;
+    for (int stroke = 0; stroke < 60; ++stroke) {
+      for (const Side side : {Side::Left, Side::Right}) {
+        const std::int64_t at = now + (side == Side::Left ? 0 : between(0, 8'000));
+        const DeviceKey mouse = chance(10) ? kMouse3 : side == Side::Left ? kMouse1 : kMouse2;
+        thirdMouse += mouse == kMouse3;
+        script.insert({at, Down(side, false, mouse)});
+        script.insert({at + between(20'000, 90'000), Up(side)});
+        if (chance(5))
+          ++lost;
+        else
+          script.insert({at + between(100, 400), Raw(side, mouse)});
+      }
+      now += between(15'000, 300'000);
+    }
+    Player player(kFrequency, true);
+    player.Play(script, now + 1'000'000);
+    wrong += WronglyCounted(player);
+    counted += player.Session().Statistics().Whole().strokes;
+  }
+  EXPECT_GT(thirdMouse, 3'000u);
+  EXPECT_GT(lost, 1'500u);
+  EXPECT_GT(counted, 8'000u) << "fair strokes still count";
+  EXPECT_EQ(wrong, 0u) << "of " << counted << " counted";
 }
 
 TEST(RaceSession, WithoutARunItAnswersEmpty) {

@@ -109,10 +109,16 @@ std::string SessionCsvHeader() {
 
 std::string SessionCsvRow(const CsvStrokeRow& s) {
   std::string out;
+  const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
+    if (events > 0) AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(events)), "after stroke",
+                                    Number(std::int64_t{afterStroke}), "strokes may be missing here"});
+  };
+  lost(s.lostBefore, s.number - 1);
   AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
                   Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
                   Utf8(s.sides), Utf8(s.faster), Utf8(s.counted), s.leftUp ? Number(s.leftUp) : std::string(),
                   s.rightUp ? Number(s.rightUp) : std::string()});
+  lost(s.lostAfter, s.number);
   return out;
 }
 
@@ -136,6 +142,15 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
     const auto micros = [](std::optional<double> ms) { return ms ? Utf8(FormatFixed(*ms, 3, L'.')) : std::string(); };
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
                     micros(check.medianErrorMs), micros(check.p90ErrorMs)});
+  }
+  if (summary.eventsLost > 0) {
+    // Said at the place of each loss among the strokes, and here in all.
+    AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(summary.eventsLost)), "in the whole run"});
+  }
+  if (summary.chatter) {
+    // Bounced presses, those whose stamp a later press of their button replaced included.
+    AppendRow(out, {"switch chatter", "mouse A presses", "mouse B presses"});
+    AppendRow(out, {"switch chatter", Number(std::int64_t{summary.chatter->a}), Number(std::int64_t{summary.chatter->b})});
   }
   if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;

@@ -25,6 +25,15 @@ struct CsvStrokeRow {
   std::wstring faster;                   // the mouse that pressed first: "A", "B"; empty when not known or equal
   std::wstring counted;                  // "yes", or why the stroke is not in the statistics
   std::int64_t leftUp = 0, rightUp = 0;  // counter ticks of each press's release; 0 when not seen
+  // Events the stamping thread's full hand-over lost just before this stroke (only the first stroke
+  // of a run has such) and just after it: strokes may be missing there. Written as lines of their own.
+  std::uint64_t lostBefore = 0, lostAfter = 0;
+};
+
+// Presses that were a switch bouncing (chatter), per mouse.
+struct ChatterCounts {
+  std::uint32_t a = 0, b = 0;
+  bool operator==(const ChatterCounts&) const = default;
 };
 
 struct CsvSummary {
@@ -32,6 +41,8 @@ struct CsvSummary {
   std::optional<double> halvesDifferenceMs;
   std::wstring note;                         // how the session was made, when it was not as usual; a last "note" row
   std::optional<SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
+  std::optional<ChatterCounts> chatter;      // unknown for a page made from a journal's rows alone
+  std::uint64_t eventsLost = 0;              // to a full hand-over, in the whole run
 };
 
 CsvSummary SummaryOf(const SessionStatistics& statistics);
@@ -44,6 +55,10 @@ std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummar
 // in the system's ANSI code page and garbles Chinese), the file's rules (lines of one field that
 // start with "#": how each figure is computed and written) and the stroke columns' names, CRLF.
 std::string SessionCsvHeader();
+
+// The line that says events were lost between two strokes (`afterStroke` 0: before the first);
+// the rows read back from a file take it for their own.
+inline constexpr const char* kEventsLostLabel = "events lost";
 
 // One stroke's line of a session file, CRLF included: the saved session and the run journal
 // write their strokes through this one function, so both files read alike.

@@ -137,8 +137,11 @@ struct SwitchWords {
   const char* medianHold;
   const char* p90Hold;
   const char* longestHold;
-  const char* chatterBefore;
-  const char* chatterAfter;
+  const char* chatterPresses;  // then "Mouse A n, Mouse B m"
+  const char* chatterRows;     // a page from a journal's rows alone: then the number of rows
+  const char* lostBefore;      // then the number of events, lostAfter, the stroke's number, lostEnd
+  const char* lostAfter;
+  const char* lostEnd;
   const char* noHold;
   const char* floor;
 };
@@ -148,8 +151,12 @@ constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was hel
                                           "Median hold (ms)",
                                           "90% held under (ms)",
                                           "Longest (ms)",
-                                          "Switch chatter: ",
-                                          " presses came too soon after their button's release and were left out.",
+                                          "Switch chatter, presses that came too soon after their button's release "
+                                          "and were left out: ",
+                                          "Strokes flagged as switch chatter: ",
+                                          "Lost: ",
+                                          " events after stroke ",
+                                          " (the tool could not take them in time): strokes may be missing there.",
                                           "No release was seen.",
                                           "self-check floor"};
 constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
@@ -158,8 +165,11 @@ constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連�
                                           "按壓時間中位數（毫秒）",
                                           "90% 短於（毫秒）",
                                           "最長（毫秒）",
-                                          "按鍵連擊：",
-                                          " 次按壓緊接於放開之後，未計入。",
+                                          "按鍵連擊，緊接於放開之後而未計入的按壓：",
+                                          "被標記為按鍵連擊的撞擊：",
+                                          "遺失：",
+                                          " 個事件，於第 ",
+                                          " 次撞擊之後（工具未能及時接收），此處可能缺少撞擊。",
                                           "沒有看到放開。",
                                           "自我檢測下限"};
 
@@ -476,13 +486,14 @@ std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
 }
 
 // How long each mouse held its button in the counted strokes (a press whose release was not seen
-// is left out), and how many presses were switch chatter.
+// is left out), and how many presses of each were switch chatter (the rows alone cannot tell: a
+// row names no bounced press, and a bounce whose stamp a later press replaced has no row).
 void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches,
-                    const std::vector<CsvStrokeRow>& strokes) {
+                    const std::vector<CsvStrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
   std::vector<double> holds[2];  // mouse A, mouse B
-  std::size_t chatter = 0;
+  std::size_t chatterRows = 0;
   for (const CsvStrokeRow& s : strokes) {
-    if (s.counted == L"chatter") ++chatter;
+    if (s.counted == L"chatter") ++chatterRows;
     if (!PageCountsStroke(s)) continue;
     const bool aLeft = s.sides != L"A=right";
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
@@ -515,8 +526,23 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     }
     out += "</table>\n";
   }
-  out += std::string("<p id=\"chatter\">") + switches.chatterBefore + std::to_string(chatter) + switches.chatterAfter +
-         "</p>\n";
+  out += "<p id=\"chatter\">";
+  if (chatter) {
+    out += std::string(switches.chatterPresses) + words.mouseA + " " + std::to_string(chatter->a) + words.listSeparator +
+           words.mouseB + " " + std::to_string(chatter->b);
+  } else {
+    out += switches.chatterRows + std::to_string(chatterRows);
+  }
+  out += "</p>\n";
+  for (const CsvStrokeRow& s : strokes) {
+    const auto lost = [&](std::uint64_t events, std::uint32_t afterStroke) {
+      if (events == 0) return;
+      out += std::string("<p class=\"lost\">") + switches.lostBefore + std::to_string(events) + switches.lostAfter +
+             std::to_string(afterStroke) + switches.lostEnd + "</p>\n";
+    };
+    lost(s.lostBefore, s.number - 1);
+    lost(s.lostAfter, s.number);
+  }
 }
 
 void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
@@ -662,7 +688,7 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
     out += "</h2>\n";
     AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
   }
-  AppendSwitches(out, words, heading.chinese ? kChineseSwitches : kEnglishSwitches, strokes);
+  AppendSwitches(out, words, heading.chinese ? kChineseSwitches : kEnglishSwitches, strokes, summary.chatter);
   AppendFlaggedTable(out, words, strokes);
   out += "</body>\n</html>\n";
   return out;

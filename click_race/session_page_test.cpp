@@ -70,7 +70,8 @@ void ExpectSelfContained(const std::string& page) {
 }
 
 // Hold times per mouse from the counted rows' release stamps (A's press is the right one when
-// swapped), the chatter rows counted, and the self-check's floor drawn as a band.
+// swapped), the chatter rows counted when the session's own count is not known, and the
+// self-check's floor drawn as a band.
 TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
   std::vector<CsvStrokeRow> rows;
   for (std::uint32_t i = 1; i <= 6; ++i) {
@@ -101,7 +102,7 @@ TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
   EXPECT_NE(page.find("<tr><td>Mouse A</td><td>6</td><td>81.0</td><td>85.0</td><td>85.0</td></tr>"), std::string::npos)
       << page;
   EXPECT_NE(page.find("<tr><td>Mouse B</td><td>6</td><td>82.0</td><td>86.0</td><td>86.0</td></tr>"), std::string::npos);
-  EXPECT_NE(page.find("Switch chatter: 1 presses"), std::string::npos);
+  EXPECT_NE(page.find("Strokes flagged as switch chatter: 1<"), std::string::npos);
   EXPECT_NE(page.find("<rect class=\"floor\""), std::string::npos);
   EXPECT_NE(page.find("self-check floor ±0.40 ms"), std::string::npos);
   EXPECT_EQ(SessionPage(rows, CsvSummary{}, heading).find("<rect class=\"floor\""), std::string::npos)
@@ -214,7 +215,7 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 </svg>
 <h2>Switches: how long each press was held, and chatter</h2>
 <p>No release was seen.</p>
-<p id="chatter">Switch chatter: 0 presses came too soon after their button's release and were left out.</p>
+<p id="chatter">Strokes flagged as switch chatter: 0</p>
 <h2>Flagged strokes</h2>
 <table class="flagged">
 <tr><th>Stroke</th><th>Verdict</th><th>Margin</th><th>Left device</th><th>Right device</th><th>Why</th></tr>

@@ -295,6 +295,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   // F1 during a run starts another: the run before settles into its own file first.
   EndJournal();
   session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
+  droppedAtRunStart_ = Run->Dropped();
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
   GetLocalTime(&runStart_);
@@ -378,8 +379,11 @@ void TMainForm::TakeStamped() {
         },
         event);
   });
-  if (taken > 0) SessionChanged();
-  if (Run->Dropped() != droppedShown_) ShowWarnings();
+  // Events lost to a full hand-over go into the run's record where they were lost.
+  const bool lost = Run->Dropped() != droppedShown_;
+  if (lost && !striker_) session_.EventsLost(Run->Dropped() - droppedAtRunStart_);
+  if (taken > 0 || lost) SessionChanged();
+  if (lost) ShowWarnings();
 }
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {

@@ -186,6 +186,7 @@ class TMainForm : public forms::Form {
   bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;                        // events lost to a full hand-over, as last shown
+  std::uint64_t droppedAtRunStart_ = 0;                   // events lost to the hand-over before the run began
   click_race::ChatterCounts chatterShown_;                // switch chatter per mouse, as last shown
   std::unique_ptr<shell::SelfCheckStriker> striker_;      // while a self-check strikes
   std::vector<click_race::Stroke> selfCheckStrokes_;      // its strokes, kept out of the session
