@@ -144,6 +144,12 @@ struct SwitchWords {
   const char* lostEnd;
   const char* noHold;
   const char* floor;
+  // The note under the margin axis: before and after "<floor> ±0.40 ms", while the band shows, and
+  // when the floor is wider than the whole axis.
+  const char* floorBandBefore;
+  const char* floorBandAfter;
+  const char* floorWiderBefore;
+  const char* floorWiderAfter;
 };
 constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was held, and chatter",
                                           "Mouse",
@@ -158,7 +164,12 @@ constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was hel
                                           " events after stroke ",
                                           " (the tool could not take them in time): strokes may be missing there.",
                                           "No release was seen.",
-                                          "self-check floor"};
+                                          "self-check floor",
+                                          "Grey band: ",
+                                          "; a margin inside it is no larger than this machine’s own timing error.",
+                                          "The ",
+                                          " is wider than this axis: every margin above is within this machine’s "
+                                          "own timing error."};
 constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
                                           "滑鼠",
                                           "按壓次數",
@@ -171,7 +182,11 @@ constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連�
                                           " 個事件，於第 ",
                                           " 次撞擊之後（工具未能及時接收），此處可能缺少撞擊。",
                                           "沒有看到放開。",
-                                          "自我檢測下限"};
+                                          "自我檢測下限",
+                                          "灰色區域：",
+                                          "，其中的差距不大於本機自身的計時誤差。",
+                                          "",
+                                          "，比此軸更寬：上圖所有差距都在本機自身的計時誤差之內。"};
 
 // The pictures' geometry in SVG user units; the SVGs scale to the page's width.
 constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
@@ -208,10 +223,31 @@ struct ValidStroke {
   bool swapped;
 };
 
-// The margin axis: [lo, hi] holds every margin, zero, and every interval, with a little room.
+// Round steps (1, 2 or 5 times a power of ten) for about `wanted` ticks over [lo, hi].
+struct Ticks {
+  double first, step;
+  int decimals;
+};
+Ticks TicksOf(double lo, double hi, double wanted) {
+  const double raw = (hi - lo) / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = power;
+  for (double factor : {2.0, 5.0, 10.0}) {
+    if (step >= raw) break;
+    step = power * factor;
+  }
+  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+  return {std::ceil(lo / step - 1e-9) * step, step, decimals};
+}
+
+// The margin axis of both pictures: [lo, hi] holds every margin, zero, and every interval, and runs
+// from one round tick to another, so that the outermost numbered lines frame every mark.
 struct Scale {
   double lo, hi;
+  Ticks ticks;
   double X(double ms) const { return kPlotLeft + (ms - lo) / (hi - lo) * (kPlotRight - kPlotLeft); }
+  int TickCount() const { return static_cast<int>(std::lround((hi - lo) / ticks.step)) + 1; }
+  double Tick(int i) const { return lo + i * ticks.step; }
 };
 
 Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary) {
@@ -229,26 +265,16 @@ Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary
     lo -= 1;
     hi += 1;
   }
-  const double room = (hi - lo) * 0.04;
-  return {lo - room, hi + room};
+  Ticks ticks = TicksOf(lo, hi, 6);
+  lo = std::floor(lo / ticks.step + 1e-9) * ticks.step;
+  hi = std::ceil(hi / ticks.step - 1e-9) * ticks.step;
+  ticks.first = lo;
+  return {lo, hi, ticks};
 }
 
-// Round steps (1, 2 or 5 times a power of ten) for about `wanted` ticks over [lo, hi].
-struct Ticks {
-  double first, step;
-  int decimals;
-};
-Ticks TicksOf(double lo, double hi, double wanted) {
-  const double raw = (hi - lo) / wanted;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = power;
-  for (double factor : {2.0, 5.0, 10.0}) {
-    if (step >= raw) break;
-    step = power * factor;
-  }
-  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-  return {std::ceil(lo / step - 1e-9) * step, step, decimals};
-}
+// Margins inside the self-check's floor are no larger than the machine's own timing error. A floor
+// past both ends of the axis would tint the whole picture and tell nothing: the note says it instead.
+bool FloorCoversAxis(double floor, const Scale& scale) { return -floor <= scale.lo && floor >= scale.hi; }
 
 // The value at fraction q of sorted values.
 double Quantile(const std::vector<double>& sorted, double q) {
@@ -369,8 +395,9 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
   const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
   const double height = axisY + 24;
   out += "<svg class=\"axis\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
-  const Ticks ticks = TicksOf(scale.lo, scale.hi, 8);
-  for (double t = ticks.first; t <= scale.hi; t += ticks.step) {
+  const Ticks& ticks = scale.ticks;
+  for (int i = 0; i < scale.TickCount(); ++i) {
+    const double t = scale.Tick(i);
     const std::string x = Coordinate(scale.X(t));
     out += "<line class=\"" + std::string(std::abs(t) < ticks.step / 2 ? "zero" : "grid") + "\" x1=\"" + x +
            "\" x2=\"" + x + "\" y1=\"" + Coordinate(kTop) + "\" y2=\"" + Coordinate(axisY + 4) + "\"/>\n";
@@ -395,8 +422,8 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
              Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
     }
   }
-  if (summary.selfCheck && summary.selfCheck->p90ErrorMs) {
-    // Margins inside this band are within what the machine itself can tell apart.
+  if (summary.selfCheck && summary.selfCheck->p90ErrorMs &&
+      !FloorCoversAxis(*summary.selfCheck->p90ErrorMs, scale)) {
     const double floor = *summary.selfCheck->p90ErrorMs;
     const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
     out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
@@ -410,6 +437,16 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
   out += "</svg>\n";
 }
 
+// The self-check's floor in words beneath the margin axis, whether its band shows or not.
+void AppendFloorNote(std::string& out, const SwitchWords& switches, const CsvSummary& summary, const Scale& scale) {
+  if (!summary.selfCheck || !summary.selfCheck->p90ErrorMs) return;
+  const double floor = *summary.selfCheck->p90ErrorMs;
+  const bool wider = FloorCoversAxis(floor, scale);
+  out += std::string("<p class=\"floor-note\" id=\"self-check-floor\">") +
+         (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" + Fixed(floor, 2) +
+         " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
+}
+
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
 // consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
 // them, its median over them.
@@ -420,8 +457,9 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
   const auto x = [&](double number) { return kPlotLeft + (number - firstNumber) / span * (kPlotRight - kPlotLeft); };
   const auto y = [&](double ms) { return bottom - (ms - scale.lo) / (scale.hi - scale.lo) * kOrderHeight; };
   out += "<svg class=\"order\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
-  const Ticks marginTicks = TicksOf(scale.lo, scale.hi, 6);
-  for (double t = marginTicks.first; t <= scale.hi; t += marginTicks.step) {
+  const Ticks& marginTicks = scale.ticks;
+  for (int i = 0; i < scale.TickCount(); ++i) {
+    const double t = scale.Tick(i);
     const bool zero = std::abs(t) < marginTicks.step / 2;
     out += "<line class=\"" + std::string(zero ? "zero" : "grid") + "\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
            Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(y(t)) + "\" y2=\"" + Coordinate(y(t)) + "\"/>\n";
@@ -586,7 +624,7 @@ constexpr const char* kStyle =
     "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
     ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"
     ".interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}\n"
-    ".floor{fill:#8a94a6;fill-opacity:.18}\n"
+    ".floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}\n"
     ".marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}\n"
     ".marks.swapped circle,.density.swapped rect{fill:#1a9c6b}\n"
     ".dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}"
@@ -646,6 +684,7 @@ std::string HtmlEscaped(std::string_view utf8) {
 std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary,
                         const PageHeading& heading) {
   const Words& words = heading.chinese ? kChinese : kEnglish;
+  const SwitchWords& switches = heading.chinese ? kChineseSwitches : kEnglishSwitches;
   std::vector<ValidStroke> valid;
   std::size_t failed = 0;
   std::uint32_t lastNumber = 1;
@@ -683,12 +722,13 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
     }
     const Scale scale = ScaleOf(valid, summary);
     AppendMarginAxis(out, words, valid, summary, scale);
+    AppendFloorNote(out, switches, summary, scale);
     out += "<h2>";
     out += words.orderTitle;
     out += "</h2>\n";
     AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
   }
-  AppendSwitches(out, words, heading.chinese ? kChineseSwitches : kEnglishSwitches, strokes, summary.chatter);
+  AppendSwitches(out, words, switches, strokes, summary.chatter);
   AppendFlaggedTable(out, words, strokes);
   out += "</body>\n</html>\n";
   return out;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -109,6 +112,183 @@ TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
       << "no self-check, no band";
 }
 
+// The page's SVG of class `name`, from its opening tag to its end.
+std::string Svg(const std::string& page, std::string_view name) {
+  const std::size_t start = page.find("<svg class=\"" + std::string(name) + "\"");
+  if (start == std::string::npos) return {};
+  return page.substr(start, page.find("</svg>", start) - start);
+}
+
+double Attribute(std::string_view element, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = element.find(key);
+  return at == std::string_view::npos ? std::nan("") : std::strtod(element.data() + at + key.size(), nullptr);
+}
+
+// Each element of `svg` that opens with `open`, up to the end of its opening tag or its text.
+std::vector<std::string_view> Elements(std::string_view svg, std::string_view open) {
+  std::vector<std::string_view> found;
+  for (std::size_t at = svg.find(open); at != std::string_view::npos; at = svg.find(open, at + 1))
+    found.push_back(svg.substr(at, svg.find('\n', at) - at));
+  return found;
+}
+
+// Where the labelled margin axis starts and ends in the SVG's coordinates: its outermost numbered
+// ticks (across the axis picture, up the stroke-order picture).
+struct AxisBox {
+  double from = INFINITY, to = -INFINITY;
+  bool Holds(double coordinate) const { return coordinate >= from - 0.05 && coordinate <= to + 0.05; }
+};
+AxisBox MarginTicks(std::string_view svg, bool vertical) {
+  AxisBox box;
+  for (std::string_view tick : Elements(svg, "<text class=\"tick\"")) {
+    const std::size_t text = tick.find('>') + 1;
+    char* end = nullptr;
+    const std::string label(tick.substr(text, tick.find('<', text) - text));
+    std::strtod(label.c_str(), &end);
+    if (label.empty() || *end != '\0') continue;  // the stroke axis's name
+    if (vertical && tick.find("text-anchor=\"end\"") == std::string_view::npos) continue;  // a stroke number
+    const double at = vertical ? Attribute(tick, "y") - 4 : Attribute(tick, "x");
+    box.from = std::min(box.from, at);
+    box.to = std::max(box.to, at);
+  }
+  return box;
+}
+
+// The margins a path of the stroke-order picture draws: the y of each "M x y" and "V y".
+std::vector<double> PathMargins(std::string_view path) {
+  std::vector<double> ys;
+  const std::string d(path.substr(path.find(" d=\"") + 4));
+  for (const char* at = d.c_str(); *at != '"' && *at != '\0';) {
+    char* end = nullptr;
+    if (*at == 'M') {
+      std::strtod(at + 1, &end);
+      ys.push_back(std::strtod(end, &end));
+      at = end;
+    } else if (*at == 'V') {
+      ys.push_back(std::strtod(at + 1, &end));
+      at = end;
+    } else {
+      ++at;
+    }
+  }
+  return ys;
+}
+
+// Every stroke's mark lies within the numbered axis of both pictures, however far it is from zero,
+// on either side, marked or drawn as a density.
+TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
+  const auto strokes = [](std::vector<double> margins, std::size_t repeat = 1) {
+    std::vector<CsvStrokeRow> rows;
+    for (std::size_t r = 0; r < repeat; ++r) {
+      for (double ms : margins) {
+        const auto n = static_cast<std::uint32_t>(rows.size() + 1);
+        rows.push_back(Valid(n, ms, n % 3 == 0));
+      }
+    }
+    return rows;
+  };
+  CsvSummary wideInterval;
+  wideInterval.whole.medianMs = 0.4;
+  wideInterval.whole.interval = MedianInterval{-3.4, 2.2, 1, 0.95};
+  const struct {
+    const char* name;
+    std::vector<CsvStrokeRow> strokes;
+    CsvSummary summary;
+  } cases[] = {
+      {"beyond 2 ms on both sides", strokes({0.3, -0.5, 1.2, 2.3, -1.9, 2.6, 0.07, -2.6, 1.8, -0.2}), {}},
+      {"beyond 2 ms above only", strokes({0.1, 0.5, 2.3, 2.6}), {}},
+      {"beyond 2 ms below only", strokes({-0.1, 0.4, -2.6}), {}},
+      {"on a round number", strokes({-2.0, 0.5, 2.0}), {}},
+      {"large", strokes({-41.7, 3.0, 88.8}), {}},
+      {"tiny", strokes({0.004, -0.013, 0.021}), {}},
+      {"the interval beyond the marks", strokes({0.3, -2.3, 1.9}), wideInterval},
+      {"density", strokes({0.3, -2.6, 1.1, 2.3, -0.4}, 500), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = SessionPage(c.strokes, c.summary, Heading());
+    const std::string axis = Svg(page, "axis"), order = Svg(page, "order");
+    const AxisBox across = MarginTicks(axis, false), up = MarginTicks(order, true);
+    ASSERT_LT(across.from, across.to);
+    ASSERT_LT(up.from, up.to);
+    std::size_t drawn = 0;
+    for (std::string_view mark : Elements(axis, "<circle ")) {
+      EXPECT_TRUE(across.Holds(Attribute(mark, "cx"))) << mark;
+      ++drawn;
+    }
+    for (std::string_view bar : Elements(axis, "<rect x=")) {
+      EXPECT_TRUE(across.Holds(Attribute(bar, "x")) && across.Holds(Attribute(bar, "x") + Attribute(bar, "width")))
+          << bar;
+      ++drawn;
+    }
+    for (std::string_view band : Elements(axis, "<rect class=\"interval\"")) {
+      EXPECT_TRUE(across.Holds(Attribute(band, "x")) && across.Holds(Attribute(band, "x") + Attribute(band, "width")))
+          << band;
+    }
+    EXPECT_GT(drawn, 0u);
+    drawn = 0;
+    for (const char* paths : {"<path class=\"dots", "<path class=\"spans"}) {
+      for (std::string_view path : Elements(order, paths)) {
+        for (double y : PathMargins(path)) {
+          EXPECT_TRUE(up.Holds(y)) << y << " outside " << up.from << " … " << up.to;
+          ++drawn;
+        }
+      }
+    }
+    EXPECT_GE(drawn, std::min<std::size_t>(c.strokes.size(), 2 * 260));
+  }
+}
+
+// The self-check's floor can be read off the page in words whatever its width, and never tints the
+// whole axis: a band that covers every margin tells nothing.
+TEST(SessionPageTest, TheSelfCheckFloorIsStatedInWords) {
+  const struct {
+    const char* name;
+    bool chinese;
+    double floor;
+    std::vector<double> margins;
+    const char* stated;
+  } cases[] = {
+      {"inside the axis", false, 0.4, {-2.6, 0.3, 2.3}, "self-check floor ±0.40 ms"},
+      {"wider than the axis", false, 2.93, {-0.2, 0.07, 0.6}, "self-check floor ±2.93 ms"},
+      {"wider than the axis, Chinese", true, 2.93, {-0.2, 0.07, 0.6}, "自我檢測下限 ±2.93 ms"},
+      {"inside the axis, Chinese", true, 0.4, {-2.6, 0.3, 2.3}, "自我檢測下限 ±0.40 ms"},
+      {"past one end", false, 1.5, {-0.2, 0.3, 2.6}, "self-check floor ±1.50 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CsvStrokeRow> strokes;
+    for (double ms : c.margins) strokes.push_back(Valid(static_cast<std::uint32_t>(strokes.size() + 1), ms));
+    CsvSummary summary;
+    summary.selfCheck = SelfCheckResult{40, 40, c.floor / 4, c.floor};
+    PageHeading heading = Heading();
+    heading.chinese = c.chinese;
+    const std::string page = SessionPage(strokes, summary, heading);
+    // The words a reader sees: no tags, and no tooltips.
+    std::string seen;
+    bool inTag = false, inTitle = false;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      if (page.compare(i, 7, "<title>") == 0) inTitle = true;
+      if (page.compare(i, 8, "</title>") == 0) inTitle = false;
+      if (page[i] == '<' || page[i] == '>') {
+        inTag = page[i] == '<';
+        continue;
+      }
+      if (!inTag && !inTitle) seen += page[i];
+    }
+    std::string lowered = seen;
+    for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(lowered.find(c.stated), std::string::npos) << seen;
+    const std::string axis = Svg(page, "axis");
+    const AxisBox across = MarginTicks(axis, false);
+    for (std::string_view band : Elements(axis, "<rect class=\"floor\"")) {
+      EXPECT_LT(Attribute(band, "width"), across.to - across.from - 1) << band;
+    }
+    ExpectWhole(page);
+  }
+}
+
 TEST(SessionPageTest, GoldenPageOfATinySession) {
   // Stroke 1 unswapped (+3.2 ms), 2 failed, 3 flagged, 4 swapped (+0.5 ms).
   const std::vector<CsvStrokeRow> strokes = {
@@ -144,7 +324,7 @@ h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}
 svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}
 .grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}
 .interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}
-.floor{fill:#8a94a6;fill-opacity:.18}
+.floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}
 .marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}
 .marks.swapped circle,.density.swapped rect{fill:#1a9c6b}
 .dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}.dots.swapped{stroke:#1a9c6b}.spans{stroke:#99a;stroke-width:2}
@@ -163,55 +343,53 @@ table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;
 </dl>
 <h2>Margins of the valid strokes (ms, in A’s favour)</h2>
 <svg class="axis" viewBox="0 0 770.0 168.0" role="img">
-<line class="zero" x1="114.1" x2="114.1" y1="6.0" y2="148.0"/>
-<text class="tick" x="114.1" y="162.0" text-anchor="middle">0.0</text>
-<line class="grid" x1="208.1" x2="208.1" y1="6.0" y2="148.0"/>
-<text class="tick" x="208.1" y="162.0" text-anchor="middle">0.5</text>
-<line class="grid" x1="302.2" x2="302.2" y1="6.0" y2="148.0"/>
-<text class="tick" x="302.2" y="162.0" text-anchor="middle">1.0</text>
-<line class="grid" x1="396.2" x2="396.2" y1="6.0" y2="148.0"/>
-<text class="tick" x="396.2" y="162.0" text-anchor="middle">1.5</text>
-<line class="grid" x1="490.2" x2="490.2" y1="6.0" y2="148.0"/>
-<text class="tick" x="490.2" y="162.0" text-anchor="middle">2.0</text>
-<line class="grid" x1="584.3" x2="584.3" y1="6.0" y2="148.0"/>
-<text class="tick" x="584.3" y="162.0" text-anchor="middle">2.5</text>
-<line class="grid" x1="678.3" x2="678.3" y1="6.0" y2="148.0"/>
-<text class="tick" x="678.3" y="162.0" text-anchor="middle">3.0</text>
+<line class="zero" x1="90.0" x2="90.0" y1="6.0" y2="148.0"/>
+<text class="tick" x="90.0" y="162.0" text-anchor="middle">0</text>
+<line class="grid" x1="252.5" x2="252.5" y1="6.0" y2="148.0"/>
+<text class="tick" x="252.5" y="162.0" text-anchor="middle">1</text>
+<line class="grid" x1="415.0" x2="415.0" y1="6.0" y2="148.0"/>
+<text class="tick" x="415.0" y="162.0" text-anchor="middle">2</text>
+<line class="grid" x1="577.5" x2="577.5" y1="6.0" y2="148.0"/>
+<text class="tick" x="577.5" y="162.0" text-anchor="middle">3</text>
+<line class="grid" x1="740.0" x2="740.0" y1="6.0" y2="148.0"/>
+<text class="tick" x="740.0" y="162.0" text-anchor="middle">4</text>
 <line class="frame" x1="90.0" x2="740.0" y1="144.0" y2="144.0"/>
 <text class="row" x="82.0" y="38.0" text-anchor="end">A left</text>
 <g class="marks unswapped">
-<circle data-stroke="1" cx="715.9" cy="30.0" r="4"><title>1: 3.20 ms</title></circle>
+<circle data-stroke="1" cx="610.0" cy="30.0" r="4"><title>1: 3.20 ms</title></circle>
 </g>
-<line class="median" x1="715.9" x2="715.9" y1="7.0" y2="61.0"><title>median: 3.20 ms</title></line>
+<line class="median" x1="610.0" x2="610.0" y1="7.0" y2="61.0"><title>median: 3.20 ms</title></line>
 <line class="frame" x1="90.0" x2="740.0" y1="62.0" y2="62.0"/>
 <text class="row" x="82.0" y="94.0" text-anchor="end">A right</text>
 <g class="marks swapped">
-<circle data-stroke="4" cx="208.1" cy="90.0" r="4"><title>4: 0.50 ms</title></circle>
+<circle data-stroke="4" cx="171.2" cy="90.0" r="4"><title>4: 0.50 ms</title></circle>
 </g>
-<line class="median" x1="208.1" x2="208.1" y1="63.0" y2="117.0"><title>median: 0.50 ms</title></line>
+<line class="median" x1="171.2" x2="171.2" y1="63.0" y2="117.0"><title>median: 0.50 ms</title></line>
 <text class="row" x="82.0" y="134.0" text-anchor="end">session</text>
-<rect class="interval" x="208.1" y="120.0" width="507.8" height="20.0"><title>95% interval: 0.50 … 3.20 ms</title></rect>
-<line class="median" x1="462.0" x2="462.0" y1="119.0" y2="141.0"><title>median: 1.85 ms</title></line>
+<rect class="interval" x="171.2" y="120.0" width="438.8" height="20.0"><title>95% interval: 0.50 … 3.20 ms</title></rect>
+<line class="median" x1="390.6" x2="390.6" y1="119.0" y2="141.0"><title>median: 1.85 ms</title></line>
 </svg>
 <h2>Margins in stroke order (ms, in A’s favour)</h2>
 <svg class="order" viewBox="0 0 770.0 212.0" role="img">
-<line class="zero" x1="90.0" x2="740.0" y1="181.3" y2="181.3"/>
-<text class="tick" x="84.0" y="185.3" text-anchor="end">0</text>
-<line class="grid" x1="90.0" x2="740.0" y1="129.2" y2="129.2"/>
-<text class="tick" x="84.0" y="133.2" text-anchor="end">1</text>
-<line class="grid" x1="90.0" x2="740.0" y1="77.2" y2="77.2"/>
-<text class="tick" x="84.0" y="81.2" text-anchor="end">2</text>
-<line class="grid" x1="90.0" x2="740.0" y1="25.1" y2="25.1"/>
-<text class="tick" x="84.0" y="29.1" text-anchor="end">3</text>
+<line class="zero" x1="90.0" x2="740.0" y1="188.0" y2="188.0"/>
+<text class="tick" x="84.0" y="192.0" text-anchor="end">0</text>
+<line class="grid" x1="90.0" x2="740.0" y1="143.0" y2="143.0"/>
+<text class="tick" x="84.0" y="147.0" text-anchor="end">1</text>
+<line class="grid" x1="90.0" x2="740.0" y1="98.0" y2="98.0"/>
+<text class="tick" x="84.0" y="102.0" text-anchor="end">2</text>
+<line class="grid" x1="90.0" x2="740.0" y1="53.0" y2="53.0"/>
+<text class="tick" x="84.0" y="57.0" text-anchor="end">3</text>
+<line class="grid" x1="90.0" x2="740.0" y1="8.0" y2="8.0"/>
+<text class="tick" x="84.0" y="12.0" text-anchor="end">4</text>
 <text class="tick" x="90.0" y="206.0" text-anchor="middle">1</text>
 <text class="tick" x="306.7" y="206.0" text-anchor="middle">2</text>
 <text class="tick" x="523.3" y="206.0" text-anchor="middle">3</text>
 <text class="tick" x="740.0" y="206.0" text-anchor="middle">4</text>
 <text class="tick" x="84.0" y="206.0" text-anchor="end">stroke</text>
-<rect class="interval" x="90.0" y="14.7" width="650.0" height="140.6"/>
-<path class="dots unswapped" d="M90.0 14.7h0"/>
-<path class="dots swapped" d="M740.0 155.3h0"/>
-<line class="median" x1="90.0" x2="740.0" y1="85.0" y2="85.0"/>
+<rect class="interval" x="90.0" y="44.0" width="650.0" height="121.5"/>
+<path class="dots unswapped" d="M90.0 44.0h0"/>
+<path class="dots swapped" d="M740.0 165.5h0"/>
+<line class="median" x1="90.0" x2="740.0" y1="104.8" y2="104.8"/>
 </svg>
 <h2>Switches: how long each press was held, and chatter</h2>
 <p>No release was seen.</p>

@@ -63,9 +63,11 @@ gauge_texts() {  # gauge_texts CSV: three lines, figure, interval, summary
         print (zh ? "有效撞擊 " have "／" need " 次" : have " of " need " valid strokes"); exit
       }
       if (b > a) { t = -median; median = t; t = -low; low = -high; high = t }
-      # The figure names the mouse ahead (more wins, else the median'"'"'s side), or says even.
+      # The figure names the mouse ahead (more wins, else the median'"'"'s side), or says even; while
+      # the interval holds zero, that it is even so far.
       shown = sprintf("%.2f", median < 0 ? -median : median)
-      if (shown == "0.00") print (zh ? "平手" : "even")
+      if (low + 0 <= 0 && high + 0 >= 0) print (zh ? "目前平手" : "even so far")
+      else if (shown == "0.00") print (zh ? "平手" : "even")
       else {
         ahead = a > b ? "A" : (b > a ? "B" : (median > 0 ? "A" : "B"))
         print (zh ? "滑鼠" ahead "快 " : ahead " ") shown " ms"

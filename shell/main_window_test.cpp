@@ -584,11 +584,15 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
       std::find_if(lines.begin(), lines.end(), [](const auto& row) { return !row.empty() && row[0] == "session"; });
   ASSERT_NE(session, lines.end());
   EXPECT_EQ((*session)[1], std::to_string(gaps.size())) << "valid strokes";
-  char figure[32];
+  char figure[32], needle[32];
   std::snprintf(figure, sizeof figure, "%.2f", std::fabs(std::stod((*session)[5])));
+  std::snprintf(needle, sizeof needle, "%.2f", std::fabs(form_->GaugeShown().marginMs));
+  EXPECT_STREQ(needle, figure) << "the gauge's needle stands at the file's median";
+  // While the file's interval holds zero the figure says the race is undecided, else it names the median.
+  const bool undecided = std::stod((*session)[6]) <= 0 && std::stod((*session)[7]) >= 0;
   const std::wstring gaugeFigure = form_->GaugeShown().figure;
-  EXPECT_TRUE(gaugeFigure.ends_with(std::wstring(figure, figure + std::strlen(figure)) + L" ms"))
-      << base::Utf8(gaugeFigure) << ": the gauge shows the file's median";
+  EXPECT_EQ(gaugeFigure.ends_with(std::wstring(figure, figure + std::strlen(figure)) + L" ms"), !undecided)
+      << base::Utf8(gaugeFigure) << ": the gauge shows the file's median once the interval excludes zero";
 
   // Beside it, under its name, the page: a mark per valid stroke and the gauge's figure.
   const std::wstring pagePath = std::wstring(documents) + L"\\" + click_race::PageFileName(name);

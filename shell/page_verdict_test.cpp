@@ -11,14 +11,15 @@
 namespace shell {
 namespace {
 
-click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader, double marginMs) {
+click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader, double marginMs,
+                                 double lowMs = 0.02, double highMs = 1.6) {
   click_race::GaugeReading reading;
   reading.strokes = strokes;
   reading.leader = leader;
   reading.leaderWins = leader ? strokes : 0;
   if (strokes >= click_race::kMinimumStrokesForInterval) {
     reading.marginMs = marginMs;
-    reading.interval = click_race::MedianInterval{-0.5, 0.9, 1, 0.97};
+    reading.interval = click_race::MedianInterval{lowMs, highMs, 1, 0.97};
     reading.signTest = click_race::SignTest{1, 0};
   }
   return reading;
@@ -51,7 +52,10 @@ TEST(PageVerdict, TheFigureReadsAsTheGaugeShowsIt) {
   } cases[] = {
       {"B ahead", false, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
       {"A ahead, Chinese", true, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
-      {"even", false, Reading(6, std::nullopt, 0), "even"},
+      {"even", false, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval", false, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval, Chinese", true, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
+       "\u76EE\u524D\u5E73\u624B"},
       {"waiting", false, Reading(3, click_race::Mouse::A, 0), "waiting"},
   };
   for (const auto& c : cases) {

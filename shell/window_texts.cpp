@@ -130,10 +130,13 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, bool isChinese
     return texts;
   }
   texts.waiting = false;
-  // The figure names the mouse ahead: the one with more wins, else the one the median favours.
+  // The figure names the mouse ahead: the one with more wins, else the one the median favours. While
+  // the interval holds zero either mouse may still be ahead, and a figure would read as a verdict.
   const double margin = *reading.marginMs;
   const std::wstring shown = fixed2(std::fabs(margin));
-  if (shown == fixed2(0.0)) {
+  if (reading.interval->lowMs <= 0 && reading.interval->highMs >= 0) {
+    texts.figure = isChinese ? L"目前平手" : L"even so far";
+  } else if (shown == fixed2(0.0)) {
     texts.figure = isChinese ? L"平手" : L"even";
   } else {
     const bool aAhead = reading.leader ? *reading.leader == click_race::Mouse::A : margin > 0;

@@ -58,7 +58,7 @@ std::wstring JournalStoppedLine(bool paused, std::size_t rowsKept, std::wstring_
 // separator. Until the session has the strokes an interval needs it waits, and says how many it has.
 struct GaugeTexts {
   bool waiting = true;
-  std::wstring figure;    // the leader's median margin in ms, two decimals ("3.27")
+  std::wstring figure;    // the leader and its median margin ("A 3.27 ms"); "even so far" while the interval holds 0
   std::wstring interval;  // "95%: 2.10 to 4.35 ms"
   std::wstring summary;   // "A faster in 38 of 50 · p = 0.0003"
 };
