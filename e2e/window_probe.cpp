@@ -3,6 +3,8 @@
 //                                top-level windows of class CLASS (V, I, F for the first found:
 //                                shown, minimised, the foreground window; 0 or 1)
 //   window_probe minimise CLASS  minimises the first window of class CLASS; fails when none
+//   window_probe text CLASS      prints the text of the first edit control in the first window of
+//                                class CLASS (what was typed into a notepad); fails when none
 #include <windows.h>
 
 #include <cstdio>
@@ -42,11 +44,25 @@ int Minimise(const wchar_t* windowClass) {
   return 0;
 }
 
+int Text(const wchar_t* windowClass) {
+  const HWND window = FindWindowW(windowClass, nullptr);
+  const HWND edit = window ? FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+  if (!edit) {
+    std::printf("no edit control in a window of that class\n");
+    return 1;
+  }
+  wchar_t text[1024] = L"";
+  SendMessageW(edit, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  std::printf("%ls\n", text);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"state") == 0) return State(argv[2]);
   if (argc == 3 && std::wcscmp(argv[1], L"minimise") == 0) return Minimise(argv[2]);
-  std::printf("usage: window_probe state CLASS | minimise CLASS\n");
+  if (argc == 3 && std::wcscmp(argv[1], L"text") == 0) return Text(argv[2]);
+  std::printf("usage: window_probe state CLASS | minimise CLASS | text CLASS\n");
   return 2;
 }

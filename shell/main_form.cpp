@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "base/text.h"
@@ -272,6 +273,12 @@ bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
 
 void TMainForm::StartRun() {
   if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  // F1 works from any program: F2 gives the keyboard back to the one that had it, and the cursor
+  // back to where it was.
+  if (!running_) {
+    keyboardBefore_ = ForeignForegroundWindow();
+    GetCursorPos(&cursorBefore_);
+  }
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
   if (!SwitchMice(device_bridge::TestMode::ModeRunStart)) return;
@@ -676,7 +683,8 @@ void TMainForm::HotkeyPressed(Action action) {
     case Action::StartRun:
       return StartRun();
     case Action::StopRun:
-      return StopRun();
+      StopRun();
+      return GiveKeyboardBack();
     case Action::SwapSides:
       return SwapSides();
     case Action::SelfCheck:
@@ -693,6 +701,24 @@ void TMainForm::PinMoved() {
 }
 
 void TMainForm::ExitSequence() { Close(); }
+
+// The foreground window when it is another program's; null when it is this one's or none.
+HWND TMainForm::ForeignForegroundWindow() {
+  const HWND window = GetForegroundWindow();
+  DWORD process = 0;
+  if (!window || !GetWindowThreadProcessId(window, &process) || process == GetCurrentProcessId()) return nullptr;
+  return window;
+}
+
+// The program that had the keyboard before F1 gets it back, if its window is still there to take
+// it, and the cursor goes back where the person left it: where the keyboard follows the pointer
+// (X without a window manager, under Wine) the keys then reach that program too.
+void TMainForm::GiveKeyboardBack() {
+  const HWND window = std::exchange(keyboardBefore_, nullptr);
+  if (!window || !IsWindow(window) || !IsWindowVisible(window) || IsIconic(window)) return;
+  SetCursorPos(cursorBefore_.x, cursorBefore_.y);
+  SetForegroundWindow(window);
+}
 
 // Under Wine a key that X delivers to this window (the X keyboard focus on it, as a click elsewhere
 // or a window manager leaves it) is routed through this thread's input, and dropped by the server

@@ -147,6 +147,8 @@ class TMainForm : public forms::Form {
   void HookMissedPresses();
   void ShowWarnings();
   void StackNotes();
+  static HWND ForeignForegroundWindow();
+  void GiveKeyboardBack();
   void TakePictureColours();
   void UpdateGauge();
   void KeepInJournal(std::span<const std::int32_t> changed, bool retry = false);
@@ -171,6 +173,8 @@ class TMainForm : public forms::Form {
     Action action;
   };
   std::vector<Hotkey> hotkeys_;
+  HWND keyboardBefore_ = nullptr;  // another program's window that had the keyboard before F1
+  POINT cursorBefore_{};           // and where the cursor was
   shell::HeldKeys heldKeys_;   // hotkeys acted on whose key is still down
   forms::Timer heldKeyTimer_;  // looks for them going up
   click_race::RaceSession session_;
