@@ -186,6 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                  2'000'000,
                  3,
                  "same mouse"},
+        // Two mice on the left button: the first's row is final only at its own release, though
+        // the second pressed after it.
+        FixedRun{"TwoMiceOnOneButtonEachEndAtTheirOwnRelease",
+                 true,
+                 Merged({Pressed(1'000'000, Side::Left, kMouse1), Pressed(1'060'000, Side::Left, kMouse2),
+                         Released(1'100'000, Side::Left, kMouse1), Released(1'150'000, Side::Left, kMouse2)}),
+                 2'000'000,
+                 2,
+                 "failed"},
         // Stopped with both buttons held and the right press's raw input not yet come.
         FixedRun{"StoppedWithAStrokeStillPending",
                  true,
@@ -224,9 +233,13 @@ RandomRun MakeRandomRun(std::mt19937& random) {
   const auto press = [&](Side side, std::int64_t at, std::int64_t hold, bool injected) {
     run.script.insert({at, Down(side, injected)});
     if (hold > 0) run.script.insert({at + hold, Up(side)});
-    if (!run.rawInput || injected || chance(5)) return;  // lost
-    const std::int64_t delay = chance(10) ? between(1 * kMs, 40 * kMs) : chance(5) ? -between(1, 2 * kMs) : 300;
-    run.script.insert({at + delay, Raw(side, mouseFor(side))});
+    if (!run.rawInput || injected) return;
+    const DeviceKey mouse = mouseFor(side);
+    const auto delay = [&]() -> std::int64_t {
+      return chance(10) ? between(1 * kMs, 40 * kMs) : chance(5) ? -between(1, 2 * kMs) : 300;
+    };
+    if (!chance(5)) run.script.insert({at + delay(), Raw(side, mouse)});  // else lost
+    if (hold > 0 && !chance(5)) run.script.insert({at + hold + delay(), RawUp(side, mouse)});
   };
   std::int64_t now = 1'000'000;
   const int steps = static_cast<int>(between(0, 30));

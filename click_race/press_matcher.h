@@ -42,6 +42,13 @@ struct RawButtonDown {
   std::int64_t readCounter;  // performance counter read when the message was handled
 };
 
+// A button-up as raw input reported it: which device let go of the button.
+struct RawButtonUp {
+  Side side;
+  DeviceKey device;
+  std::int64_t readCounter;
+};
+
 enum class AttributionOutcome : std::uint8_t {
   Matched,     // a raw button-down claimed the press (its device may still be kNoDeviceKey)
   GaveUp,      // no raw button-down came within the bound

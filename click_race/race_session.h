@@ -6,6 +6,7 @@
 // come from the caller, and "now" is handed in.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,9 +66,16 @@ class RaceSession {
 
   // The hand-over, in order: a press before the stroke it closes, its release after it.
   void Press(Side side, std::int64_t stamp, bool injected);
+  // Without raw input a release ends its side's latest press. With it, the release waits for its
+  // raw button-up and ends the latest press of the device that let go, so that two mice on one
+  // button each keep their own hold time.
   void Release(Side side, std::int64_t stamp);
   void AddStroke(const Stroke& stroke);
+  // A device's button goes down once until it comes up: another raw button-down of it before its
+  // raw button-up is the message delivered twice. It is dropped, neither matched to a press nor
+  // counted missed; so is a raw button-up of a button that is not down.
   void RawDown(const RawButtonDown& raw);
+  void RawUp(const RawButtonUp& raw);
   // No raw input came for a while: presses older than the matcher's bound settle as unknown, and
   // raw button-downs whose press never came are counted missed.
   void GiveUpStale(std::int64_t now);
@@ -103,7 +111,8 @@ class RaceSession {
   // A press's own release; 0 while it is held, or when its release was never seen.
   std::int64_t ReleaseOf(PressId press) const;
   // The row will not change any more: its devices are settled and its presses released (or
-  // they never will be: a later press of that side came, or the run ended).
+  // they never will be: the run ended, or a later press came that every release from now on
+  // would end first: of its side, with raw input of its own device).
   bool RowFinal(const LedgerEntry& entry) const;
   // Every press that bounced, whether or not a stroke kept its stamp (a later press of its button
   // in the same window restamps it), once its device is settled: by device once two mice are known
@@ -127,6 +136,16 @@ class RaceSession {
   void CountMissed(std::uint32_t missed) { missedPresses_ += missed; }
   void Feed();
   bool UpSettled(PressId press) const;
+  // Releases whose devices the raw button-ups settled.
+  void SettleReleases(std::span<const PressAttribution> settled);
+  // Ends presses with the releases whose devices are settled and before which every press of their
+  // side is settled, in order per side.
+  void GiveReleases();
+  // The latest press of `side` pressed at or before `at` (by `device`, when given); 0 for none.
+  PressId LatestPress(Side side, std::int64_t at, std::optional<DeviceIndex> device) const;
+  // Whether the press bounced, once its device is known: from its own device's last release when
+  // that is known, else from its side's (as without raw input).
+  bool BouncedByDevice(PressId press) const;
   // Why a stroke does not count, in the file's words; "yes" when it does.
   const wchar_t* CountedText(const LedgerEntry& entry) const;
 
@@ -138,11 +157,24 @@ class RaceSession {
     bool settled = false;       // its device is known, or known to be unknown
     DeviceIndex device = kUnknownDevice;
   };
+  struct ReleaseTimes {
+    Side side = Side::Left;
+    std::int64_t stamp = 0;
+    bool settled = false;  // its raw button-up came, or it gave up
+    DeviceKey device = kNoDeviceKey;
+  };
 
   std::int64_t frequency_;
+  bool rawInput_;   // the run reads raw input (listening_ ends with the run)
   bool listening_;
   DeviceNamer deviceName_;
   PressMatcher matcher_;
+  // Pairs the hook's releases with the raw button-ups as matcher_ pairs presses with button-downs.
+  PressMatcher upMatcher_;
+  std::vector<ReleaseTimes> releases_;                      // by release id − 1
+  std::array<std::size_t, kSides> releasesGiven_{};          // per side: releases_ before this index are given
+  std::array<std::size_t, kSides> pressesSettled_{};         // per side: presses_ before this index are settled
+  std::map<DeviceKey, std::array<bool, kSides>> rawDown_;   // buttons down by raw input, per device
   DeviceTable devices_;
   StrokeLedger ledger_;
   UnmatchedRaws unmatched_;

@@ -36,13 +36,15 @@ Step Lone(Side side, Mouse mouse) {
   return {Step::Lone, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw};
 }
 Step SwapKey() { return {Step::Swap}; }
-// A switch that bounces: down, up 2 ms later, down again 3 ms after that; nothing on the other side.
+// A switch that bounces: down, up 2 ms later, down again 3 ms after that and up 80 ms after the
+// first; nothing on the other side.
 Step Bounce(Side side, Mouse mouse) {
   return {Step::Bounce, side, 0, side == Side::Left ? mouse : kNoRaw, side == Side::Right ? mouse : kNoRaw};
 }
 
 // Drives a race engine and the session together: every press goes to the session before the
-// stroke it closes, and its raw button-down 300 µs after the press.
+// stroke it closes, its raw button-down 300 µs after the press, its raw button-up 300 µs after
+// its release.
 class ScriptedRun {
  public:
   explicit ScriptedRun(bool rawInput = true) : session_(kFrequency, rawInput, NameOf) { engine_.StartRun(kFrequency); }
@@ -63,16 +65,16 @@ class ScriptedRun {
       const Side second = step.first == Side::Left ? Side::Right : Side::Left;
       Press(step.first, now_, step);
       if (step.kind == Step::Bounce) {
-        session_.Release(step.first, now_ + 2'000);
+        Release(step.first, now_ + 2'000, step);
         Press(step.first, now_ + 5'000, step);
       }
       if (step.kind == Step::Strike) {
         Press(second, now_ + step.gapUs, step);
-        session_.Release(step.first, now_ + kHoldUs);
-        session_.Release(second, now_ + step.gapUs + kHoldUs);
+        Release(step.first, now_ + kHoldUs, step);
+        Release(second, now_ + step.gapUs + kHoldUs, step);
       } else if (const std::optional<Stroke> stroke = engine_.Expire(step.first)) {
         session_.AddStroke(*stroke);
-        if (step.kind == Step::Lone) session_.Release(step.first, now_ + kHoldUs);
+        Release(step.first, now_ + kHoldUs, step);
       }
       now_ += 200'000;
     }
@@ -90,6 +92,11 @@ class ScriptedRun {
     if (outcome.stroke) session_.AddStroke(*outcome.stroke);
     const Mouse mouse = side == Side::Left ? step.left : step.right;
     if (mouse != kNoRaw) session_.RawDown({side, mouse, stamp + 300});
+  }
+  void Release(Side side, std::int64_t stamp, const Step& step) {
+    session_.Release(side, stamp);
+    const Mouse mouse = side == Side::Left ? step.left : step.right;
+    if (mouse != kNoRaw) session_.RawUp({side, mouse, stamp + 300});
   }
 
   RaceEngine engine_;
@@ -376,16 +383,19 @@ TEST(RaceSession, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
   // Mouse 1 against mouse 2 at 1 s: A and B are named.
   const Script named = {{1'000'000, Down(Side::Left)},   {1'000'300, Raw(Side::Left, kMouse1)},
                         {1'002'000, Down(Side::Right)},  {1'002'300, Raw(Side::Right, kMouse2)},
-                        {1'080'000, Up(Side::Left)},     {1'082'000, Up(Side::Right)}};
+                        {1'080'000, Up(Side::Left)},     {1'080'300, RawUp(Side::Left, kMouse1)},
+                        {1'082'000, Up(Side::Right)},    {1'082'300, RawUp(Side::Right, kMouse2)}};
   // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
   // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
   const auto restamped = [](std::int64_t at, DeviceKey mouse) {
     return Script{{at, Down(Side::Left)},           {at + 300, Raw(Side::Left, mouse)},
-                  {at + 2'000, Up(Side::Left)},     {at + 5'000, Down(Side::Left)},
-                  {at + 5'300, Raw(Side::Left, mouse)}, {at + 7'000, Up(Side::Left)},
+                  {at + 2'000, Up(Side::Left)},     {at + 2'300, RawUp(Side::Left, mouse)},
+                  {at + 5'000, Down(Side::Left)},   {at + 5'300, Raw(Side::Left, mouse)},
+                  {at + 7'000, Up(Side::Left)},     {at + 7'300, RawUp(Side::Left, mouse)},
                   {at + 30'000, Down(Side::Left)},  {at + 30'300, Raw(Side::Left, mouse)},
                   {at + 32'000, Down(Side::Right)}, {at + 32'300, Raw(Side::Right, kMouse2)},
-                  {at + 90'000, Up(Side::Left)},    {at + 95'000, Up(Side::Right)}};
+                  {at + 90'000, Up(Side::Left)},    {at + 90'300, RawUp(Side::Left, mouse)},
+                  {at + 95'000, Up(Side::Right)},   {at + 95'300, RawUp(Side::Right, kMouse2)}};
   };
   const auto join = [](Script a, const Script& b) {
     a.insert(b.begin(), b.end());
@@ -402,8 +412,9 @@ TEST(RaceSession, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
       {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
       {"B's bounce in a row of its own", true,
        join(named, {{1'500'000, Down(Side::Right)}, {1'500'300, Raw(Side::Right, kMouse2)},
-                    {1'502'000, Up(Side::Right)}, {1'510'000, Down(Side::Right)},
-                    {1'510'300, Raw(Side::Right, kMouse2)}, {1'590'000, Up(Side::Right)}}),
+                    {1'502'000, Up(Side::Right)}, {1'502'300, RawUp(Side::Right, kMouse2)},
+                    {1'510'000, Down(Side::Right)}, {1'510'300, Raw(Side::Right, kMouse2)},
+                    {1'590'000, Up(Side::Right)}, {1'590'300, RawUp(Side::Right, kMouse2)}}),
        {0, 1}},
       {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
       {"without raw input, after F3 the left is B's", false,
@@ -492,7 +503,9 @@ TEST(RaceSession, RowsNotSettledYetArePendingAndRowsHeldAreNotFinal) {
   EXPECT_EQ(session.SavedRow(entry, {}).counted, L"yes");
   EXPECT_FALSE(session.RowFinal(entry)) << "both buttons still held";
   session.Release(Side::Left, 1'090'000);
+  session.RawUp({Side::Left, kMouse1, 1'090'300});
   session.Release(Side::Right, 1'095'000);
+  session.RawUp({Side::Right, kMouse2, 1'095'300});
   EXPECT_TRUE(session.RowFinal(entry));
 }
 
@@ -542,7 +555,9 @@ TEST(RaceSession, AThirdMousesPressWhoseMessageWasLostNeverCounts) {
                {1'002'000, Down(Side::Right, false, kMouse2)},
                {1'002'300, Raw(Side::Right, kMouse2)},
                {1'080'000, Up(Side::Left)},
+               {1'080'300, RawUp(Side::Left, kMouse1)},
                {1'082'000, Up(Side::Right)},
+               {1'082'300, RawUp(Side::Right, kMouse2)},
                {1'300'000, Down(Side::Left, false, kMouse3)},
                {1'301'000, Down(Side::Right, false, kMouse2)},
                {1'301'300, Raw(Side::Right, kMouse2)},
@@ -578,11 +593,16 @@ TEST(RaceSession, ThirdMicePressesAndLostRawMessagesNeverCountAWrongStroke) {
         const DeviceKey mouse = chance(10) ? kMouse3 : side == Side::Left ? kMouse1 : kMouse2;
         thirdMouse += mouse == kMouse3;
         script.insert({at, Down(side, false, mouse)});
-        script.insert({at + between(20'000, 90'000), Up(side)});
+        const std::int64_t up = at + between(20'000, 90'000);
+        script.insert({up, Up(side)});
         if (chance(5))
           ++lost;
         else
           script.insert({at + between(100, 400), Raw(side, mouse)});
+        if (chance(5))
+          ++lost;
+        else
+          script.insert({up + between(100, 400), RawUp(side, mouse)});
       }
       now += between(15'000, 300'000);
     }
@@ -595,6 +615,206 @@ TEST(RaceSession, ThirdMicePressesAndLostRawMessagesNeverCountAWrongStroke) {
   EXPECT_GT(lost, 1'500u);
   EXPECT_GT(counted, 8'000u) << "fair strokes still count";
   EXPECT_EQ(wrong, 0u) << "of " << counted << " counted";
+}
+
+// Each press ends at its own device's release, told by the raw button-up that follows the hook's.
+// Press n of the run is the n-th Down of the script; a release of 0 is none.
+TEST(RaceSession, EachPressEndsAtTheReleaseOfItsOwnMouse) {
+  using namespace test_script;
+  struct Case {
+    const char* name;
+    bool rawInput;
+    Script script;
+    std::vector<std::int64_t> releases;  // per press
+  };
+  constexpr Side L = Side::Left, R = Side::Right;
+  // Mouse 1 presses the left button, and mouse 2 presses it too 60 ms later.
+  const Script bothDown = Merged({Pressed(1'000'000, L, kMouse1), Pressed(1'060'000, L, kMouse2)});
+  const Case cases[] = {
+      {"two mice on one button",
+       true,
+       Merged({bothDown, Released(1'100'000, L, kMouse1), Released(1'150'000, L, kMouse2)}),
+       {1'100'000, 1'150'000}},
+      {"without raw input the side's latest press takes it, as ever",
+       false,
+       {{1'000'000, Down(L)}, {1'060'000, Down(L)}, {1'100'000, Up(L)}, {1'150'000, Up(L)}},
+       {0, 1'100'000}},
+      {"both releases before either raw button-up",
+       true,
+       Merged({bothDown,
+               {{1'100'000, Up(L)}, {1'101'000, Up(L)}, {1'101'500, RawUp(L, kMouse1)}, {1'101'600, RawUp(L, kMouse2)}}}),
+       {1'100'000, 1'101'000}},
+      {"a raw button-up delivered twice",
+       true,
+       Merged({bothDown,
+               {{1'100'000, Up(L)},
+                {1'101'000, Up(L)},
+                {1'101'200, RawUp(L, kMouse1)},
+                {1'101'300, RawUp(L, kMouse1)},
+                {1'101'400, RawUp(L, kMouse2)}}}),
+       {1'100'000, 1'101'000}},
+      {"a lost raw button-up leaves the press its release",
+       true,
+       Merged({Pressed(1'000'000, L, kMouse1), {{1'080'000, Up(L)}}}),
+       {1'080'000}},
+      {"a press whose raw button-down was lost takes its mouse's release",
+       true,
+       Merged({Pressed(1'000'000, L, kMouse1), Released(1'050'000, L, kMouse1), {{1'300'000, Down(L)}},
+               Released(1'380'000, L, kMouse1)}),
+       {1'050'000, 1'380'000}},
+      {"a third mouse's press within another's hold",
+       true,
+       Merged({Pressed(1'000'000, L, kMouse1), Pressed(1'002'000, R, kMouse2), Pressed(1'030'000, L, kMouse3),
+               Released(1'080'000, L, kMouse1), Released(1'085'000, R, kMouse2), Released(1'100'000, L, kMouse3)}),
+       {1'080'000, 1'085'000, 1'100'000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player player(kFrequency, c.rawInput);
+    player.Play(c.script, 3'000'000);
+    for (std::size_t press = 1; press <= c.releases.size(); ++press) {
+      SCOPED_TRACE(testing::Message() << "press " << press);
+      EXPECT_EQ(player.Session().ReleaseOf(press), c.releases[press - 1]);
+    }
+  }
+}
+
+// A bounce is a press soon after its own mouse's release; another mouse's press then is a finger.
+TEST(RaceSession, ChatterIsJudgedByTheMouseThatReleased) {
+  using namespace test_script;
+  Player player(kFrequency, true);
+  constexpr Side L = Side::Left;
+  player.Play(Merged({Pressed(1'000'000, L, kMouse1), Released(1'100'000, L, kMouse1),
+                      Pressed(1'105'000, L, kMouse2),  // 5 ms after mouse 1 let go
+                      Released(1'110'000, L, kMouse2), Pressed(1'400'000, L, kMouse1), Released(1'402'000, L, kMouse1),
+                      Pressed(1'405'000, L, kMouse1),  // mouse 1's switch bouncing
+                      Released(1'480'000, L, kMouse1)}),
+              3'000'000);
+  std::vector<bool> chatter;
+  for (const LedgerEntry& entry : player.Session().Ledger().Entries()) chatter.push_back(entry.flags.chatter);
+  EXPECT_EQ(chatter, (std::vector<bool>{false, false, true})) << "the third stroke holds the bounce's stamp";
+}
+
+// A raw message delivered twice is never a press the hook missed, nor handed to a later press;
+// a raw button-down the hook really never saw still is.
+TEST(RaceSession, ARawButtonDownDeliveredTwiceIsNoMissedPress) {
+  using namespace test_script;
+  struct Case {
+    const char* name;
+    Script script;
+    std::uint64_t missed;
+    std::size_t devices;  // devices the presses were given
+  };
+  const Case cases[] = {
+      {"after its press took it",
+       {{1'000'000, Down(Side::Left)}, {1'000'300, Raw(Side::Left, kMouse1)}, {1'000'400, Raw(Side::Left, kMouse1)}},
+       0,
+       1},
+      {"ahead of its press",
+       {{1'000'000, Raw(Side::Left, kMouse1)}, {1'000'100, Raw(Side::Left, kMouse1)}, {1'000'500, Down(Side::Left)}},
+       0,
+       1},
+      // Mouse 2's left press 20 ms later: the duplicate must not take it from mouse 2's own message.
+      {"not handed to the next press",
+       {{1'000'000, Down(Side::Left)},
+        {1'000'300, Raw(Side::Left, kMouse1)},
+        {1'000'400, Raw(Side::Left, kMouse1)},
+        {1'020'000, Down(Side::Left)},
+        {1'020'300, Raw(Side::Left, kMouse2)}},
+       0,
+       2},
+      {"a press after the release is no duplicate",
+       {{1'000'000, Down(Side::Left)},
+        {1'000'300, Raw(Side::Left, kMouse1)},
+        {1'080'000, Up(Side::Left)},
+        {1'080'300, RawUp(Side::Left, kMouse1)},
+        {1'300'000, Down(Side::Right)},
+        {1'300'300, Raw(Side::Right, kMouse2)},
+        {1'500'000, Raw(Side::Left, kMouse1)}},
+       1,
+       2},
+      {"a press the hook never saw", {{1'000'000, Raw(Side::Left, kMouse1)}}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player player(kFrequency, true);
+    player.Play(c.script, 3'000'000);
+    EXPECT_EQ(player.Session().MissedPresses(), c.missed);
+    EXPECT_EQ(player.Session().Devices().Count(), c.devices);
+  }
+}
+
+// Random runs of two mice in which one raw message in ten comes twice, up to half a millisecond
+// later, and now and then a mouse presses while the hook sees nothing, far from any other press.
+TEST(RaceSession, DuplicatedRawMessagesRaiseNoAlarmWhileMissedPressesDo) {
+  std::mt19937 random(61);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto between = [&random](std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
+  };
+  std::uint64_t duplicates = 0, unseen = 0, alarms = 0, counted = 0;
+  std::size_t wrong = 0;
+  for (int session = 0; session < 300; ++session) {
+    using namespace test_script;
+    Script script;
+    const auto raw = [&](std::int64_t at, Event event) {
+      script.insert({at, event});
+      if (chance(10)) {
+        ++duplicates;
+        script.insert({at + between(1, 500), event});
+      }
+    };
+    std::int64_t now = 1'000'000;
+    for (int stroke = 0; stroke < 60; ++stroke) {
+      for (const Side side : {Side::Left, Side::Right}) {
+        const std::int64_t at = now + (side == Side::Left ? 0 : between(0, 8'000));
+        const DeviceKey mouse = side == Side::Left ? kMouse1 : kMouse2;
+        const std::int64_t up = at + between(20'000, 90'000);
+        script.insert({at, Down(side, false, mouse)});
+        script.insert({up, Up(side)});
+        raw(at + between(100, 400), Raw(side, mouse));
+        raw(up + between(100, 400), RawUp(side, mouse));
+      }
+      if (chance(3)) {  // pressed and released between strokes, the hook blind to it
+        ++unseen;
+        raw(now + 200'000, Raw(Side::Left, kMouse1));
+        raw(now + 250'000, RawUp(Side::Left, kMouse1));
+        now += 400'000;
+      } else {
+        now += between(120'000, 300'000);
+      }
+    }
+    Player player(kFrequency, true);
+    player.Play(script, now + 1'000'000);
+    alarms += player.Session().MissedPresses();
+    wrong += WronglyCounted(player);
+    counted += player.Session().Statistics().Whole().strokes;
+  }
+  EXPECT_GT(duplicates, 3'000u);
+  EXPECT_GT(unseen, 300u);
+  EXPECT_EQ(alarms, unseen) << "of " << duplicates << " duplicates";
+  EXPECT_GT(counted, 15'000u);
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A raw button-down read before its own hook call waits 50 ms for it, to the tick at every counter
+// frequency: the press a tick later is another, and keeps an unknown device.
+TEST(RaceSession, ARawButtonDownAheadOfItsPressWaitsFiftyMillisecondsToTheTick) {
+  struct Case {
+    std::int64_t frequency;
+    std::int64_t lastTaken;  // the longest gap with gap × 1000 ≤ 50 × frequency
+  };
+  const Case cases[] = {
+      {1'000'000, 50'000}, {3'579'545, 178'977}, {10'000'000, 500'000}, {14'318'180, 715'909}, {24'000'000, 1'200'000}};
+  for (const Case& c : cases) {
+    for (const auto& [gap, taken] : {std::pair{c.lastTaken, true}, {c.lastTaken + 1, false}}) {
+      SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << gap << " ticks");
+      RaceSession session(c.frequency, true, NameOf);
+      session.RawDown({Side::Left, kMouse1, 1'000'000});
+      session.Press(Side::Left, 1'000'000 + gap, false);
+      EXPECT_EQ(session.Devices().Count(), taken ? 1u : 0u);
+    }
+  }
 }
 
 TEST(RaceSession, WithoutARunItAnswersEmpty) {

@@ -56,6 +56,11 @@ bool StampingCore::Raw(const RawButtonDown& raw) {
   return true;
 }
 
+bool StampingCore::RawUp(const RawButtonUp& raw) {
+  Hand(raw);
+  return true;
+}
+
 std::optional<std::int64_t> StampingCore::NextExpiry() const {
   const auto& [left, right] = ends_;
   if (left && right) return std::min(*left, *right);

@@ -1,6 +1,7 @@
 // What the stamping thread does with each event, without the operating system: the race engine
-// judges the button-downs, the coincidence windows end on the counter, and every press, stroke and
-// raw button-down goes, in the order it happened, into one ring that the window's thread drains.
+// judges the button-downs, the coincidence windows end on the counter, and every press, release,
+// stroke and raw button-down and -up goes, in the order it happened, into one ring that the
+// window's thread drains.
 // Producer methods run on the stamping thread only, Drain on the window's thread only.
 #pragma once
 
@@ -36,7 +37,7 @@ struct ButtonUp {
   std::int64_t stamp;
 };
 
-using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, Stroke, RawButtonDown>;
+using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, Stroke, RawButtonDown, RawButtonUp>;
 
 // A wait with no end: no window is open.
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
@@ -59,6 +60,7 @@ class StampingCore {
   // Every window that ends at or before `now` expires, the earliest first.
   bool ExpireDue(std::int64_t now);
   bool Raw(const RawButtonDown& raw);
+  bool RawUp(const RawButtonUp& raw);
   const RaceEngine& Engine() const { return engine_; }
   // The counter value at which the earliest open window ends.
   std::optional<std::int64_t> NextExpiry() const;

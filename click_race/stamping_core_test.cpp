@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kFrequency = 10'000'000;  // ticks per second, as Wine's counter
 
 // The drained events, one word each: "run", "L@5", "R@5i" (injected), "stroke 1 collided",
-// "stroke 2 failed", "raw L dev 3", "up L@9".
+// "stroke 2 failed", "raw L dev 3", "up L@9", "raw up L dev 3".
 std::vector<std::string> Drained(StampingCore& core) {
   std::vector<std::string> words;
   core.Drain([&](const StampedEvent& event) {
@@ -32,6 +32,9 @@ std::vector<std::string> Drained(StampingCore& core) {
     } else if (const auto* raw = std::get_if<RawButtonDown>(&event)) {
       words.push_back(std::string("raw ") + (raw->side == Side::Left ? "L" : "R") + " dev " +
                       std::to_string(raw->device));
+    } else if (const auto* rawUp = std::get_if<RawButtonUp>(&event)) {
+      words.push_back(std::string("raw up ") + (rawUp->side == Side::Left ? "L" : "R") + " dev " +
+                      std::to_string(rawUp->device));
     }
   });
   return words;
@@ -56,10 +59,11 @@ TEST(StampingCore, EachPressIsHandedOverBeforeTheStrokeItCloses) {
   core.Raw({Side::Right, 4, 151});
   // Releases follow in the order they came, and open or close no window.
   EXPECT_TRUE(core.Release({Side::Left, false, 900}));
+  EXPECT_TRUE(core.RawUp({Side::Left, 3, 901}));
   EXPECT_TRUE(core.Release({Side::Right, false, 950}));
   EXPECT_EQ(core.Engine().OpenWindow(), std::nullopt);
   EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided",
-                                                     "raw R dev 4", "up L@900", "up R@950"}));
+                                                     "raw R dev 4", "up L@900", "raw up L dev 3", "up R@950"}));
   EXPECT_TRUE(Drained(core).empty()) << "each event is handed over once";
 }
 

@@ -368,9 +368,12 @@ void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) { co
 void StampingThread::ReadRawInput(HRAWINPUT current) {
   const std::int64_t now = CounterNow();
   const auto take = [&](DeviceKey device, std::uint16_t flags) {
-    // One report may carry both buttons going down.
+    // One report may carry both buttons going down, or up. The ups give each press its own
+    // device's release; a fixed-size event each into the pre-sized ring, as the downs.
     if (flags & kRawLeftDown) core_.Raw({Side::Left, device, now});
     if (flags & kRawRightDown) core_.Raw({Side::Right, device, now});
+    if (flags & kRawLeftUp) core_.RawUp({Side::Left, device, now});
+    if (flags & kRawRightUp) core_.RawUp({Side::Right, device, now});
   };
   RAWINPUT raw{};
   UINT size = sizeof raw;

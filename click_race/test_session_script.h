@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <utility>
@@ -15,9 +16,9 @@
 namespace click_race::test_script {
 
 struct Event {
-  enum Kind { Down, Up, Raw, Swap, WindowEnds, StaleCheck, Lost } kind;
+  enum Kind { Down, Up, Raw, RawUp, Swap, WindowEnds, StaleCheck, Lost } kind;
   Side side = Side::Left;
-  DeviceKey device = 0;  // Raw: the mouse; Down: the mouse that really pressed (for the test's books)
+  DeviceKey device = 0;  // Raw, RawUp: the mouse; Down: the mouse that really pressed (for the test's books)
   bool injected = false;
 };
 using Script = std::multimap<std::int64_t, Event>;
@@ -25,6 +26,20 @@ using Script = std::multimap<std::int64_t, Event>;
 inline Event Down(Side side, bool injected = false, DeviceKey mouse = 0) { return {Event::Down, side, mouse, injected}; }
 inline Event Up(Side side) { return {Event::Up, side}; }
 inline Event Raw(Side side, DeviceKey mouse) { return {Event::Raw, side, mouse}; }
+inline Event RawUp(Side side, DeviceKey mouse) { return {Event::RawUp, side, mouse}; }
+// A press, or a release, and its raw message 300 µs later.
+inline Script Pressed(std::int64_t at, Side side, DeviceKey mouse) {
+  return {{at, Down(side, false, mouse)}, {at + 300, Raw(side, mouse)}};
+}
+inline Script Released(std::int64_t at, Side side, DeviceKey mouse) {
+  return {{at, Up(side)}, {at + 300, RawUp(side, mouse)}};
+}
+// The events of all `parts`, in time order.
+inline Script Merged(std::initializer_list<Script> parts) {
+  Script merged;
+  for (const Script& part : parts) merged.insert(part.begin(), part.end());
+  return merged;
+}
 // The hand-over lost `events` more (a full ring).
 inline Event Lost(DeviceKey events) { return {Event::Lost, Side::Left, events}; }
 
@@ -80,6 +95,9 @@ class Player {
         break;
       case Event::Raw:
         session_.RawDown({event.side, event.device, at});
+        break;
+      case Event::RawUp:
+        session_.RawUp({event.side, event.device, at});
         break;
       case Event::Swap:
         session_.SwapHands();

@@ -381,8 +381,10 @@ void TMainForm::TakeStamped() {
             session_.Release(item.side, item.stamp);
           else if constexpr (std::is_same_v<Item, click_race::Stroke>)
             RecordStroke(item);
-          else
+          else if constexpr (std::is_same_v<Item, click_race::RawButtonDown>)
             session_.RawDown(item);
+          else
+            session_.RawUp(item);
         },
         event);
   });
