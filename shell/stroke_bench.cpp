@@ -16,6 +16,7 @@
 
 #include "shell/main_form.h"
 #include "shell/window_layout.h"
+#include "shell/window_texts.h"
 #include "win32/performance_counter.h"
 
 namespace {
@@ -110,6 +111,14 @@ double PaintGauge(const TMainForm& form) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// The whole window, every picture, control and line of it.
+double PaintWindow(const TMainForm& form) {
+  InvalidateRect(form.Handle(), nullptr, FALSE);
+  const auto start = Clock::now();
+  UpdateWindow(form.Handle());
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
 // Attribution and the statistics take their part once the stroke's presses have settled; here
 // every press settles at once (no raw input is registered), as the window takes it over.
 void Report(const char* when, std::vector<double> hook, std::vector<double> take, std::vector<double> paint,
@@ -139,6 +148,18 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 50; ++i) paint.push_back(PaintTable(form));
   for (int i = 0; i < 50; ++i) gauge.push_back(PaintGauge(form));
   Report("rows 1-10:", firstHook, windowTake, paint, gauge);
+  std::vector<double> window;
+  for (int i = 0; i < 50; ++i) window.push_back(PaintWindow(form));
+  std::printf("%-22s whole window paint: median %7.1f us", "", Median(window));
+  // Every warning at once, each on its own lines over the panel.
+  form.SetWarnings({shell::MiceNotSwitchedLine(false),
+                    shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", false),
+                    shell::MissedPressesLine(1234567, false, false), shell::DroppedEventsLine(12345678, false),
+                    shell::ChatterLine(999, 999, false)});
+  window.clear();
+  for (int i = 0; i < 50; ++i) window.push_back(PaintWindow(form));
+  std::printf(" | with every warning shown: median %7.1f us\n", Median(window));
+  form.SetWarnings({});
 
   const SIZE_T before = PrivateBytes();
   const int filled = form.StrokeCount();
