@@ -38,8 +38,10 @@ struct StrokeRow {
   std::uint64_t lostBefore = 0, lostAfter = 0;
 };
 
-// The counted stroke's margin in A's favour in ms, B's stamp − A's stamp by the one rule
-// (CounterToMilliseconds), as the statistics take it; nothing for a stroke that does not count.
+// A stroke's margin in A's favour in ms: B's stamp − A's stamp by the one rule (CounterToMilliseconds),
+// as the statistics and the file's rules take it, for stamps any distance apart.
+double MarginOfAMs(std::int64_t leftStamp, std::int64_t rightStamp, bool aRight, std::int64_t frequency);
+// The counted stroke's margin in A's favour; nothing for a stroke that does not count.
 std::optional<double> MarginOfA(const StrokeRow& row);
 
 }  // namespace click_race

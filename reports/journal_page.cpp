@@ -77,7 +77,7 @@ std::optional<CsvStrokeRow> RowOfFields(const std::vector<std::string>& f) {
                       base::Utf16(f[8]),
                       base::Utf16(f[9]),
                       base::Utf16(f[10]),
-                      base::Utf16(f[11]),
+                      CountedOfWord(base::Utf16(f[11])),
                       *leftUp,
                       *rightUp};
 }

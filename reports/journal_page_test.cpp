@@ -12,13 +12,13 @@ namespace click_race {
 namespace {
 
 const CsvStrokeRow kRows[] = {
-    {1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"845E:0001", L"845E:0002", L"", L"A=left", L"A", L"yes",
+    {1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"845E:0001", L"845E:0002", L"", L"A=left", L"A", Counted::Yes,
      1'500'000, 1'600'000},
-    {2, L"\u78B0\u649E\u5931\u6557", L"", 2'000'000, 2'900'000, 10'000'000, L"", L"", L"", L"A=left", L"", L"failed"},
+    {2, L"\u78B0\u649E\u5931\u6557", L"", 2'000'000, 2'900'000, 10'000'000, L"", L"", L"", L"A=left", L"", Counted::Failed},
     {3, L"B", L"1,5 ms", 3'015'000, 3'000'000, 10'000'000, L"Mouse \"B\"", L"two\r\nlines", L"", L"A=right", L"A",
-     L"yes"},
+     Counted::Yes},
     {4, L"A", L"0.4 ms", 4'000'000, 4'004'000, 10'000'000, L"845E:0001", L"845E:0001", L"same mouse", L"A=left", L"A",
-     L"same mouse"},
+     Counted::SameMouse},
 };
 
 std::string Journal(std::size_t rows) {

@@ -119,6 +119,14 @@ const wchar_t* CountedWord(Counted counted) {
   return L"other device";
 }
 
+std::optional<Counted> CountedOfWord(std::wstring_view word) {
+  for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
+                                Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
+    if (word == CountedWord(counted)) return counted;
+  }
+  return std::nullopt;
+}
+
 CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words) {
   CsvStrokeRow out{};
   out.number = row.number;
@@ -132,7 +140,7 @@ CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words) {
   if (words.flags) out.flags = words.flags(row.flags);
   if (row.aRight) out.sides = *row.aRight ? L"A=right" : L"A=left";
   if (row.faster != FasterMouse::Unknown) out.faster = row.faster == FasterMouse::A ? L"A" : L"B";
-  out.counted = CountedWord(row.counted);
+  out.counted = row.counted;
   out.leftUp = row.leftUp;
   out.rightUp = row.rightUp;
   out.lostBefore = row.lostBefore;
@@ -158,7 +166,7 @@ std::string SessionCsvRow(const CsvStrokeRow& s) {
   lost(s.lostBefore, s.number - 1);
   AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
                   Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
-                  Utf8(s.sides), Utf8(s.faster), Utf8(s.counted), s.leftUp ? Number(s.leftUp) : std::string(),
+                  Utf8(s.sides), Utf8(s.faster), s.counted ? Utf8(CountedWord(*s.counted)) : std::string(), s.leftUp ? Number(s.leftUp) : std::string(),
                   s.rightUp ? Number(s.rightUp) : std::string()});
   lost(s.lostAfter, s.number);
   return out;

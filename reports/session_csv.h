@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "click_race/race_session.h"
@@ -26,7 +27,8 @@ struct CsvStrokeRow {
   std::wstring flags;                    // e.g. "same device; injected"; empty for a valid stroke
   std::wstring sides;                    // which side is A, e.g. "A=left"
   std::wstring faster;                   // the mouse that pressed first: "A", "B"; empty when not known or equal
-  std::wstring counted;                  // "yes", or why the stroke is not in the statistics
+  // Whether it counts, as the session decided; nothing for a row of a file without the column.
+  std::optional<Counted> counted;
   std::int64_t leftUp = 0, rightUp = 0;  // counter ticks of each press's release; 0 when not seen
   // Events the stamping thread's full hand-over lost just before this stroke (only the first stroke
   // of a run has such) and just after it: strokes may be missing there. Written as lines of their own.
@@ -44,6 +46,8 @@ struct RowWords {
 CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words);
 // The "counted" column: "yes", or why the stroke is not in the statistics.
 const wchar_t* CountedWord(Counted counted);
+// The column read back: what CountedWord gives; nothing for any other text.
+std::optional<Counted> CountedOfWord(std::wstring_view word);
 
 struct CsvSummary {
   GroupSummary whole, unswapped, swapped;

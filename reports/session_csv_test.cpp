@@ -129,10 +129,10 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
        "4294967295,B,\"0,0 ms\",-1,0,1,\"a\"\"b\",\"x\ny\",\"same device, injected\",A=right,,,,\r\n"},
       {"carriage return alone quoted", {1, L"A", L"", 0, 0, 0, L"\r", L"", L"", L""}, "1,A,,0,0,0,\"\r\",,,,,,,\r\n"},
       {"faster mouse, counted and the up stamps",
-       {3, L"B", L"2.5 ms", 100, 25'100, 10'000'000, L"", L"", L"", L"A=right", L"A", L"yes", 900'000, 700'000},
+       {3, L"B", L"2.5 ms", 100, 25'100, 10'000'000, L"", L"", L"", L"A=right", L"A", Counted::Yes, 900'000, 700'000},
        "3,B,2.5 ms,100,25100,10000000,,,,A=right,A,yes,900000,700000\r\n"},
       {"a pending row without its up stamps",
-       {4, L"A", L"1 ms", 0, 10'000, 10'000'000, L"", L"", L"", L"", L"", L"pending", 0, 0},
+       {4, L"A", L"1 ms", 0, 10'000, 10'000'000, L"", L"", L"", L"", L"", Counted::Pending, 0, 0},
        "4,A,1 ms,0,10000,10000000,,,,,,pending,,\r\n"},
   };
   std::vector<CsvStrokeRow> strokes;

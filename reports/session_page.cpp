@@ -519,7 +519,7 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
 std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
   if (!stroke.flags.empty()) return Text(stroke.flags);
   if (stroke.frequency <= 0) return words.noFrequency;
-  if (!stroke.counted.empty() && stroke.counted != L"yes") return Text(stroke.counted);
+  if (stroke.counted && *stroke.counted != Counted::Yes) return Text(CountedWord(*stroke.counted));
   return words.notMouseAAgainstB;
 }
 
@@ -531,7 +531,7 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
   std::vector<double> holds[2];  // mouse A, mouse B
   std::size_t chatterRows = 0;
   for (const CsvStrokeRow& s : strokes) {
-    if (s.counted == L"chatter") ++chatterRows;
+    if (s.counted == Counted::Chatter) ++chatterRows;
     if (!PageCountsStroke(s)) continue;
     const bool aLeft = s.sides != L"A=right";
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
@@ -635,15 +635,12 @@ constexpr const char* kStyle =
 
 bool PageCountsStroke(const CsvStrokeRow& stroke) {
   // A row that says whether it counts is taken at its word (a pending one does not count yet).
-  if (!stroke.counted.empty()) return stroke.counted == L"yes" && stroke.frequency > 0;
+  if (stroke.counted) return *stroke.counted == Counted::Yes && stroke.frequency > 0;
   return !stroke.marginShown.empty() && stroke.flags.empty() && !stroke.sides.empty() && stroke.frequency > 0;
 }
 
 double PageMarginMs(const CsvStrokeRow& stroke) {
-  const long double leftAhead =
-      static_cast<long double>(stroke.rightStamp) - static_cast<long double>(stroke.leftStamp);
-  const long double aAhead = stroke.sides == L"A=right" ? -leftAhead : leftAhead;
-  return static_cast<double>(aAhead * 1000 / static_cast<long double>(stroke.frequency));
+  return MarginOfAMs(stroke.leftStamp, stroke.rightStamp, stroke.sides == L"A=right", stroke.frequency);
 }
 
 std::wstring PageFileName(std::wstring_view csvFileName) {

@@ -35,7 +35,8 @@ inline constexpr std::size_t kPageFlaggedRows = 1000;
 // a row without one, when collided (a margin shown), unflagged and struck by mouse A against
 // mouse B (its sides known).
 bool PageCountsStroke(const CsvStrokeRow& stroke);
-// The valid stroke's margin in A's favour in ms: B's stamp − A's stamp, A on the left unless "A=right".
+// The valid stroke's margin in A's favour in ms, A on the left unless "A=right": by the one rule
+// (MarginOfAMs), so the page's figures are the file's and the statistics' on every compiler.
 double PageMarginMs(const CsvStrokeRow& stroke);
 
 // The page, UTF-8: the verdict sentence, the devices, the date, the counter frequency and the

@@ -89,13 +89,13 @@ TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
                      L"",
                      i % 2 ? L"A=left" : L"A=right",
                      L"A",
-                     L"yes",
+                     Counted::Yes,
                      1'000'000 + 800'000 + i * 10'000,
                      1'010'000 + 500'000};
     rows.push_back(row);
   }
   rows.push_back(
-      {7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", L"chatter", 0, 0});
+      {7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", Counted::Chatter, 0, 0});
   CsvSummary summary;
   summary.selfCheck = SelfCheckResult{40, 40, 0.1, 0.4};
   PageHeading heading;

@@ -486,8 +486,7 @@ void TMainForm::EndJournal() {
   SessionChanged();
   KeepInJournal({}, true);  // a stopped journal's last chance to catch up
   const std::wstring path = journal_.Path();
-  const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
-  if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
+  if (!path.empty() && !session_.Ledger().Entries().empty()) SavePageBeside(path, shell::PageDate(runStart_));
   journal_ = {};
   journalRows_ = {};
   journalRetry_.SetEnabled(false);
