@@ -310,8 +310,8 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
 TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
   EXPECT_FALSE(FindUnfinishedRun(documents_)) << "no journal folder";
   ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
-  const CsvStrokeRow first{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"", L"", L"", L"A=left", L"A", L"yes"};
-  const CsvStrokeRow second{2, L"B", L"1.5 ms", 3'015'000, 3'000'000, 10'000'000, L"", L"", L"", L"A=left", L"B", L"yes"};
+  const CsvStrokeRow first{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"", L"", L"", L"A=left", L"A", Counted::Yes};
+  const CsvStrokeRow second{2, L"B", L"1.5 ms", 3'015'000, 3'000'000, 10'000'000, L"", L"", L"", L"A=left", L"B", Counted::Yes};
   const std::string row1 = SessionCsvRow(first), row2 = SessionCsvRow(second);
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.csv", kHeader + row1);
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.html", "page");
