@@ -60,10 +60,15 @@ QuotientAndRemainder Divide(const U128& dividend, std::uint64_t divisor) {
 }  // namespace
 
 double CounterToMilliseconds(std::int64_t counter, double frequency) {
-  if (!(frequency > 0.0) || !std::isfinite(frequency)) return 0.0;
   const bool negative = counter < 0;
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(counter) : static_cast<std::uint64_t>(counter);
+  const double result = TicksToMilliseconds(magnitude, frequency);
+  return negative ? -result : result;
+}
+
+double TicksToMilliseconds(std::uint64_t magnitude, double frequency) {
+  if (!(frequency > 0.0) || !std::isfinite(frequency)) return 0.0;
   const U128 product = Multiply(magnitude, 1000);  // exact: no 64-bit wrap-around
   if (product.BitWidth() == 0) return 0.0;
 
@@ -91,8 +96,7 @@ double CounterToMilliseconds(std::int64_t counter, double frequency) {
   significand >>= 11;
   resultExponent += 11;
   if (dropped > 0x400 || (dropped == 0x400 && (significand & 1))) ++significand;
-  const double result = std::ldexp(static_cast<double>(significand), resultExponent);
-  return negative ? -result : result;
+  return std::ldexp(static_cast<double>(significand), resultExponent);
 }
 
 double TruncateToTenths(double difference) {

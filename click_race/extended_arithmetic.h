@@ -10,6 +10,8 @@ namespace click_race {
 // stored as a double. The product is formed without overflow. A frequency that is not a
 // positive finite number gives 0.
 double CounterToMilliseconds(std::int64_t counter, double frequency);
+// The same for a count of ticks up to 2^64 − 1: the gap between any two stamps.
+double TicksToMilliseconds(std::uint64_t ticks, double frequency);
 
 // difference × 10 (exact in extended precision), truncated toward zero to a 32-bit integer k
 // (saturating at the int32 range; NaN gives 0), then k × the extended constant 0.1, stored as

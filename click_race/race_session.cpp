@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "click_race/counter_span.h"
-#include "click_race/number_text.h"
 #include "click_race/stroke_devices.h"
 
 namespace click_race {
@@ -271,21 +270,15 @@ void RaceSession::Settle(std::span<const PressAttribution> settled) {
   Feed();
 }
 
-bool RaceSession::Counts(const LedgerEntry& entry) const {
-  if (!entry.complete || !entry.stroke.collided || entry.flags.Any()) return false;
-  return !byDevice_ || entry.mice.paired;
-}
-
-const wchar_t* RaceSession::CountedText(const LedgerEntry& entry) const {
-  if (!entry.complete) return L"pending";
-  if (Counts(entry)) return L"yes";
-  // A bounce makes a stroke fail, or closes another's window: the bounce is the news.
-  if (entry.flags.chatter) return L"chatter";
-  if (!entry.stroke.collided) return L"failed";
-  if (entry.flags.beforeRun) return L"before run";
-  if (entry.flags.injected) return L"injected";
-  if (entry.flags.sameDevice) return L"same mouse";
-  return L"other device";
+Counted RaceSession::CountedOf(const LedgerEntry& entry) const {
+  if (!entry.complete) return Counted::Pending;
+  if (entry.stroke.collided && !entry.flags.Any() && (!byDevice_ || entry.mice.paired)) return Counted::Yes;
+  if (entry.flags.chatter) return Counted::Chatter;
+  if (!entry.stroke.collided) return Counted::Failed;
+  if (entry.flags.beforeRun) return Counted::BeforeRun;
+  if (entry.flags.injected) return Counted::Injected;
+  if (entry.flags.sameDevice) return Counted::SameMouse;
+  return Counted::OtherDevice;
 }
 
 ChatterCounts RaceSession::Chatter() const {
@@ -304,13 +297,6 @@ ChatterCounts RaceSession::Chatter() const {
     ++(isA ? counts.a : counts.b);
   }
   return counts;
-}
-
-CsvSummary RaceSession::Summary() const {
-  CsvSummary summary = SummaryOf(statistics_);
-  summary.chatter = Chatter();
-  summary.eventsLost = eventsLost_;
-  return summary;
 }
 
 bool RaceSession::Swapped(const LedgerEntry& entry) const {
@@ -345,21 +331,21 @@ std::wstring RaceSession::DeviceText(DeviceIndex device) const {
   return device == kUnknownDevice ? std::wstring() : DeviceIdsText(devices_.Device(device).ids);
 }
 
-CsvStrokeRow RaceSession::SavedRow(const LedgerEntry& entry, const RowWords& words) const {
+StrokeRow RaceSession::Row(const LedgerEntry& entry) const {
   const Stroke& stroke = entry.stroke;
-  CsvStrokeRow row{};
+  StrokeRow row;
   row.number = static_cast<std::uint32_t>(stroke.number);
-  if (words.verdict) row.verdict = words.verdict(stroke.judgement.verdict);
-  if (stroke.collided) row.marginShown = FormatDifference(stroke.judgement.difference, words.decimalSeparator) + L" ms";
+  row.collided = stroke.collided;
+  row.judgement = stroke.judgement;
   row.leftStamp = stroke.leftCounter;
   row.rightStamp = stroke.rightCounter;
   row.frequency = stroke.frequency;
   row.leftDevice = DeviceText(entry.origins.left.device);
   row.rightDevice = DeviceText(entry.origins.right.device);
-  if (words.flags) row.flags = words.flags(entry.flags);
+  row.flags = entry.flags;
   row.leftUp = ReleaseOf(entry.leftPress);
   row.rightUp = ReleaseOf(entry.rightPress);
-  row.counted = CountedText(entry);
+  row.counted = CountedOf(entry);
   const auto lost = [this](std::int32_t after) {
     const auto found = lostAfter_.find(after);
     return found == lostAfter_.end() ? 0 : found->second;
@@ -369,10 +355,10 @@ CsvStrokeRow RaceSession::SavedRow(const LedgerEntry& entry, const RowWords& wor
   if (!entry.complete) return row;
   if (!byDevice_ || entry.mice.paired) {
     const bool swapped = Swapped(entry);
-    row.sides = swapped ? L"A=right" : L"A=left";
+    row.aRight = swapped;
     if (stroke.collided) {
       const std::int64_t leftAhead = stroke.rightCounter - stroke.leftCounter;
-      if (leftAhead != 0) row.faster = (leftAhead > 0) != swapped ? L"A" : L"B";
+      if (leftAhead != 0) row.faster = (leftAhead > 0) != swapped ? FasterMouse::A : FasterMouse::B;
     }
   }
   return row;

@@ -2,7 +2,7 @@
 // order: presses are matched to the devices that made them, strokes complete in stroke order once
 // both their presses are settled, and the session decides which strokes count and in which
 // arrangement of the hands they were struck, keeps the statistics, suggests when to swap hands and
-// builds the rows of the session file. Nothing here reads a clock or asks the system: device names
+// builds each stroke's row. Nothing here reads a clock or asks the system: device names
 // come from the caller, and "now" is handed in.
 #pragma once
 
@@ -18,9 +18,9 @@
 #include "click_race/device_table.h"
 #include "click_race/press_matcher.h"
 #include "click_race/race_engine.h"
-#include "click_race/session_csv.h"
 #include "click_race/session_statistics.h"
 #include "click_race/stroke_ledger.h"
+#include "click_race/stroke_row.h"
 #include "click_race/unmatched_raws.h"
 
 namespace click_race {
@@ -38,11 +38,10 @@ inline constexpr std::int64_t kChatterMs = 16;
 // The device-interface path of a raw-input device; empty when it cannot be read.
 using DeviceNamer = std::function<std::wstring(DeviceKey)>;
 
-// The words a saved row is written in: the window's language and decimal separator.
-struct RowWords {
-  std::function<std::wstring(StrokeVerdict)> verdict;
-  std::function<std::wstring(StrokeFlags)> flags;
-  wchar_t decimalSeparator = L'.';
+// Presses that were a switch bouncing (chatter), per mouse.
+struct ChatterCounts {
+  std::uint32_t a = 0, b = 0;
+  bool operator==(const ChatterCounts&) const = default;
 };
 
 // The suggestion to strike the other way round, given once per kStrokesPerArrangement counted
@@ -95,7 +94,8 @@ class RaceSession {
 
   // A stroke counts when it collided, nothing flags it, and, once two mice are known, it is a
   // stroke of mouse A against mouse B. Only complete entries are judged.
-  bool Counts(const LedgerEntry& entry) const;
+  Counted CountedOf(const LedgerEntry& entry) const;
+  bool Counts(const LedgerEntry& entry) const { return CountedOf(entry) == Counted::Yes; }
   // Whether the stroke was struck with the hands swapped: by its devices once two mice are known,
   // else by F3.
   bool Swapped(const LedgerEntry& entry) const;
@@ -125,11 +125,10 @@ class RaceSession {
   // A device as "vendor:product"; empty when unknown.
   std::wstring DeviceText(DeviceIndex device) const;
 
-  // The row of the session file. A row whose devices are not settled yet is saved as pending.
-  CsvStrokeRow SavedRow(const LedgerEntry& entry, const RowWords& words) const;
+  // The stroke's row, as every output reads it. A row whose devices are not settled yet is pending.
+  StrokeRow Row(const LedgerEntry& entry) const;
   // Rows not final yet (Ctrl+S during a run saves them as they are).
   std::size_t PendingRows() const;
-  CsvSummary Summary() const;
 
  private:
   void Settle(std::span<const PressAttribution> settled);
@@ -146,8 +145,6 @@ class RaceSession {
   // Whether the press bounced, once its device is known: from its own device's last release when
   // that is known, else from its side's (as without raw input).
   bool BouncedByDevice(PressId press) const;
-  // Why a stroke does not count, in the file's words; "yes" when it does.
-  const wchar_t* CountedText(const LedgerEntry& entry) const;
 
   struct PressTimes {
     std::int64_t down = 0, up = 0;

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "click_race/session_page.h"
-
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -260,37 +259,37 @@ TEST(RaceSession, RowsForTheFile) {
   run.Play({Strike(Side::Left, 2350, kMouse1, kMouse2), Lone(Side::Right, kMouse2),
             Strike(Side::Left, 1000, kMouse2, kMouse1), Strike(Side::Right, 500, kMouse3, kMouse2),
             Strike(Side::Left, 700, kMouse1, kMouse1)});
-  const RowWords words{[](StrokeVerdict verdict) {
-                         return verdict == StrokeVerdict::CollisionFailed ? std::wstring(L"fail")
-                                                                          : std::wstring(L"won");
-                       },
-                       [](StrokeFlags flags) { return std::wstring(flags.sameDevice ? L"same" : L""); }, L','};
   struct Expected {
-    const wchar_t *verdict, *margin, *left, *right, *flags, *sides;
+    bool collided;
+    double margin;
+    const wchar_t *left, *right;
+    bool same;
+    std::optional<bool> aRight;
   };
   const Expected expected[] = {
-      {L"won", L"2,3 ms", L"1111:0001", L"2222:0002", L"", L"A=left"},
-      {L"fail", L"", L"", L"2222:0002", L"", L""},
-      {L"won", L"1 ms", L"2222:0002", L"1111:0001", L"", L"A=right"},
-      {L"won", L"0,5 ms", L"3333:0003", L"2222:0002", L"", L""},  // a third mouse: neither arrangement
-      {L"won", L"0,7 ms", L"1111:0001", L"1111:0001", L"same", L""},
+      {true, 2.3, L"1111:0001", L"2222:0002", false, false},
+      {false, 0, L"", L"2222:0002", false, std::nullopt},
+      {true, 1, L"2222:0002", L"1111:0001", false, true},
+      {true, 0.5, L"3333:0003", L"2222:0002", false, std::nullopt},  // a third mouse: neither arrangement
+      {true, 0.7, L"1111:0001", L"1111:0001", true, std::nullopt},
   };
   const RaceSession& session = run.Session();
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), std::size(expected));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
-    const CsvStrokeRow row = session.SavedRow(entries[i], words);
+    const StrokeRow row = session.Row(entries[i]);
     EXPECT_EQ(row.number, i + 1);
-    EXPECT_EQ(row.verdict, expected[i].verdict);
-    EXPECT_EQ(row.marginShown, expected[i].margin);
+    EXPECT_EQ(row.collided, expected[i].collided);
+    EXPECT_EQ(row.judgement.verdict == StrokeVerdict::CollisionFailed, !expected[i].collided);
+    if (expected[i].collided) EXPECT_DOUBLE_EQ(row.judgement.difference, expected[i].margin);
     EXPECT_EQ(row.leftDevice, expected[i].left);
     EXPECT_EQ(row.rightDevice, expected[i].right);
-    EXPECT_EQ(row.flags, expected[i].flags);
-    EXPECT_EQ(row.sides, expected[i].sides);
+    EXPECT_EQ(row.flags.sameDevice, expected[i].same);
+    EXPECT_EQ(row.aRight, expected[i].aRight);
     EXPECT_EQ(row.frequency, kFrequency);
   }
-  EXPECT_EQ(session.SavedRow(entries[0], words).rightStamp - session.SavedRow(entries[0], words).leftStamp, 2350);
+  EXPECT_EQ(session.Row(entries[0]).rightStamp - session.Row(entries[0]).leftStamp, 2350);
 }
 
 // Flags say why each stroke is left out, and the saved row's "counted" column says it again, so that
@@ -303,16 +302,17 @@ TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
             Strike(Side::Left, 1000, kMouse1, kMouse2), Strike(Side::Right, 1000, kMouse1, kNoRaw)});
   struct Expected {
     StrokeFlags flags;
-    const wchar_t* counted;
+    Counted counted;
   };
   StrokeFlags injected, same, other, chatter;
   injected.injected = true;
   same.sameDevice = true;
   other.otherDevice = true;
   chatter.chatter = true;
-  const Expected expected[] = {{{}, L"yes"},          {injected, L"injected"},  {{}, L"failed"},
-                               {same, L"same mouse"}, {other, L"other device"}, {chatter, L"chatter"},
-                               {{}, L"yes"},          {other, L"other device"}};  // the last: its raw input never came
+  const Expected expected[] = {{{}, Counted::Yes},             {injected, Counted::Injected},
+                               {{}, Counted::Failed},          {same, Counted::SameMouse},
+                               {other, Counted::OtherDevice},  {chatter, Counted::Chatter},
+                               {{}, Counted::Yes},             {other, Counted::OtherDevice}};  // the last: its raw input never came
   const RaceSession& session = run.Session();
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), std::size(expected));
@@ -320,9 +320,9 @@ TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
     EXPECT_EQ(entries[i].flags, expected[i].flags);
-    const CsvStrokeRow row = session.SavedRow(entries[i], {});
+    const StrokeRow row = session.Row(entries[i]);
     EXPECT_EQ(row.counted, expected[i].counted);
-    counted += row.counted == L"yes";
+    counted += row.counted == Counted::Yes;
   }
   EXPECT_EQ(session.Statistics().Whole().strokes, counted);
 }
@@ -341,7 +341,7 @@ TEST(RaceSession, AStrokeStraddlingTheStartIsFlaggedAndNeverCounted) {
     EXPECT_EQ(entry.stroke.leftCounter, 0) << "the stamp the run started from";
     EXPECT_TRUE(entry.flags.beforeRun);
     EXPECT_FALSE(session.Counts(entry));
-    EXPECT_EQ(session.SavedRow(entry, {}).counted, L"before run");
+    EXPECT_EQ(session.Row(entry).counted, Counted::BeforeRun);
     EXPECT_EQ(session.Statistics().Whole().strokes, 0u);
   }
 }
@@ -376,68 +376,6 @@ TEST(RaceSession, SwitchChatterIsFlaggedCountedPerMouseAndCleanStrokesNeverAre) 
   }
 }
 
-// The window, the saved file and its page give one chatter count per mouse: every press that
-// bounced, a bounce whose stamp a later press of its button replaced too.
-TEST(RaceSession, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
-  using namespace test_script;
-  // Mouse 1 against mouse 2 at 1 s: A and B are named.
-  const Script named = {{1'000'000, Down(Side::Left)},   {1'000'300, Raw(Side::Left, kMouse1)},
-                        {1'002'000, Down(Side::Right)},  {1'002'300, Raw(Side::Right, kMouse2)},
-                        {1'080'000, Up(Side::Left)},     {1'080'300, RawUp(Side::Left, kMouse1)},
-                        {1'082'000, Up(Side::Right)},    {1'082'300, RawUp(Side::Right, kMouse2)}};
-  // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
-  // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
-  const auto restamped = [](std::int64_t at, DeviceKey mouse) {
-    return Script{{at, Down(Side::Left)},           {at + 300, Raw(Side::Left, mouse)},
-                  {at + 2'000, Up(Side::Left)},     {at + 2'300, RawUp(Side::Left, mouse)},
-                  {at + 5'000, Down(Side::Left)},   {at + 5'300, Raw(Side::Left, mouse)},
-                  {at + 7'000, Up(Side::Left)},     {at + 7'300, RawUp(Side::Left, mouse)},
-                  {at + 30'000, Down(Side::Left)},  {at + 30'300, Raw(Side::Left, mouse)},
-                  {at + 32'000, Down(Side::Right)}, {at + 32'300, Raw(Side::Right, kMouse2)},
-                  {at + 90'000, Up(Side::Left)},    {at + 90'300, RawUp(Side::Left, mouse)},
-                  {at + 95'000, Up(Side::Right)},   {at + 95'300, RawUp(Side::Right, kMouse2)}};
-  };
-  const auto join = [](Script a, const Script& b) {
-    a.insert(b.begin(), b.end());
-    return a;
-  };
-  struct Case {
-    const char* name;
-    bool rawInput;
-    Script script;
-    ChatterCounts chatter;
-  };
-  const Case cases[] = {
-      {"no bounce", true, named, {0, 0}},
-      {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
-      {"B's bounce in a row of its own", true,
-       join(named, {{1'500'000, Down(Side::Right)}, {1'500'300, Raw(Side::Right, kMouse2)},
-                    {1'502'000, Up(Side::Right)}, {1'502'300, RawUp(Side::Right, kMouse2)},
-                    {1'510'000, Down(Side::Right)}, {1'510'300, Raw(Side::Right, kMouse2)},
-                    {1'590'000, Up(Side::Right)}, {1'590'300, RawUp(Side::Right, kMouse2)}}),
-       {0, 1}},
-      {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
-      {"without raw input, after F3 the left is B's", false,
-       join({{1'400'000, {Event::Swap}}}, restamped(1'500'000, 0)), {0, 1}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Player player(kFrequency, c.rawInput);
-    player.Play(c.script, 3'000'000);
-    const RaceSession& session = player.Session();
-    EXPECT_EQ(session.Chatter(), c.chatter);
-    std::vector<CsvStrokeRow> rows;
-    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.SavedRow(entry, {}));
-    const std::string file = SessionCsv(rows, session.Summary());
-    EXPECT_NE(file.find("switch chatter," + std::to_string(c.chatter.a) + "," + std::to_string(c.chatter.b) + ",,"),
-              std::string::npos)
-        << file;
-    const std::string page = SessionPage(rows, session.Summary(), {});
-    EXPECT_NE(page.find("Mouse A " + std::to_string(c.chatter.a) + ", Mouse B " + std::to_string(c.chatter.b) + "<"),
-              std::string::npos);
-  }
-}
-
 // A re-press a tick within 16 ms of the release is a bounce, one exactly 16 ms or more after it a
 // finger, at counter frequencies that are multiples of 1000 Hz and at ones that are not.
 TEST(RaceSession, ChatterThresholdIsSixteenMillisecondsToTheTick) {
@@ -468,10 +406,11 @@ TEST(RaceSession, RowsCarryTheFasterMouseAndTheReleases) {
   const RaceSession& session = run.Session();
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), 4u);
-  const wchar_t* faster[] = {L"A", L"B", L"A", L""};  // the last: equal stamps
+  const FasterMouse faster[] = {FasterMouse::A, FasterMouse::B, FasterMouse::A,
+                                FasterMouse::Unknown};  // the last: equal stamps
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "stroke " << i + 1);
-    const CsvStrokeRow row = session.SavedRow(entries[i], {});
+    const StrokeRow row = session.Row(entries[i]);
     EXPECT_EQ(row.faster, faster[i]);
     EXPECT_EQ(row.leftUp - row.leftStamp, ScriptedRun::kHoldUs) << "held as long as it was held";
     EXPECT_EQ(row.rightUp - row.rightStamp, ScriptedRun::kHoldUs);
@@ -495,12 +434,12 @@ TEST(RaceSession, RowsNotSettledYetArePendingAndRowsHeldAreNotFinal) {
   session.RawDown({Side::Left, kMouse1, 1'000'300});
   ASSERT_EQ(session.Ledger().Entries().size(), 1u);
   const LedgerEntry& entry = session.Ledger().Entries()[0];
-  EXPECT_EQ(session.SavedRow(entry, {}).counted, L"pending");
+  EXPECT_EQ(session.Row(entry).counted, Counted::Pending);
   EXPECT_EQ(session.PendingRows(), 1u);
   EXPECT_EQ(session.Statistics().Whole().strokes, 0u);
   session.RawDown({Side::Right, kMouse2, 1'002'300});
   EXPECT_EQ(session.PendingRows(), 0u);
-  EXPECT_EQ(session.SavedRow(entry, {}).counted, L"yes");
+  EXPECT_EQ(session.Row(entry).counted, Counted::Yes);
   EXPECT_FALSE(session.RowFinal(entry)) << "both buttons still held";
   session.Release(Side::Left, 1'090'000);
   session.RawUp({Side::Left, kMouse1, 1'090'300});
@@ -519,7 +458,7 @@ TEST(RaceSession, AHundredThousandStrokesWithHoldTimes) {
   ASSERT_EQ(session.Ledger().Entries().size(), 100'000u);
   EXPECT_EQ(session.Statistics().Whole().strokes, 100'000u);
   EXPECT_EQ(session.Chatter().a + session.Chatter().b, 0u);
-  const CsvStrokeRow last = session.SavedRow(session.Ledger().Entries().back(), {});
+  const StrokeRow last = session.Row(session.Ledger().Entries().back());
   EXPECT_EQ(last.leftUp - last.leftStamp, ScriptedRun::kHoldUs);
 }
 

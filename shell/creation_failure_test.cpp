@@ -10,8 +10,8 @@
 
 #include "forms/forms.h"
 #include "shell/main_form.h"
-#include "shell/system_language.h"
-#include "shell/window_texts.h"
+#include "texts/system_language.h"
+#include "texts/window_texts.h"
 #include "win32/testing/dialog_closer.h"
 #include "win32/testing/message_pump.h"
 

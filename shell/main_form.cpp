@@ -8,18 +8,18 @@
 #include <variant>
 
 #include "base/text.h"
-#include "click_race/number_text.h"
-#include "click_race/raw_input_device.h"
-#include "click_race/session_csv.h"
-#include "click_race/session_file.h"
+#include "texts/number_text.h"
+#include "capture/raw_input_device.h"
+#include "reports/session_csv.h"
+#include "reports/session_file.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
 #include "shell/device_error_box.h"
-#include "shell/session_page_file.h"
-#include "shell/system_language.h"
+#include "reports/session_page_file.h"
+#include "texts/system_language.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
-#include "shell/window_texts.h"
+#include "texts/window_texts.h"
 #include "skin/window_outline_region.h"
 #include "win32/device_context.h"
 #include "win32/documents_folder.h"
@@ -461,12 +461,12 @@ std::vector<click_race::CsvStrokeRow> TMainForm::SavedRows() const {
   std::vector<click_race::CsvStrokeRow> rows;
   const auto& entries = session_.Ledger().Entries();
   rows.reserve(entries.size());
-  for (const click_race::LedgerEntry& entry : entries) rows.push_back(session_.SavedRow(entry, words));
+  for (const click_race::LedgerEntry& entry : entries) rows.push_back(CsvRowOf(session_.Row(entry), words));
   return rows;
 }
 
 click_race::CsvSummary TMainForm::SavedSummary(bool chinese) const {
-  click_race::CsvSummary summary = session_.Summary();
+  click_race::CsvSummary summary = click_race::SummaryOf(session_);
   summary.selfCheck = selfCheck_;
   if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(chinese);
   return summary;
@@ -495,8 +495,7 @@ void TMainForm::EndJournal() {
   SessionChanged();
   KeepInJournal({}, true);  // a stopped journal's last chance to catch up
   const std::wstring path = journal_.Path();
-  const auto key = click_race::ParseJournalFileName(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
-  if (key && !session_.Ledger().Entries().empty()) SavePageBeside(path, key->start);
+  if (!path.empty() && !session_.Ledger().Entries().empty()) SavePageBeside(path, shell::PageDate(runStart_));
   journal_ = {};
   journalRows_ = {};
   journalRetry_.SetEnabled(false);
@@ -623,7 +622,7 @@ std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
   return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" +
          session_.DeviceText(entry.origins.right.device) + L"\t" + shell::FlagWords(entry.flags, chinese_) + L"\t" +
-         session_.SavedRow(entry, {}).faster;
+         CsvRowOf(session_.Row(entry), {}).faster;
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every

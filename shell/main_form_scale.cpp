@@ -6,7 +6,7 @@
 #include "shell/scaled_layout.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
-#include "shell/window_texts.h"
+#include "texts/window_texts.h"
 #include "skin/scaled_picture.h"
 #include "skin/window_outline_region.h"
 #include "win32/device_context.h"

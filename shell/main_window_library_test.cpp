@@ -19,8 +19,8 @@
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "shell/main_form.h"
-#include "shell/system_language.h"
-#include "shell/window_texts.h"
+#include "texts/system_language.h"
+#include "texts/window_texts.h"
 #include "win32/testing/dialog_closer.h"
 #include "win32/testing/message_pump.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "shell/window_texts.h"
+#include "texts/window_texts.h"
 #include "win32/unique_handle.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "click_race/results_table.h"
-#include "click_race/session_gauge.h"
+#include "panel/results_table.h"
+#include "panel/session_gauge.h"
 #include "forms/box.h"
 #include "skin/window_outline.h"
 

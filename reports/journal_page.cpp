@@ -1,0 +1,149 @@
+#include "reports/journal_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "base/text.h"
+#include "reports/session_page.h"
+
+namespace click_race {
+namespace {
+
+constexpr std::size_t kFields = 14;
+
+// The records of CSV text that end with CRLF (RFC 4180: quoted fields may hold commas, doubled
+// quotes and line breaks); `cut` tells whether text was left after the last complete record.
+std::vector<std::vector<std::string>> CompleteRecords(std::string_view text, bool& cut) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  std::size_t recordStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      fields.push_back(std::move(field));
+      field.clear();
+      records.push_back(std::move(fields));
+      fields.clear();
+      recordStart = ++i + 1;
+    } else {
+      field += c;
+    }
+  }
+  cut = recordStart < text.size();
+  return records;
+}
+
+std::optional<std::int64_t> Integer(const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<CsvStrokeRow> RowOfFields(const std::vector<std::string>& f) {
+  if (f.size() != kFields) return std::nullopt;
+  const auto number = Integer(f[0]), left = Integer(f[3]), right = Integer(f[4]), frequency = Integer(f[5]);
+  if (!number || *number < 1 || *number > INT32_MAX || !left || !right || !frequency) return std::nullopt;
+  const auto up = [](const std::string& text) -> std::optional<std::int64_t> {
+    return text.empty() ? std::optional<std::int64_t>(0) : Integer(text);
+  };
+  const auto leftUp = up(f[12]), rightUp = up(f[13]);
+  if (!leftUp || !rightUp) return std::nullopt;
+  return CsvStrokeRow{static_cast<std::uint32_t>(*number),
+                      base::Utf16(f[1]),
+                      base::Utf16(f[2]),
+                      *left,
+                      *right,
+                      *frequency,
+                      base::Utf16(f[6]),
+                      base::Utf16(f[7]),
+                      base::Utf16(f[8]),
+                      base::Utf16(f[9]),
+                      base::Utf16(f[10]),
+                      CountedOfWord(base::Utf16(f[11])),
+                      *leftUp,
+                      *rightUp};
+}
+
+}  // namespace
+
+std::optional<std::vector<CsvStrokeRow>> ReadJournalRows(std::string_view text) {
+  const std::string header = SessionCsvHeader();
+  if (!text.starts_with(header)) return std::nullopt;
+  text.remove_prefix(header.size());
+  bool cut = false;
+  std::vector<CsvStrokeRow> rows;
+  std::uint64_t lostBeforeFirst = 0;
+  for (const std::vector<std::string>& record : CompleteRecords(text, cut)) {
+    if (const std::optional<CsvStrokeRow> row = RowOfFields(record)) {
+      rows.push_back(*row);
+      if (rows.size() == 1) rows.back().lostBefore = lostBeforeFirst;
+    } else if (record.size() == kFields && record[0] == kEventsLostLabel) {
+      const std::optional<std::int64_t> events = Integer(record[1]);
+      if (events && *events > 0) (rows.empty() ? lostBeforeFirst : rows.back().lostAfter) += *events;
+    }
+  }
+  return rows;
+}
+
+SessionStatistics StatisticsOfRows(const std::vector<CsvStrokeRow>& rows) {
+  SessionStatistics statistics(rows.empty() ? 0 : rows.front().frequency);
+  for (const CsvStrokeRow& row : rows) {
+    if (row.frequency != rows.front().frequency || !PageCountsStroke(row)) continue;
+    statistics.AddStamps(row.leftStamp, row.rightStamp, row.sides == L"A=right");
+  }
+  return statistics;
+}
+
+PageHeading JournalPageHeading(const std::vector<CsvStrokeRow>& rows, const RunStartTime& start, bool chinese) {
+  PageHeading heading;
+  heading.chinese = chinese;
+  heading.date = start;
+  if (!rows.empty()) heading.frequency = rows.front().frequency;
+  for (const CsvStrokeRow& row : rows) {
+    if (!PageCountsStroke(row) || row.leftDevice.empty() || row.rightDevice.empty() || row.leftDevice == row.rightDevice)
+      continue;
+    const bool aLeft = row.sides != L"A=right";
+    heading.mouseA = aLeft ? row.leftDevice : row.rightDevice;
+    heading.mouseB = aLeft ? row.rightDevice : row.leftDevice;
+    break;
+  }
+  return heading;
+}
+
+std::optional<std::wstring> JournalWithoutPage(const std::vector<FolderEntry>& entries) {
+  const std::uint64_t headerOnly = SessionCsvHeader().size();
+  const auto hasPage = [&](const std::wstring& name) {
+    const std::wstring page = PageFileName(name);
+    return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.name == page; });
+  };
+  std::optional<JournalFileKey> newest;
+  std::optional<std::wstring> found;
+  for (const FolderEntry& entry : entries) {
+    if (entry.kind != FolderEntryKind::File || entry.size <= headerOnly) continue;
+    const std::optional<JournalFileKey> key = ParseJournalFileName(entry.name);
+    if (!key || (newest && *key < *newest) || hasPage(entry.name)) continue;
+    newest = key;
+    found = entry.name;
+  }
+  return found;
+}
+
+}  // namespace click_race

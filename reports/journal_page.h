@@ -1,0 +1,37 @@
+// A run's journal read back, for the page of a run that never ended (the tool was killed, the
+// machine lost power): its stroke rows and the statistics they give, so that the next start can
+// write the page the run's end would have written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/journal_files.h"
+#include "reports/session_csv.h"
+#include "reports/session_page.h"
+#include "click_race/session_statistics.h"
+
+namespace click_race {
+
+// The stroke rows of a journal's text (SessionCsvHeader, then SessionCsvRow lines). A last row
+// without its line end was cut off mid-write and is left out, as is any record that is not a
+// stroke row of fourteen fields. Nothing when the text does not start as a journal does.
+std::optional<std::vector<CsvStrokeRow>> ReadJournalRows(std::string_view text);
+
+// The statistics of the rows as the run had them: each counted row's stamps, in its arrangement.
+// At the frequency of the first row; rows at another frequency are left out.
+SessionStatistics StatisticsOfRows(const std::vector<CsvStrokeRow>& rows);
+
+// The page's heading for the rows of a run that started at `start`: the frequency of its first row,
+// and mouse A and mouse B from the first counted row struck by two devices. The gauge's texts are
+// the window's to add.
+PageHeading JournalPageHeading(const std::vector<CsvStrokeRow>& rows, const RunStartTime& start, bool chinese);
+
+// The journal whose page a start writes: the newest run's file (by the start in its name) that has
+// no page beside it, has more than the header (a run's file is made with its first row) and is a
+// plain file. Nothing when every run has its page.
+std::optional<std::wstring> JournalWithoutPage(const std::vector<FolderEntry>& entries);
+
+}  // namespace click_race

@@ -1,0 +1,14 @@
+// The session page's verdict: the gauge's texts as the window shows them, so that the page and the
+// window never word a verdict differently.
+#pragma once
+
+#include "reports/session_page.h"
+#include "click_race/session_statistics.h"
+
+namespace shell {
+
+// `heading` with the gauge's texts for `reading` in its language, with the user's decimal separator.
+click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading,
+                                    wchar_t decimalSeparator);
+
+}  // namespace shell

@@ -1,0 +1,209 @@
+#include "reports/session_csv.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "base/text.h"
+#include "texts/number_text.h"
+
+namespace click_race {
+namespace {
+
+using base::Utf8;
+
+constexpr std::size_t kFields = 14;
+using Row = std::array<std::string, kFields>;
+
+void AppendField(std::string& out, const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendRow(std::string& out, const Row& row) {
+  for (std::size_t i = 0; i < kFields; ++i) {
+    if (i > 0) out += ',';
+    AppendField(out, row[i]);
+  }
+  out += "\r\n";
+}
+
+std::string Number(double value) { return Utf8(FormatDifference(value)); }
+std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string Number(std::optional<double> value) { return value ? Number(*value) : std::string(); }
+
+// Six significant digits; below the double range the figure comes from the logarithm.
+std::string PValueText(const SignTest& test) {
+  char digits[32];
+  if (test.pValue > 0) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, test.pValue, std::chars_format::general, 6).ptr;
+    return std::string(digits, end);
+  }
+  double exponent = std::floor(test.log10PValue);
+  double mantissa = std::pow(10.0, test.log10PValue - exponent);
+  if (mantissa >= 9.999995) {  // would print as 10
+    mantissa = 1;
+    ++exponent;
+  }
+  const auto end = std::to_chars(digits, digits + sizeof digits, mantissa, std::chars_format::general, 6).ptr;
+  return std::string(digits, end) + "e" + std::to_string(static_cast<long long>(exponent));
+}
+
+Row SummaryRow(const char* label, const GroupSummary& group) {
+  Row row{label,
+          Number(std::int64_t{group.strokes}),
+          Number(std::int64_t{group.aWins}),
+          Number(std::int64_t{group.bWins}),
+          Number(std::int64_t{group.ties}),
+          Number(group.medianMs)};
+  if (group.interval) {
+    row[6] = Number(group.interval->lowMs);
+    row[7] = Number(group.interval->highMs);
+    row[8] = Number(group.interval->coverage);
+  }
+  if (group.signTest) row[9] = PValueText(*group.signTest);
+  return row;
+}
+
+}  // namespace
+
+CsvSummary SummaryOf(const SessionStatistics& statistics) {
+  CsvSummary summary;
+  summary.whole = statistics.Whole();
+  summary.unswapped = statistics.Unswapped();
+  summary.swapped = statistics.Swapped();
+  summary.halvesDifferenceMs = statistics.HalvesDifferenceMs();
+  return summary;
+}
+
+// How every figure of the file is made, so that a reader can recompute each one exactly.
+constexpr const char* kRules[] = {
+    "# Stamps are performance counter readings in ticks; ms = stamp x 1000 / frequency: the quotient rounded "
+    "to a 64-bit significand (x87 extended precision) and then stored as an IEEE double.",
+    "# margin = |left ms - right ms| in doubles (0.1 for equal stamps); margin shown = margin x 10 in extended "
+    "precision truncated toward zero to an integer k; then k x 0.1 in extended precision stored as a double and "
+    "written with at most one decimal: 3.27 shows 3.2 and the double nearest 0.7 shows 0.6.",
+    "# The verdict is left faster when left ms <= right ms; the summary's margins are (B's stamp - A's stamp) "
+    "x 1000 / frequency of the counted strokes only (counted = yes).",
+    "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
+    "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
+    "its language and with its decimal separator); an empty up stamp was not seen.",
+};
+
+CsvSummary SummaryOf(const RaceSession& session) {
+  CsvSummary summary = SummaryOf(session.Statistics());
+  summary.chatter = session.Chatter();
+  summary.eventsLost = session.EventsLost();
+  return summary;
+}
+
+const wchar_t* CountedWord(Counted counted) {
+  switch (counted) {
+    case Counted::Yes: return L"yes";
+    case Counted::Pending: return L"pending";
+    case Counted::Chatter: return L"chatter";
+    case Counted::Failed: return L"failed";
+    case Counted::BeforeRun: return L"before run";
+    case Counted::Injected: return L"injected";
+    case Counted::SameMouse: return L"same mouse";
+    case Counted::OtherDevice: break;
+  }
+  return L"other device";
+}
+
+std::optional<Counted> CountedOfWord(std::wstring_view word) {
+  for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
+                                Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
+    if (word == CountedWord(counted)) return counted;
+  }
+  return std::nullopt;
+}
+
+CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words) {
+  CsvStrokeRow out{};
+  out.number = row.number;
+  if (words.verdict) out.verdict = words.verdict(row.judgement.verdict);
+  if (row.collided) out.marginShown = FormatDifference(row.judgement.difference, words.decimalSeparator) + L" ms";
+  out.leftStamp = row.leftStamp;
+  out.rightStamp = row.rightStamp;
+  out.frequency = row.frequency;
+  out.leftDevice = row.leftDevice;
+  out.rightDevice = row.rightDevice;
+  if (words.flags) out.flags = words.flags(row.flags);
+  if (row.aRight) out.sides = *row.aRight ? L"A=right" : L"A=left";
+  if (row.faster != FasterMouse::Unknown) out.faster = row.faster == FasterMouse::A ? L"A" : L"B";
+  out.counted = row.counted;
+  out.leftUp = row.leftUp;
+  out.rightUp = row.rightUp;
+  out.lostBefore = row.lostBefore;
+  out.lostAfter = row.lostAfter;
+  return out;
+}
+
+std::string SessionCsvHeader() {
+  std::string out = "\xEF\xBB\xBF";
+  for (const char* rule : kRules) (out += rule) += "\r\n";  // no comma in them: one field each
+  AppendRow(out, {"stroke", "verdict", "margin shown", "left stamp (ticks)", "right stamp (ticks)",
+                  "counter frequency (ticks/s)", "left device", "right device", "flags", "sides", "faster mouse",
+                  "counted", "left up stamp (ticks)", "right up stamp (ticks)"});
+  return out;
+}
+
+std::string SessionCsvRow(const CsvStrokeRow& s) {
+  std::string out;
+  const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
+    if (events > 0) AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(events)), "after stroke",
+                                    Number(std::int64_t{afterStroke}), "strokes may be missing here"});
+  };
+  lost(s.lostBefore, s.number - 1);
+  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
+                  Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
+                  Utf8(s.sides), Utf8(s.faster), s.counted ? Utf8(CountedWord(*s.counted)) : std::string(), s.leftUp ? Number(s.leftUp) : std::string(),
+                  s.rightUp ? Number(s.rightUp) : std::string()});
+  lost(s.lostAfter, s.number);
+  return out;
+}
+
+std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary) {
+  std::string out = SessionCsvHeader();
+  for (const CsvStrokeRow& s : strokes) out += SessionCsvRow(s);
+  // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
+  AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)", "95% interval low (ms)",
+                  "95% interval high (ms)", "interval coverage", "sign test p"});
+  AppendRow(out, SummaryRow("session", summary.whole));
+  AppendRow(out, SummaryRow("unswapped (A left)", summary.unswapped));
+  AppendRow(out, SummaryRow("swapped (A right)", summary.swapped));
+  Row bias{"side bias: unswapped - swapped median (ms)"};
+  bias[5] = Number(summary.halvesDifferenceMs);
+  AppendRow(out, bias);
+  if (summary.selfCheck) {
+    // The tool's own strokes at known gaps: how far a shown margin strays on this machine.
+    const SelfCheckResult& check = *summary.selfCheck;
+    AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)",
+                    "p90 |shown - struck| (ms)"});
+    const auto micros = [](std::optional<double> ms) { return ms ? Utf8(FormatFixed(*ms, 3, L'.')) : std::string(); };
+    AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
+                    micros(check.medianErrorMs), micros(check.p90ErrorMs)});
+  }
+  if (summary.eventsLost > 0) {
+    // Said at the place of each loss among the strokes, and here in all.
+    AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(summary.eventsLost)), "in the whole run"});
+  }
+  if (summary.chatter) {
+    // Bounced presses, those whose stamp a later press of their button replaced included.
+    AppendRow(out, {"switch chatter", "mouse A presses", "mouse B presses"});
+    AppendRow(out, {"switch chatter", Number(std::int64_t{summary.chatter->a}), Number(std::int64_t{summary.chatter->b})});
+  }
+  if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
+  return out;
+}
+
+}  // namespace click_race

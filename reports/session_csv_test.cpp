@@ -1,0 +1,153 @@
+#include "reports/session_csv.h"
+
+#include <gtest/gtest.h>
+
+namespace click_race {
+namespace {
+
+const std::wstring kLeftFaster = L"\u5DE6\u9375\u8F03\u5FEB";
+const std::wstring kRightFaster = L"\u53F3\u9375\u8F03\u5FEB";
+const std::wstring kFailed = L"\u78B0\u649E\u5931\u6557";
+const std::string kRules =
+    "# Stamps are performance counter readings in ticks; ms = stamp x 1000 / frequency: the quotient rounded "
+    "to a 64-bit significand (x87 extended precision) and then stored as an IEEE double.\r\n"
+    "# margin = |left ms - right ms| in doubles (0.1 for equal stamps); margin shown = margin x 10 in extended "
+    "precision truncated toward zero to an integer k; then k x 0.1 in extended precision stored as a double and "
+    "written with at most one decimal: 3.27 shows 3.2 and the double nearest 0.7 shows 0.6.\r\n"
+    "# The verdict is left faster when left ms <= right ms; the summary's margins are (B's stamp - A's stamp) "
+    "x 1000 / frequency of the counted strokes only (counted = yes).\r\n"
+    "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
+    "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
+    "its language and with its decimal separator); an empty up stamp was not seen.\r\n";
+const std::string kColumns =
+    "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
+    "left device,right device,flags,sides,faster mouse,counted,left up stamp (ticks),right up stamp (ticks)\r\n";
+
+TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
+  const std::vector<CsvStrokeRow> strokes = {
+      {1, kLeftFaster, L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
+      // A decimal comma, a quote, a flag list with a comma and a line break: each field quoted.
+      {2, kRightFaster, L"1,5 ms", 2'015'000, 2'000'000, 10'000'000, L"Mouse \"B\"", L"", L"same device, injected",
+       L"A=left"},
+      {3, kFailed, L"", 3'000'000, 3'900'000, 10'000'000, L"046D:C08B", L"two\r\nlines", L"", L"A=right"},
+      {4, L"A", L"0.4 ms", -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, L"", L"", L"",
+       L"A=right"},
+  };
+  CsvSummary summary;
+  summary.whole.strokes = 50;
+  summary.whole.aWins = 38;
+  summary.whole.bWins = 12;
+  summary.whole.medianMs = 3.25;
+  summary.whole.interval = MedianInterval{1.5, 4.0625, 19, 0.96716};
+  summary.whole.signTest = SignTest{0.00030586400160359517, -3.5145};
+  summary.unswapped.strokes = 2001;
+  summary.unswapped.aWins = 2000;
+  summary.unswapped.ties = 1;
+  summary.unswapped.medianMs = -0.00015;
+  summary.unswapped.signTest = SignTest{0.0, -601.7589613322984};  // below the double range: from the logarithm
+  summary.halvesDifferenceMs = 12.5;
+  // swapped: no stroke at all.
+
+  const std::string expected =
+      "\xEF\xBB\xBF" + kRules + kColumns +
+      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,3.2 "
+      "ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"
+      "2,\xE5\x8F\xB3\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"1,5 ms\",2015000,2000000,10000000,\"Mouse \"\"B\"\"\",,"
+      "\"same device, injected\",A=left,,,,\r\n"
+      "3,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,3000000,3900000,10000000,046D:C08B,\"two\r\nlines\",,A="
+      "right,,,,\r\n"
+      "4,A,0.4 ms,-9223372036854775808,9223372036854775807,3579545,,,,A=right,,,,\r\n"
+      "summary,strokes,A wins,B wins,ties,median margin of A (ms),95% interval low (ms),95% interval high (ms),"
+      "interval coverage,sign test p,,,,\r\n"
+      "session,50,38,12,0,3.25,1.5,4.0625,0.96716,0.000305864,,,,\r\n"
+      "unswapped (A left),2001,2000,0,1,-0.00015,,,,1.74196e-602,,,,\r\n"
+      "swapped (A right),0,0,0,0,,,,,,,,,\r\n"
+      "side bias: unswapped - swapped median (ms),,,,,12.5,,,,,,,,\r\n";
+  EXPECT_EQ(SessionCsv(strokes, summary), expected);
+}
+
+TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
+  CsvSummary summary;
+  summary.note = L"mice not switched, \u6E2C\u8A66";
+  const std::string csv = SessionCsv({}, summary);
+  const std::string last = "note,\"mice not switched, \xE6\xB8\xAC\xE8\xA9\xA6\",,,,,,,,,,,,\r\n";
+  ASSERT_GE(csv.size(), last.size());
+  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("note"), std::string::npos) << "no note, no row";
+}
+
+TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
+  CsvSummary summary;
+  summary.selfCheck = SelfCheckResult{40, 39, 0.25, 0.500200000000001};
+  summary.note = L"n";
+  const std::string csv = SessionCsv({}, summary);
+  const std::string last =
+      "self-check,pairs struck,pairs stamped,median |shown - struck| (ms),p90 |shown - struck| (ms),,,,,,,,,\r\n"
+      "self-check,40,39,0.250,0.500,,,,,,,,,\r\n"
+      "note,n,,,,,,,,,,,,\r\n";
+  ASSERT_GE(csv.size(), last.size());
+  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("self-check"), std::string::npos) << "without one, no row";
+}
+
+TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
+  // Two unswapped strokes (+3.2 ms, −1.5 ms) and one swapped (−0.47 ms) at 10 MHz.
+  SessionStatistics statistics(10'000'000);
+  statistics.Add({32'000, false});
+  statistics.Add({-15'000, false});
+  statistics.Add({-4'700, true});
+  const std::string csv = SessionCsv({}, SummaryOf(statistics));
+  const std::string summaryRows =
+      "session,3,1,2,0,-0.47,,,,1,,,,\r\n"
+      "unswapped (A left),2,1,1,0,0.85,,,,1,,,,\r\n"
+      "swapped (A right),1,0,1,0,-0.47,,,,1,,,,\r\n"
+      "side bias: unswapped - swapped median (ms),,,,,1.32,,,,,,,,\r\n";
+  ASSERT_GE(csv.size(), summaryRows.size());
+  EXPECT_EQ(csv.substr(csv.size() - summaryRows.size()), summaryRows);
+}
+
+TEST(SessionCsvTest, HeaderIsTheByteOrderMarkTheRulesAndTheStrokeColumns) {
+  EXPECT_EQ(SessionCsvHeader(), "\xEF\xBB\xBF" + kRules + kColumns);
+}
+
+// Each stroke's line on its own, and the whole file as the header, those very lines, then the summary.
+TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
+  struct Case {
+    const char* name;
+    CsvStrokeRow stroke;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"plain valid stroke",
+       {7, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
+       "7,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"},
+      {"failed stroke, Chinese verdict, no margin, no sides",
+       {12, kFailed, L"", 5, 4'000'005, 10'000'000, L"", L"", L"", L""},
+       "12,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,5,4000005,10000000,,,,,,,,\r\n"},
+      {"comma, quote and line break quoted",
+       {4'294'967'295u, L"B", L"0,0 ms", -1, 0, 1, L"a\"b", L"x\ny", L"same device, injected", L"A=right"},
+       "4294967295,B,\"0,0 ms\",-1,0,1,\"a\"\"b\",\"x\ny\",\"same device, injected\",A=right,,,,\r\n"},
+      {"carriage return alone quoted", {1, L"A", L"", 0, 0, 0, L"\r", L"", L"", L""}, "1,A,,0,0,0,\"\r\",,,,,,,\r\n"},
+      {"faster mouse, counted and the up stamps",
+       {3, L"B", L"2.5 ms", 100, 25'100, 10'000'000, L"", L"", L"", L"A=right", L"A", Counted::Yes, 900'000, 700'000},
+       "3,B,2.5 ms,100,25100,10000000,,,,A=right,A,yes,900000,700000\r\n"},
+      {"a pending row without its up stamps",
+       {4, L"A", L"1 ms", 0, 10'000, 10'000'000, L"", L"", L"", L"", L"", Counted::Pending, 0, 0},
+       "4,A,1 ms,0,10000,10000000,,,,,,pending,,\r\n"},
+  };
+  std::vector<CsvStrokeRow> strokes;
+  std::string lines;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SessionCsvRow(c.stroke), c.line) << c.name;
+    strokes.push_back(c.stroke);
+    lines += c.line;
+  }
+  const std::string csv = SessionCsv(strokes, CsvSummary{});
+  const std::string start = SessionCsvHeader() + lines;
+  ASSERT_GT(csv.size(), start.size());
+  EXPECT_EQ(csv.substr(0, start.size()), start);
+  EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
+}
+
+}  // namespace
+}  // namespace click_race

@@ -1,0 +1,734 @@
+#include "reports/session_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "base/text.h"
+
+namespace click_race {
+namespace {
+
+using base::Utf8;
+
+// Every word of the page in one language.
+struct Words {
+  const char* lang;
+  const char* title;
+  const char* mouseA;
+  const char* mouseB;
+  const char* unknown;
+  const char* date;
+  const char* frequency;
+  const char* ticksPerSecond;
+  const char* strokes;
+  const char* valid;
+  const char* failed;
+  const char* flagged;
+  const char* note;
+  const char* axisTitle;
+  const char* unswappedRow;
+  const char* swappedRow;
+  const char* sessionRow;
+  const char* median;
+  const char* interval;
+  const char* orderTitle;
+  const char* orderAxis;
+  const char* flaggedTitle;
+  const char* strokeColumn;
+  const char* verdictColumn;
+  const char* marginColumn;
+  const char* leftDeviceColumn;
+  const char* rightDeviceColumn;
+  const char* reasonColumn;
+  const char* notMouseAAgainstB;
+  const char* noFrequency;
+  const char* noValidStroke;
+  const char* noFlaggedStroke;
+  const char* moreFlaggedBefore;
+  const char* moreFlaggedAfter;
+  const char* densityBefore;
+  const char* densityAfter;
+  const char* listSeparator;
+};
+
+constexpr Words kEnglish = {"en",
+                            "Click race session",
+                            "Mouse A",
+                            "Mouse B",
+                            "unknown",
+                            "Date",
+                            "Counter frequency",
+                            "ticks/s",
+                            "Strokes",
+                            "valid",
+                            "failed",
+                            "flagged",
+                            "Note",
+                            "Margins of the valid strokes (ms, in A’s favour)",
+                            "A left",
+                            "A right",
+                            "session",
+                            "median",
+                            "95% interval",
+                            "Margins in stroke order (ms, in A’s favour)",
+                            "stroke",
+                            "Flagged strokes",
+                            "Stroke",
+                            "Verdict",
+                            "Margin",
+                            "Left device",
+                            "Right device",
+                            "Why",
+                            "not mouse A against mouse B",
+                            "no counter frequency",
+                            "No valid stroke to draw.",
+                            "No stroke is flagged.",
+                            "… and ",
+                            " more, listed in the CSV file",
+                            "",
+                            " valid strokes, drawn as a density",
+                            ", "};
+
+constexpr Words kChinese = {"zh-Hant",
+                            "滑鼠競速測試記錄",
+                            "滑鼠A",
+                            "滑鼠B",
+                            "未知",
+                            "日期",
+                            "計數器頻率",
+                            "計數/秒",
+                            "撞擊",
+                            "有效",
+                            "失敗",
+                            "被標記",
+                            "備註",
+                            "有效撞擊的差距（毫秒，正值為滑鼠A較快）",
+                            "A 左鍵",
+                            "A 右鍵",
+                            "全部",
+                            "中位數",
+                            "95% 區間",
+                            "依撞擊順序的差距（毫秒，正值為滑鼠A較快）",
+                            "撞擊",
+                            "被標記的撞擊",
+                            "撞擊",
+                            "結果",
+                            "差距",
+                            "左鍵裝置",
+                            "右鍵裝置",
+                            "原因",
+                            "不是滑鼠A對滑鼠B",
+                            "沒有計數器頻率",
+                            "沒有可繪製的有效撞擊。",
+                            "沒有被標記的撞擊。",
+                            "…另有 ",
+                            " 次，見 CSV 檔",
+                            "",
+                            " 次有效撞擊，以密度顯示",
+                            "，"};
+
+// The switches' section and the self-check's band, in each language.
+struct SwitchWords {
+  const char* title;
+  const char* mouse;
+  const char* presses;
+  const char* medianHold;
+  const char* p90Hold;
+  const char* longestHold;
+  const char* chatterPresses;  // then "Mouse A n, Mouse B m"
+  const char* chatterRows;     // a page from a journal's rows alone: then the number of rows
+  const char* lostBefore;      // then the number of events, lostAfter, the stroke's number, lostEnd
+  const char* lostAfter;
+  const char* lostEnd;
+  const char* noHold;
+  const char* floor;
+  // The note under the margin axis: before and after "<floor> ±0.40 ms", while the band shows, and
+  // when the floor is wider than the whole axis.
+  const char* floorBandBefore;
+  const char* floorBandAfter;
+  const char* floorWiderBefore;
+  const char* floorWiderAfter;
+};
+constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was held, and chatter",
+                                          "Mouse",
+                                          "Presses",
+                                          "Median hold (ms)",
+                                          "90% held under (ms)",
+                                          "Longest (ms)",
+                                          "Switch chatter, presses that came too soon after their button's release "
+                                          "and were left out: ",
+                                          "Strokes flagged as switch chatter: ",
+                                          "Lost: ",
+                                          " events after stroke ",
+                                          " (the tool could not take them in time): strokes may be missing there.",
+                                          "No release was seen.",
+                                          "self-check floor",
+                                          "Grey band: ",
+                                          "; a margin inside it is no larger than this machine’s own timing error.",
+                                          "The ",
+                                          " is wider than this axis: every margin above is within this machine’s "
+                                          "own timing error."};
+constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
+                                          "滑鼠",
+                                          "按壓次數",
+                                          "按壓時間中位數（毫秒）",
+                                          "90% 短於（毫秒）",
+                                          "最長（毫秒）",
+                                          "按鍵連擊，緊接於放開之後而未計入的按壓：",
+                                          "被標記為按鍵連擊的撞擊：",
+                                          "遺失：",
+                                          " 個事件，於第 ",
+                                          " 次撞擊之後（工具未能及時接收），此處可能缺少撞擊。",
+                                          "沒有看到放開。",
+                                          "自我檢測下限",
+                                          "灰色區域：",
+                                          "，其中的差距不大於本機自身的計時誤差。",
+                                          "",
+                                          "，比此軸更寬：上圖所有差距都在本機自身的計時誤差之內。"};
+
+// The pictures' geometry in SVG user units; the SVGs scale to the page's width.
+constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
+constexpr double kRowHeight = 56, kSessionRowHeight = 24, kTop = 6;
+constexpr double kOrderTop = 8, kOrderHeight = 180;
+constexpr int kDensityBins = 130, kOrderBuckets = 260;
+
+// Fixed-point text of a number, the same in every locale; never "-0".
+std::string Fixed(double value, int decimals) {
+  char digits[512];  // the widest double in fixed notation
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr;
+  std::string text(digits, end);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+std::string Coordinate(double value) { return Fixed(value, 1); }
+
+std::string Two(unsigned value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(0, 1, '0');
+  return text;
+}
+
+std::string DateText(const RunStartTime& t) {
+  return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute) +
+         ":" + Two(t.second);
+}
+
+std::string Text(std::wstring_view text) { return HtmlEscaped(Utf8(text)); }
+
+struct ValidStroke {
+  std::uint32_t number;
+  double marginMs;
+  bool swapped;
+};
+
+// Round steps (1, 2 or 5 times a power of ten) for about `wanted` ticks over [lo, hi].
+struct Ticks {
+  double first, step;
+  int decimals;
+};
+Ticks TicksOf(double lo, double hi, double wanted) {
+  const double raw = (hi - lo) / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = power;
+  for (double factor : {2.0, 5.0, 10.0}) {
+    if (step >= raw) break;
+    step = power * factor;
+  }
+  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+  return {std::ceil(lo / step - 1e-9) * step, step, decimals};
+}
+
+// The margin axis of both pictures: [lo, hi] holds every margin, zero, and every interval, and runs
+// from one round tick to another, so that the outermost numbered lines frame every mark.
+struct Scale {
+  double lo, hi;
+  Ticks ticks;
+  double X(double ms) const { return kPlotLeft + (ms - lo) / (hi - lo) * (kPlotRight - kPlotLeft); }
+  int TickCount() const { return static_cast<int>(std::lround((hi - lo) / ticks.step)) + 1; }
+  double Tick(int i) const { return lo + i * ticks.step; }
+};
+
+Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary) {
+  double lo = 0, hi = 0;
+  for (const ValidStroke& s : strokes) {
+    lo = std::min(lo, s.marginMs);
+    hi = std::max(hi, s.marginMs);
+  }
+  for (const GroupSummary* group : {&summary.whole, &summary.unswapped, &summary.swapped}) {
+    if (!group->interval) continue;
+    lo = std::min(lo, group->interval->lowMs);
+    hi = std::max(hi, group->interval->highMs);
+  }
+  if (hi - lo < 1e-9) {  // all margins zero
+    lo -= 1;
+    hi += 1;
+  }
+  Ticks ticks = TicksOf(lo, hi, 6);
+  lo = std::floor(lo / ticks.step + 1e-9) * ticks.step;
+  hi = std::ceil(hi / ticks.step - 1e-9) * ticks.step;
+  ticks.first = lo;
+  return {lo, hi, ticks};
+}
+
+// Margins inside the self-check's floor are no larger than the machine's own timing error. A floor
+// past both ends of the axis would tint the whole picture and tell nothing: the note says it instead.
+bool FloorCoversAxis(double floor, const Scale& scale) { return -floor <= scale.lo && floor >= scale.hi; }
+
+// The value at fraction q of sorted values.
+double Quantile(const std::vector<double>& sorted, double q) {
+  return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
+
+void AppendFact(std::string& out, const char* term, const std::string& escapedValue, const char* id) {
+  out += "<dt>";
+  out += term;
+  out += "</dt><dd id=\"";
+  out += id;
+  out += "\">" + escapedValue + "</dd>\n";
+}
+
+void AppendHeading(std::string& out, const Words& words, const PageHeading& heading, const CsvSummary& summary,
+                   std::size_t strokes, std::size_t valid, std::size_t failed) {
+  out += "<h1>";
+  out += words.title;
+  out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" +
+         Text(heading.figure) + "</span>";
+  if (!heading.interval.empty()) out += " <span id=\"verdict-interval\">" + Text(heading.interval) + "</span>";
+  out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n<dl class=\"facts\">\n";
+  AppendFact(out, words.mouseA, heading.mouseA.empty() ? words.unknown : Text(heading.mouseA), "mouse-a");
+  AppendFact(out, words.mouseB, heading.mouseB.empty() ? words.unknown : Text(heading.mouseB), "mouse-b");
+  AppendFact(out, words.date, DateText(heading.date), "date");
+  AppendFact(out, words.frequency, std::to_string(heading.frequency) + " " + words.ticksPerSecond, "frequency");
+  AppendFact(out, words.strokes,
+             std::to_string(strokes) + ": <span id=\"valid-strokes\">" + std::to_string(valid) + "</span> " +
+                 words.valid + words.listSeparator + std::to_string(failed) + " " + words.failed + words.listSeparator +
+                 std::to_string(strokes - valid - failed) + " " + words.flagged,
+             "strokes");
+  if (!summary.note.empty()) AppendFact(out, words.note, Text(summary.note), "note");
+  out += "</dl>\n";
+}
+
+// The interval as a band, beneath the marks.
+void AppendInterval(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                    double height) {
+  if (group.interval) {
+    const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
+           Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(height - 4) + "\"><title>" +
+           words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " + Fixed(group.interval->highMs, 2) +
+           " ms</title></rect>\n";
+  }
+}
+
+// The median as a line, over the marks.
+void AppendMedian(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+                  double height) {
+  if (group.medianMs) {
+    const std::string x = Coordinate(scale.X(*group.medianMs));
+    out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
+           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + Fixed(*group.medianMs, 2) +
+           " ms</title></line>\n";
+  }
+}
+
+void AppendRowLabel(std::string& out, const char* label, double middle) {
+  out += "<text class=\"row\" x=\"" + Coordinate(kPlotLeft - 8) + "\" y=\"" + Coordinate(middle + 4) +
+         "\" text-anchor=\"end\">";
+  out += label;
+  out += "</text>\n";
+}
+
+// One mark per stroke, spread up and down the row by its number so that equal margins stay apart.
+void AppendMarks(std::string& out, const std::vector<ValidStroke>& strokes, bool swapped, const Scale& scale,
+                 double middle) {
+  out += swapped ? "<g class=\"marks swapped\">\n" : "<g class=\"marks unswapped\">\n";
+  for (const ValidStroke& s : strokes) {
+    if (s.swapped != swapped) continue;
+    const double spread = static_cast<double>(static_cast<int>(s.number * 7u % 19u) - 9) * 2.0;
+    out += "<circle data-stroke=\"" + std::to_string(s.number) + "\" cx=\"" + Coordinate(scale.X(s.marginMs)) +
+           "\" cy=\"" + Coordinate(middle + spread) + "\" r=\"4\"><title>" + std::to_string(s.number) + ": " +
+           Fixed(s.marginMs, 2) + " ms</title></circle>\n";
+  }
+  out += "</g>\n";
+}
+
+// The row's strokes counted in bins across the axis, each bin a bar as high as its share of the
+// fullest bin of either row.
+void AppendDensity(std::string& out, const std::vector<ValidStroke>& strokes, bool swapped, const Scale& scale,
+                   double top, std::size_t fullestBin) {
+  std::vector<std::size_t> bins(kDensityBins);
+  std::size_t count = 0;
+  for (const ValidStroke& s : strokes) {
+    if (s.swapped != swapped) continue;
+    ++count;
+    const double at = (scale.X(s.marginMs) - kPlotLeft) / (kPlotRight - kPlotLeft) * kDensityBins;
+    ++bins[std::clamp(static_cast<int>(at), 0, kDensityBins - 1)];
+  }
+  out += std::string("<g class=\"density ") + (swapped ? "swapped" : "unswapped") + "\" data-strokes=\"" +
+         std::to_string(count) + "\">\n";
+  const double width = (kPlotRight - kPlotLeft) / kDensityBins, bottom = top + kRowHeight - 4;
+  for (int i = 0; i < kDensityBins; ++i) {
+    if (bins[i] == 0) continue;
+    const double height =
+        std::max(1.0, (kRowHeight - 8) * static_cast<double>(bins[i]) / static_cast<double>(fullestBin));
+    out += "<rect x=\"" + Coordinate(kPlotLeft + i * width) + "\" y=\"" + Coordinate(bottom - height) + "\" width=\"" +
+           Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"><title>" + std::to_string(bins[i]) +
+           "</title></rect>\n";
+  }
+  out += "</g>\n";
+}
+
+std::size_t FullestBin(const std::vector<ValidStroke>& strokes, const Scale& scale) {
+  std::vector<std::size_t> bins(2 * kDensityBins);
+  for (const ValidStroke& s : strokes) {
+    const double at = (scale.X(s.marginMs) - kPlotLeft) / (kPlotRight - kPlotLeft) * kDensityBins;
+    ++bins[std::clamp(static_cast<int>(at), 0, kDensityBins - 1) + (s.swapped ? kDensityBins : 0)];
+  }
+  return std::max<std::size_t>(1, *std::max_element(bins.begin(), bins.end()));
+}
+
+void AppendMarginAxis(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+                      const CsvSummary& summary, const Scale& scale) {
+  const bool marked = strokes.size() <= kPageMarkedStrokes;
+  const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
+  const double height = axisY + 24;
+  out += "<svg class=\"axis\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
+  const Ticks& ticks = scale.ticks;
+  for (int i = 0; i < scale.TickCount(); ++i) {
+    const double t = scale.Tick(i);
+    const std::string x = Coordinate(scale.X(t));
+    out += "<line class=\"" + std::string(std::abs(t) < ticks.step / 2 ? "zero" : "grid") + "\" x1=\"" + x +
+           "\" x2=\"" + x + "\" y1=\"" + Coordinate(kTop) + "\" y2=\"" + Coordinate(axisY + 4) + "\"/>\n";
+    out += "<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(axisY + 18) + "\" text-anchor=\"middle\">" +
+           Fixed(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
+  }
+  out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+         Coordinate(axisY) + "\" y2=\"" + Coordinate(axisY) + "\"/>\n";
+  const std::size_t fullestBin = marked ? 0 : FullestBin(strokes, scale);
+  for (bool swapped : {false, true}) {
+    const double top = kTop + (swapped ? kRowHeight : 0);
+    AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
+    const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
+    AppendInterval(out, words, scale, group, top, kRowHeight);
+    if (marked)
+      AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
+    else
+      AppendDensity(out, strokes, swapped, scale, top, fullestBin);
+    AppendMedian(out, words, scale, group, top, kRowHeight);
+    if (!swapped) {
+      out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+             Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
+    }
+  }
+  if (summary.selfCheck && summary.selfCheck->p90ErrorMs &&
+      !FloorCoversAxis(*summary.selfCheck->p90ErrorMs, scale)) {
+    const double floor = *summary.selfCheck->p90ErrorMs;
+    const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
+    out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
+           Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
+           (words.lang[0] == 'z' ? kChineseSwitches : kEnglishSwitches).floor + " ±" + Fixed(floor, 2) +
+           " ms</title></rect>\n";
+  }
+  AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
+  AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  AppendMedian(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
+  out += "</svg>\n";
+}
+
+// The self-check's floor in words beneath the margin axis, whether its band shows or not.
+void AppendFloorNote(std::string& out, const SwitchWords& switches, const CsvSummary& summary, const Scale& scale) {
+  if (!summary.selfCheck || !summary.selfCheck->p90ErrorMs) return;
+  const double floor = *summary.selfCheck->p90ErrorMs;
+  const bool wider = FloorCoversAxis(floor, scale);
+  out += std::string("<p class=\"floor-note\" id=\"self-check-floor\">") +
+         (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" + Fixed(floor, 2) +
+         " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
+}
+
+// Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
+// consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
+// them, its median over them.
+void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+                       const CsvSummary& summary, const Scale& scale, std::uint32_t lastNumber) {
+  const double bottom = kOrderTop + kOrderHeight, height = bottom + 24;
+  const double firstNumber = 1, span = std::max<double>(1, lastNumber - firstNumber);
+  const auto x = [&](double number) { return kPlotLeft + (number - firstNumber) / span * (kPlotRight - kPlotLeft); };
+  const auto y = [&](double ms) { return bottom - (ms - scale.lo) / (scale.hi - scale.lo) * kOrderHeight; };
+  out += "<svg class=\"order\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
+  const Ticks& marginTicks = scale.ticks;
+  for (int i = 0; i < scale.TickCount(); ++i) {
+    const double t = scale.Tick(i);
+    const bool zero = std::abs(t) < marginTicks.step / 2;
+    out += "<line class=\"" + std::string(zero ? "zero" : "grid") + "\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
+           Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(y(t)) + "\" y2=\"" + Coordinate(y(t)) + "\"/>\n";
+    out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(y(t) + 4) +
+           "\" text-anchor=\"end\">" + Fixed(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
+  }
+  const Ticks numberTicks = TicksOf(firstNumber, std::max<double>(lastNumber, 2), 8);
+  for (double n = std::max(numberTicks.first, 1.0); n <= lastNumber; n += std::max(numberTicks.step, 1.0)) {
+    out += "<text class=\"tick\" x=\"" + Coordinate(x(n)) + "\" y=\"" + Coordinate(bottom + 18) +
+           "\" text-anchor=\"middle\">" + Fixed(n, 0) + "</text>\n";
+  }
+  out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(bottom + 18) +
+         "\" text-anchor=\"end\">";
+  out += words.orderAxis;
+  out += "</text>\n";
+  if (summary.whole.interval) {
+    const double y1 = y(summary.whole.interval->highMs), y2 = y(summary.whole.interval->lowMs);
+    out += "<rect class=\"interval\" x=\"" + Coordinate(kPlotLeft) + "\" y=\"" + Coordinate(y1) + "\" width=\"" +
+           Coordinate(kPlotRight - kPlotLeft) + "\" height=\"" + Coordinate(std::max(y2 - y1, 1.0)) + "\"/>\n";
+  }
+  if (strokes.size() <= kPageMarkedStrokes) {
+    for (bool swapped : {false, true}) {
+      std::string path;
+      for (const ValidStroke& s : strokes) {
+        if (s.swapped == swapped) path += "M" + Coordinate(x(s.number)) + " " + Coordinate(y(s.marginMs)) + "h0";
+      }
+      if (!path.empty())
+        out += std::string("<path class=\"dots ") + (swapped ? "swapped" : "unswapped") + "\" d=\"" + path + "\"/>\n";
+    }
+  } else {
+    std::string spans, medians;
+    const std::size_t buckets = std::min<std::size_t>(kOrderBuckets, strokes.size());
+    std::vector<double> margins;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::size_t from = strokes.size() * b / buckets, to = strokes.size() * (b + 1) / buckets;
+      margins.clear();
+      double numbers = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        margins.push_back(strokes[i].marginMs);
+        numbers += strokes[i].number;
+      }
+      std::sort(margins.begin(), margins.end());
+      const std::string at = Coordinate(x(numbers / static_cast<double>(to - from)));
+      spans += "M" + at + " " + Coordinate(y(Quantile(margins, 0.9))) + "V" + Coordinate(y(Quantile(margins, 0.1)));
+      medians += "M" + at + " " + Coordinate(y(Quantile(margins, 0.5))) + "h0";
+    }
+    out += "<path class=\"spans\" d=\"" + spans + "\"/>\n<path class=\"dots\" d=\"" + medians + "\"/>\n";
+  }
+  if (summary.whole.medianMs) {
+    const std::string at = Coordinate(y(*summary.whole.medianMs));
+    out += "<line class=\"median\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
+           at + "\" y2=\"" + at + "\"/>\n";
+  }
+  out += "</svg>\n";
+}
+
+std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
+  if (!stroke.flags.empty()) return Text(stroke.flags);
+  if (stroke.frequency <= 0) return words.noFrequency;
+  if (stroke.counted && *stroke.counted != Counted::Yes) return Text(CountedWord(*stroke.counted));
+  return words.notMouseAAgainstB;
+}
+
+// How long each mouse held its button in the counted strokes (a press whose release was not seen
+// is left out), and how many presses of each were switch chatter (the rows alone cannot tell: a
+// row names no bounced press, and a bounce whose stamp a later press replaced has no row).
+void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches,
+                    const std::vector<CsvStrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
+  std::vector<double> holds[2];  // mouse A, mouse B
+  std::size_t chatterRows = 0;
+  for (const CsvStrokeRow& s : strokes) {
+    if (s.counted == Counted::Chatter) ++chatterRows;
+    if (!PageCountsStroke(s)) continue;
+    const bool aLeft = s.sides != L"A=right";
+    const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
+    if (s.leftUp > s.leftStamp) holds[aLeft ? 0 : 1].push_back(static_cast<double>(s.leftUp - s.leftStamp) * msPerTick);
+    if (s.rightUp > s.rightStamp)
+      holds[aLeft ? 1 : 0].push_back(static_cast<double>(s.rightUp - s.rightStamp) * msPerTick);
+  }
+  out += "<h2>";
+  out += switches.title;
+  out += "</h2>\n";
+  if (holds[0].empty() && holds[1].empty()) {
+    out += "<p>";
+    out += switches.noHold;
+    out += "</p>\n";
+  } else {
+    out += std::string("<table id=\"holds\">\n<tr><th>") + switches.mouse + "</th><th>" + switches.presses +
+           "</th><th>" + switches.medianHold + "</th><th>" + switches.p90Hold + "</th><th>" + switches.longestHold +
+           "</th></tr>\n";
+    for (int mouse = 0; mouse < 2; ++mouse) {
+      std::vector<double>& held = holds[mouse];
+      std::sort(held.begin(), held.end());
+      out += std::string("<tr><td>") + (mouse == 0 ? words.mouseA : words.mouseB) + "</td><td>" +
+             std::to_string(held.size());
+      if (held.empty()) {
+        out += "</td><td></td><td></td><td></td></tr>\n";
+        continue;
+      }
+      out += "</td><td>" + Fixed(Quantile(held, 0.5), 1) + "</td><td>" + Fixed(Quantile(held, 0.9), 1) + "</td><td>" +
+             Fixed(held.back(), 1) + "</td></tr>\n";
+    }
+    out += "</table>\n";
+  }
+  out += "<p id=\"chatter\">";
+  if (chatter) {
+    out += std::string(switches.chatterPresses) + words.mouseA + " " + std::to_string(chatter->a) + words.listSeparator +
+           words.mouseB + " " + std::to_string(chatter->b);
+  } else {
+    out += switches.chatterRows + std::to_string(chatterRows);
+  }
+  out += "</p>\n";
+  for (const CsvStrokeRow& s : strokes) {
+    const auto lost = [&](std::uint64_t events, std::uint32_t afterStroke) {
+      if (events == 0) return;
+      out += std::string("<p class=\"lost\">") + switches.lostBefore + std::to_string(events) + switches.lostAfter +
+             std::to_string(afterStroke) + switches.lostEnd + "</p>\n";
+    };
+    lost(s.lostBefore, s.number - 1);
+    lost(s.lostAfter, s.number);
+  }
+}
+
+void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
+  out += "<h2>";
+  out += words.flaggedTitle;
+  out += "</h2>\n";
+  std::size_t shown = 0, more = 0;
+  for (const CsvStrokeRow& s : strokes) {
+    if (s.marginShown.empty() || PageCountsStroke(s)) continue;
+    if (shown == kPageFlaggedRows) {
+      ++more;
+      continue;
+    }
+    if (shown++ == 0) {
+      out += std::string("<table class=\"flagged\">\n<tr><th>") + words.strokeColumn + "</th><th>" +
+             words.verdictColumn + "</th><th>" + words.marginColumn + "</th><th>" + words.leftDeviceColumn +
+             "</th><th>" + words.rightDeviceColumn + "</th><th>" + words.reasonColumn + "</th></tr>\n";
+    }
+    out += "<tr data-flagged=\"" + std::to_string(s.number) + "\"><td>" + std::to_string(s.number) + "</td><td>" +
+           Text(s.verdict) + "</td><td>" + Text(s.marginShown) + "</td><td>" + Text(s.leftDevice) + "</td><td>" +
+           Text(s.rightDevice) + "</td><td>" + FlaggedReason(words, s) + "</td></tr>\n";
+  }
+  if (shown == 0) {
+    out += "<p>";
+    out += words.noFlaggedStroke;
+    out += "</p>\n";
+    return;
+  }
+  out += "</table>\n";
+  if (more > 0)
+    out += std::string("<p>") + words.moreFlaggedBefore + std::to_string(more) + words.moreFlaggedAfter + "</p>\n";
+}
+
+constexpr const char* kStyle =
+    "body{font-family:system-ui,sans-serif;margin:1.5em auto;max-width:52em;padding:0 1em;color:#1d2430;"
+    "background:#fff}\n"
+    "h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}\n"
+    ".verdict{font-size:1.15em;margin:.2em 0 .8em}.figure{font-size:2em;font-weight:600}\n"
+    "#verdict-interval,#verdict-summary{display:block}\n"
+    ".facts{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0}.facts dd{margin:0}\n"
+    "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
+    ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"
+    ".interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}\n"
+    ".floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}\n"
+    ".marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}\n"
+    ".marks.swapped circle,.density.swapped rect{fill:#1a9c6b}\n"
+    ".dots{fill:none;stroke-linecap:round;stroke-width:5;stroke:#556}.dots.unswapped{stroke:#2a6fdb}"
+    ".dots.swapped{stroke:#1a9c6b}.spans{stroke:#99a;stroke-width:2}\n"
+    "table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;text-align:left}\n";
+
+}  // namespace
+
+bool PageCountsStroke(const CsvStrokeRow& stroke) {
+  // A row that says whether it counts is taken at its word (a pending one does not count yet).
+  if (stroke.counted) return *stroke.counted == Counted::Yes && stroke.frequency > 0;
+  return !stroke.marginShown.empty() && stroke.flags.empty() && !stroke.sides.empty() && stroke.frequency > 0;
+}
+
+double PageMarginMs(const CsvStrokeRow& stroke) {
+  return MarginOfAMs(stroke.leftStamp, stroke.rightStamp, stroke.sides == L"A=right", stroke.frequency);
+}
+
+std::wstring PageFileName(std::wstring_view csvFileName) {
+  constexpr std::wstring_view kCsv = L".csv";
+  if (csvFileName.size() > kCsv.size() && csvFileName.substr(csvFileName.size() - kCsv.size()) == kCsv) {
+    csvFileName.remove_suffix(kCsv.size());
+  }
+  return std::wstring(csvFileName) + L".html";
+}
+
+std::string HtmlEscaped(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary,
+                        const PageHeading& heading) {
+  const Words& words = heading.chinese ? kChinese : kEnglish;
+  const SwitchWords& switches = heading.chinese ? kChineseSwitches : kEnglishSwitches;
+  std::vector<ValidStroke> valid;
+  std::size_t failed = 0;
+  std::uint32_t lastNumber = 1;
+  for (const CsvStrokeRow& s : strokes) {
+    lastNumber = std::max(lastNumber, s.number);
+    if (s.marginShown.empty())
+      ++failed;
+    else if (PageCountsStroke(s))
+      valid.push_back({s.number, PageMarginMs(s), s.sides == L"A=right"});
+  }
+  std::string out;
+  out.reserve(4096 + std::min(valid.size(), kPageMarkedStrokes) * 110);
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  out += words.lang;
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+      "img-src data:\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out += words.title;
+  out += " " + DateText(heading.date) + "</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n";
+  AppendHeading(out, words, heading, summary, strokes.size(), valid.size(), failed);
+  out += "<h2>";
+  out += words.axisTitle;
+  out += "</h2>\n";
+  if (valid.empty()) {
+    out += "<p>";
+    out += words.noValidStroke;
+    out += "</p>\n";
+  } else {
+    if (valid.size() > kPageMarkedStrokes) {
+      out += std::string("<p class=\"density-note\">") + words.densityBefore + std::to_string(valid.size()) +
+             words.densityAfter + "</p>\n";
+    }
+    const Scale scale = ScaleOf(valid, summary);
+    AppendMarginAxis(out, words, valid, summary, scale);
+    AppendFloorNote(out, switches, summary, scale);
+    out += "<h2>";
+    out += words.orderTitle;
+    out += "</h2>\n";
+    AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
+  }
+  AppendSwitches(out, words, switches, strokes, summary.chatter);
+  AppendFlaggedTable(out, words, strokes);
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace click_race

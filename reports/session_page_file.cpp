@@ -1,0 +1,24 @@
+#include "reports/session_page_file.h"
+
+#include <utility>
+
+#include "reports/page_verdict.h"
+
+namespace shell {
+
+win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath,
+                                       const std::vector<click_race::CsvStrokeRow>& strokes,
+                                       const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
+                                       click_race::PageHeading heading, wchar_t decimalSeparator) {
+  const std::size_t slash = csvPath.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return {false, {}, ERROR_BAD_PATHNAME, {}};
+  return win32::WriteNewWholeFile(csvPath.substr(0, slash),
+                                  click_race::PageFileName(std::wstring_view(csvPath).substr(slash + 1)),
+                                  click_race::SessionPage(strokes, summary, WithVerdict(std::move(heading), reading, decimalSeparator)));
+}
+
+click_race::RunStartTime PageDate(const SYSTEMTIME& t) {
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+}  // namespace shell

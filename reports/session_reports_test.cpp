@@ -1,0 +1,203 @@
+// One session's rows through every output: the window's counts, the session file and the page
+// read the same typed rows and say the same.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "click_race/extended_arithmetic.h"
+#include "click_race/race_session.h"
+#include "click_race/test_mice.h"
+#include "click_race/test_session_script.h"
+#include "reports/journal_page.h"
+#include "reports/session_csv.h"
+#include "reports/session_page.h"
+
+namespace click_race {
+namespace {
+
+constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
+using namespace test_mice;
+
+// The window, the saved file and its page give one chatter count per mouse: every press that
+// bounced, a bounce whose stamp a later press of its button replaced too.
+TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
+  using namespace test_script;
+  // Mouse 1 against mouse 2 at 1 s: A and B are named.
+  const Script named = {{1'000'000, Down(Side::Left)},   {1'000'300, Raw(Side::Left, kMouse1)},
+                        {1'002'000, Down(Side::Right)},  {1'002'300, Raw(Side::Right, kMouse2)},
+                        {1'080'000, Up(Side::Left)},     {1'080'300, RawUp(Side::Left, kMouse1)},
+                        {1'082'000, Up(Side::Right)},    {1'082'300, RawUp(Side::Right, kMouse2)}};
+  // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
+  // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
+  const auto restamped = [](std::int64_t at, DeviceKey mouse) {
+    return Script{{at, Down(Side::Left)},           {at + 300, Raw(Side::Left, mouse)},
+                  {at + 2'000, Up(Side::Left)},     {at + 2'300, RawUp(Side::Left, mouse)},
+                  {at + 5'000, Down(Side::Left)},   {at + 5'300, Raw(Side::Left, mouse)},
+                  {at + 7'000, Up(Side::Left)},     {at + 7'300, RawUp(Side::Left, mouse)},
+                  {at + 30'000, Down(Side::Left)},  {at + 30'300, Raw(Side::Left, mouse)},
+                  {at + 32'000, Down(Side::Right)}, {at + 32'300, Raw(Side::Right, kMouse2)},
+                  {at + 90'000, Up(Side::Left)},    {at + 90'300, RawUp(Side::Left, mouse)},
+                  {at + 95'000, Up(Side::Right)},   {at + 95'300, RawUp(Side::Right, kMouse2)}};
+  };
+  const auto join = [](Script a, const Script& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    bool rawInput;
+    Script script;
+    ChatterCounts chatter;
+  };
+  const Case cases[] = {
+      {"no bounce", true, named, {0, 0}},
+      {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
+      {"B's bounce in a row of its own", true,
+       join(named, {{1'500'000, Down(Side::Right)}, {1'500'300, Raw(Side::Right, kMouse2)},
+                    {1'502'000, Up(Side::Right)}, {1'502'300, RawUp(Side::Right, kMouse2)},
+                    {1'510'000, Down(Side::Right)}, {1'510'300, Raw(Side::Right, kMouse2)},
+                    {1'590'000, Up(Side::Right)}, {1'590'300, RawUp(Side::Right, kMouse2)}}),
+       {0, 1}},
+      {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
+      {"without raw input, after F3 the left is B's", false,
+       join({{1'400'000, {Event::Swap}}}, restamped(1'500'000, 0)), {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player player(kFrequency, c.rawInput);
+    player.Play(c.script, 3'000'000);
+    const RaceSession& session = player.Session();
+    EXPECT_EQ(session.Chatter(), c.chatter);
+    std::vector<CsvStrokeRow> rows;
+    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(CsvRowOf(session.Row(entry), {}));
+    const std::string file = SessionCsv(rows, SummaryOf(session));
+    EXPECT_NE(file.find("switch chatter," + std::to_string(c.chatter.a) + "," + std::to_string(c.chatter.b) + ",,"),
+              std::string::npos)
+        << file;
+    const std::string page = SessionPage(rows, SummaryOf(session), {});
+    EXPECT_NE(page.find("Mouse A " + std::to_string(c.chatter.a) + ", Mouse B " + std::to_string(c.chatter.b) + "<"),
+              std::string::npos);
+  }
+}
+
+// Each kind of stroke in one run: the typed row's "counted" is the file's column, the statistics
+// hold exactly the rows it counts (in the window and read back from the file) and the page marks
+// exactly those.
+TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
+  using namespace test_script;
+  // One stroke at `at`: the left press by `left`, the right one `gapUs` later by `right` (0: none).
+  const auto strike = [](std::int64_t at, DeviceKey left, DeviceKey right, bool injected = false) {
+    Script script = Merged({{{at, Down(Side::Left, injected)}, {at + 300, Raw(Side::Left, left)}},
+                            Released(at + 80'000, Side::Left, left)});
+    if (right != 0) script = Merged({script, Pressed(at + 2'000, Side::Right, right), Released(at + 82'000, Side::Right, right)});
+    return script;
+  };
+  struct Case {
+    const char* name;
+    Script script;
+    Counted counted;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"mouse A against mouse B", strike(1'000'000, kMouse1, kMouse2), Counted::Yes, "yes"},
+      {"an injected press", strike(1'500'000, kMouse1, kMouse2, true), Counted::Injected, "injected"},
+      {"a press alone", strike(2'000'000, kMouse1, 0), Counted::Failed, "failed"},
+      {"one mouse on both buttons", strike(2'500'000, kMouse2, kMouse2), Counted::SameMouse, "same mouse"},
+      {"a third mouse", strike(3'000'000, kMouse3, kMouse2), Counted::OtherDevice, "other device"},
+      {"a switch bouncing",
+       Merged({Pressed(3'500'000, Side::Left, kMouse1), Released(3'502'000, Side::Left, kMouse1),
+               Pressed(3'505'000, Side::Left, kMouse1), Released(3'507'000, Side::Left, kMouse1)}),
+       Counted::Chatter, "chatter"},
+      {"mouse B first, A on the left", strike(4'000'000, kMouse1, kMouse2), Counted::Yes, "yes"},
+  };
+  Script script;
+  for (const Case& c : cases) script.insert(c.script.begin(), c.script.end());
+  Player player(kFrequency, true);
+  player.Play(script, 5'000'000);
+  const RaceSession& session = player.Session();
+  const auto& entries = session.Ledger().Entries();
+  ASSERT_EQ(entries.size(), std::size(cases));
+
+  std::vector<CsvStrokeRow> rows;
+  std::uint32_t counted = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const StrokeRow row = session.Row(entries[i]);
+    EXPECT_EQ(row.counted, cases[i].counted);
+    EXPECT_EQ(session.Counts(entries[i]), cases[i].counted == Counted::Yes);
+    EXPECT_EQ(MarginOfA(row).has_value(), cases[i].counted == Counted::Yes);
+    rows.push_back(CsvRowOf(row, {}));
+    EXPECT_NE(SessionCsvRow(rows.back()).find(std::string(",") + cases[i].column + ","), std::string::npos)
+        << SessionCsvRow(rows.back());
+    EXPECT_EQ(PageCountsStroke(rows.back()), cases[i].counted == Counted::Yes);
+    counted += cases[i].counted == Counted::Yes;
+  }
+  EXPECT_EQ(session.Statistics().Whole().strokes, counted);
+  EXPECT_EQ(StatisticsOfRows(rows).Whole().strokes, counted) << "the file's rows read back";
+  const std::string page = SessionPage(rows, SummaryOf(session), {});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string mark = "data-stroke=\"" + std::to_string(i + 1) + "\"";
+    EXPECT_EQ(page.find(mark) != std::string::npos, cases[i].counted == Counted::Yes);
+  }
+}
+
+// The page's margins are the file's: B's stamp − A's stamp by the file's own rule, exactly, for
+// random runs at counter frequencies of every kind, among them gaps where dividing in doubles (a
+// 64-bit long double) gives another figure than the 80-bit rule does: a few in ten thousand.
+TEST(SessionReports, PageMarginsAreTheFilesForRandomSessions) {
+  std::mt19937_64 random(17);
+  const std::int64_t frequencies[] = {1'000'000, 3'579'545, 10'000'000, 14'318'180, 2'343'750, 24'000'000};
+  std::size_t doublesDiffer = 0;
+  for (int run = 0; run < 40; ++run) {
+    const std::int64_t frequency = frequencies[run % std::size(frequencies)];
+    SCOPED_TRACE(testing::Message() << "run " << run << " at " << frequency << " Hz");
+    const std::int64_t window = frequency / 1000 * (kCoincidenceWindowMs - 1);
+    // Gaps whose ms in doubles is not the rule's; a few are enough.
+    std::vector<std::int64_t> parting;
+    for (std::int64_t gap = 1; gap < window && parting.size() < 8; gap += 1 + static_cast<std::int64_t>(random() % 3)) {
+      const double rule = CounterToMilliseconds(gap, static_cast<double>(frequency));
+      if (static_cast<double>(gap) * 1000.0 / static_cast<double>(frequency) != rule) parting.push_back(gap);
+    }
+    RaceSession session(frequency, false, {});
+    RaceEngine engine;
+    engine.StartRun(frequency);
+    // Stamps from early in a boot to years after it.
+    std::int64_t at = static_cast<std::int64_t>(random() % (std::uint64_t{1} << (20 + run % 40)));
+    const auto press = [&](Side side, std::int64_t stamp) {
+      const PressOutcome outcome = engine.Press(side, stamp);
+      session.Press(side, stamp, false);
+      if (outcome.stroke) session.AddStroke(*outcome.stroke);
+    };
+    for (int stroke = 0; stroke < 200; ++stroke) {
+      if (random() % 10 == 0) session.SwapHands();
+      const Side first = random() % 2 ? Side::Left : Side::Right;
+      const std::int64_t gap = !parting.empty() && stroke % 4 == 0
+                                   ? parting[random() % parting.size()]
+                                   : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(window));
+      press(first, at);
+      press(first == Side::Left ? Side::Right : Side::Left, at + gap);
+      session.Release(Side::Left, at + gap + frequency / 10);
+      session.Release(Side::Right, at + gap + frequency / 10);
+      at += frequency;
+    }
+    session.Stop();
+    for (const LedgerEntry& entry : session.Ledger().Entries()) {
+      const StrokeRow row = session.Row(entry);
+      ASSERT_EQ(row.counted, Counted::Yes);
+      const CsvStrokeRow csv = CsvRowOf(row, {});
+      const std::int64_t aStamp = *row.aRight ? row.rightStamp : row.leftStamp;
+      const std::int64_t bStamp = *row.aRight ? row.leftStamp : row.rightStamp;
+      const double filesRule = CounterToMilliseconds(bStamp - aStamp, static_cast<double>(frequency));
+      EXPECT_EQ(PageMarginMs(csv), filesRule) << "stroke " << row.number;
+      EXPECT_EQ(*MarginOfA(row), filesRule) << "stroke " << row.number;
+      doublesDiffer += static_cast<double>(bStamp - aStamp) * 1000.0 / static_cast<double>(frequency) != filesRule;
+    }
+  }
+  EXPECT_GT(doublesDiffer, 0u) << "no stamp where doubles and the extended rule part";
+}
+
+}  // namespace
+}  // namespace click_race
