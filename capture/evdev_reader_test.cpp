@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/test_input_events.h"
 #include "click_race/extended_arithmetic.h"
 
 #include <atomic>
@@ -35,12 +36,7 @@ struct PipeMouse {
     });
   }
   void Write(std::int64_t stamp, std::uint16_t type, std::uint16_t code, int value) {
-    input_event event{};
-    event.input_event_sec = stamp / 1'000'000;
-    event.input_event_usec = stamp % 1'000'000;
-    event.type = type;
-    event.code = code;
-    event.value = value;
+    const input_event event = test_input::Record(stamp, type, code, value);
     ASSERT_EQ(write(writeEnd.Get(), &event, sizeof event), static_cast<ssize_t>(sizeof event));
   }
   void Button(std::int64_t stamp, std::uint16_t code, int value) {
@@ -54,11 +50,7 @@ struct PipeMouse {
 // cannot let a window end on the clock between two writes of one stroke.
 constexpr std::int64_t kHeadroomMicros = 500'000;
 
-std::int64_t Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
+std::int64_t Now() { return test_input::MonotonicNow(); }
 
 // Collects the core's hand-over until `done` says enough, or 10 s pass (the reader is given every
 // chance: both cores may be busy with other builds).
@@ -123,13 +115,19 @@ TEST(EvdevReader, StrokesFromTwoDevicesKeepTheirStampsAndDevices) {
   reader.StopRun();
 }
 
-TEST(EvdevReader, ADropIsResyncedAndWhatItLostIsCountedAndSaid) {
+// A reader over one pipe mouse, its run started.
+struct OneMouse : ::testing::Test {
+  void SetUp() override {
+    reader.Add(a.Source("usb-1/input0"));
+    reader.Start();
+    ASSERT_EQ(reader.StartRun(false).error, 0);
+  }
   click_race::StampingCore core;
-  EvdevReader reader(core);
+  EvdevReader reader{core};
   PipeMouse a;
-  reader.Add(a.Source("usb-1/input0"));
-  reader.Start();
-  ASSERT_EQ(reader.StartRun(false).error, 0);
+};
+
+TEST_F(OneMouse, ADropIsResyncedAndWhatItLostIsCountedAndSaid) {
   a.Write(5'000'000, EV_SYN, SYN_DROPPED, 0);
   a.left = true;  // the press went in the drop
   a.Write(5'000'100, EV_SYN, SYN_REPORT, 0);
@@ -176,13 +174,7 @@ TEST(EvdevReader, ADeviceThatEndsMidRunIsGoneAndTheOtherReadOn) {
   EXPECT_EQ(reader.Devices()[0].counts.partialBytes, 0u);
 }
 
-TEST(EvdevReader, ALoneWindowExpiresOnTheClockAfterItsGrace) {
-  click_race::StampingCore core;
-  EvdevReader reader(core);
-  PipeMouse a;
-  reader.Add(a.Source("usb-1/input0"));
-  reader.Start();
-  ASSERT_EQ(reader.StartRun(false).error, 0);
+TEST_F(OneMouse, ALoneWindowExpiresOnTheClockAfterItsGrace) {
   a.Button(Now(), BTN_LEFT, 1);
   const auto events = Collect(core, reader, [](const auto& got) { return StrokesOf(got).size() >= 1; });
   ASSERT_EQ(StrokesOf(events).size(), 1u);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/test_input_events.h"
+
 namespace capture {
 namespace {
 
@@ -19,12 +21,7 @@ InputEvent Abs(std::int64_t stamp) { return {stamp, EV_ABS, ABS_X, 100}; }
 std::vector<std::uint8_t> Bytes(const std::vector<InputEvent>& events) {
   std::vector<std::uint8_t> bytes;
   for (const InputEvent& event : events) {
-    input_event record{};
-    record.input_event_sec = event.stamp / 1'000'000;
-    record.input_event_usec = event.stamp % 1'000'000;
-    record.type = event.type;
-    record.code = event.code;
-    record.value = event.value;
+    const input_event record = test_input::Record(event.stamp, event.type, event.code, event.value);
     const auto* raw = reinterpret_cast<const std::uint8_t*>(&record);
     bytes.insert(bytes.end(), raw, raw + sizeof record);
   }

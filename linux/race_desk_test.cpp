@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "capture/evdev_reader.h"
 #include "capture/event_replay.h"
+#include "capture/test_input_events.h"
 
 namespace linux_race {
 namespace {
@@ -24,20 +25,11 @@ using capture::EvdevIdentity;
 const EvdevIdentity kTabletA = {3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-1/input0", "ta-serial", "a"};
 const EvdevIdentity kTabletB = {3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-2/input0", "tb-serial", "b"};
 
-std::int64_t Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
+std::int64_t Now() { return capture::test_input::MonotonicNow(); }
 
 void Write(int fd, std::int64_t stamp, std::uint16_t code, int value) {
   const auto record = [&](std::uint16_t type, std::uint16_t c, int v) {
-    input_event event{};
-    event.input_event_sec = stamp / 1'000'000;
-    event.input_event_usec = stamp % 1'000'000;
-    event.type = type;
-    event.code = c;
-    event.value = v;
+    const input_event event = capture::test_input::Record(stamp, type, c, v);
     ASSERT_EQ(write(fd, &event, sizeof event), static_cast<ssize_t>(sizeof event));
   };
   record(EV_KEY, code, value);
