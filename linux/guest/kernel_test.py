@@ -294,7 +294,7 @@ def main():
         return 1
     kernel = subprocess.run([os.path.join(HERE, "fetch-kernel"), "--dir"], capture_output=True, text=True)
     if kernel.returncode != 0:
-        skip("no guest kernel: " + kernel.stderr.strip())
+        skip(kernel.stderr.strip())
     kernel = kernel.stdout.strip()
 
     os.makedirs(arguments.work, exist_ok=True)
