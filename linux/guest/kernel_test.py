@@ -27,6 +27,7 @@ linux/guest/fetch-kernel, which scripts/install-deps runs) cannot be had here.""
 import argparse
 import json
 import os
+import queue
 import random
 import shutil
 import socket
@@ -97,7 +98,8 @@ class Console:
 
 
 class Monitor:
-    """One QMP socket."""
+    """One QMP socket. Replies are taken, and the time each arrived noted, on a thread of its own,
+    so that the reply to a fired press is timed while the gap to the next one is slept."""
 
     def __init__(self, path, timeout):
         deadline = time.monotonic() + timeout
@@ -111,22 +113,27 @@ class Monitor:
                 if time.monotonic() > deadline:
                     raise
                 time.sleep(0.05)
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 65536)
-        self.replies = self.sock.makefile("rb")
+        self.replies = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
         self.reply()  # the greeting
         self.command({"execute": "qmp_capabilities"})
 
-    def reply(self):
-        while True:
-            line = self.replies.readline()
-            if not line:
-                raise RuntimeError("the monitor closed its socket")
+    def _read(self):
+        for line in self.sock.makefile("rb"):
+            arrived = time.perf_counter()
             message = json.loads(line)
-            if "event" in message:
-                continue
-            if "error" in message:
-                raise RuntimeError("the monitor refused a command: %s" % message["error"])
-            return message
+            if "event" not in message:
+                self.replies.put((arrived, message))
+        self.replies.put((time.perf_counter(), None))
+
+    def reply(self):
+        """The next reply and when it arrived (time.perf_counter)."""
+        arrived, message = self.replies.get(timeout=30)
+        if message is None:
+            raise RuntimeError("the monitor closed its socket")
+        if "error" in message:
+            raise RuntimeError("the monitor refused a command: %s" % message["error"])
+        return arrived
 
     def command(self, message):
         self.sock.sendall(json.dumps(message).encode())
@@ -152,6 +159,7 @@ class Strike:
     def __init__(self, kind, first, second=None, gap_ms=None):
         self.kind, self.first, self.second, self.gap_ms = kind, first, second, gap_ms
         self.host_gap_ms = None
+        self.replies_ms = None  # how long after each press was fired its reply came
 
 
 def plan():
@@ -192,8 +200,7 @@ def strike_all(strikes, first, second):
             fired_second = time.perf_counter()
             second.fire()
             item.host_gap_ms = (fired_second - fired) * 1000
-            first.reply()
-            second.reply()
+            item.replies_ms = ((first.reply() - fired) * 1000, (second.reply() - fired_second) * 1000)
             time.sleep(HOLD_S)
             first.command(button(*item.first, False))
             second.command(button(*item.second, False))
@@ -218,8 +225,10 @@ def csv_rows(lines):
     return strokes, lost, session
 
 
-def check(strikes, lines, failures):
+def check(strikes, lines, failures, details):
+    """Checks the saved CSV against what was struck; writes every timed stroke to `details`."""
     strokes, lost, session = csv_rows(lines)
+    details.write("stroke,kind,gap (ms),host gap (ms),margin (ms),first reply (ms),second reply (ms)\n")
     if lost:
         failures.append("events were lost: %s" % lost)
     if len(strokes) != len(strikes):
@@ -249,6 +258,8 @@ def check(strikes, lines, failures):
         if row["faster mouse"] != expected_faster or margin_ms <= 0:
             failures.append("%s: the host pressed %s first by %.2f ms; the row says %r faster, margin %.3f ms" %
                             (where, expected_faster, item.host_gap_ms, row["faster mouse"], margin_ms))
+        details.write("%d,%s,%d,%.3f,%.3f,%.3f,%.3f\n" % ((number, item.kind, item.gap_ms, item.host_gap_ms, margin_ms) +
+                                                        item.replies_ms))
         a_wins += expected_faster == "A"
         b_wins += expected_faster == "B"
         if item.kind == "pair":
@@ -275,6 +286,41 @@ def check(strikes, lines, failures):
                             (gap, order, median_error, within * 100))
         if gap < 10 and abs(median_error) > 1.5:
             failures.append("%d ms, %s: median error %.3f ms (at most 1.5)" % (gap, order, median_error))
+
+
+RAISED_NICE = -10
+
+
+def raise_nice():
+    """In the emulator's process before it starts: its nice value, and so its threads', raised as
+    far as allowed."""
+    for nice in range(RAISED_NICE, 0):
+        try:
+            os.setpriority(os.PRIO_PROCESS, 0, nice)
+            return
+        except OSError:
+            pass
+
+
+def raise_group(pid):
+    """Where the kernel groups tasks by session for the scheduler (autogroup), a task's nice value
+    counts only within its group: the emulator's session gets the raised nice value as a group.
+    Says how the emulator is scheduled."""
+    said = ["nice %d" % os.getpriority(os.PRIO_PROCESS, pid)]
+    try:
+        with open("/proc/sys/kernel/sched_autogroup_enabled") as enabled:
+            grouped = enabled.read().strip() == "1"
+    except OSError:
+        grouped = False
+    if grouped:
+        try:
+            with open("/proc/%d/autogroup" % pid, "w") as group:
+                group.write(str(RAISED_NICE))
+        except OSError as error:
+            said.append("its session's group not raised (%s)" % error.strerror)
+        with open("/proc/%d/autogroup" % pid) as group:
+            said.append("its session's group at " + group.read().split(" ", 1)[1].strip())
+    return ", ".join(said)
 
 
 def main():
@@ -318,18 +364,30 @@ def main():
     for path in qmp:
         command += ["-qmp", "unix:%s,server=on,wait=off" % path]
     log = os.path.join(arguments.work, "console.log")
-    guest = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    # The guest's stamps are only as punctual as the emulator's threads are scheduled: on a loaded
+    # host they wait in the run queue, and a press waits with them (measured with two busy loops
+    # beside other work: 60-67% of strokes within 1.5 ms as any other task, 90-93% raised). So
+    # the emulator runs raised as far as allowed, in a session of its own, which where the kernel
+    # groups tasks by session also gives it a group's share of the CPU, not one among this one's.
+    guest = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             start_new_session=True, preexec_fn=raise_nice)
+    print("the emulator: " + raise_group(guest.pid))
     failures = []
+    booted = struck = 0.0
+    console = Console(guest.stdout, log)
     try:
-        console = Console(guest.stdout, log)
         first, second = Monitor(qmp[0], 30), Monitor(qmp[1], 30)
         if console.wait_for("click-race: reading", 150) is None:
             raise RuntimeError("click-race did not start reading in the guest")
         booted = time.monotonic() - started
         strike_all(strikes, first, second)
         struck = time.monotonic() - started
+        if console.wait_for("guest: click-race exit status", 10) is None:
+            failures.append("click-race did not end its run after the last stroke: ended from the console")
+            guest.stdin.write(b"stop\n")
+            guest.stdin.flush()
         if console.wait_for("guest: after the run", 60) is None:
-            raise RuntimeError("click-race did not end its run after the last stroke")
+            raise RuntimeError("click-race did not end its run")
         for press in range(AFTER_RUN_PRESSES):
             head, which = (A, LEFT) if press % 2 == 0 else (B, RIGHT)
             first.command(button(head, which, True))
@@ -352,12 +410,15 @@ def main():
     for line in lines:
         if line.startswith(("guest:", "click-race:", "event_watch:")):
             print(line)
-    if not failures:
+    if "==== end of csv" not in lines:
+        failures.append("the guest printed no CSV")
+    else:
         if "guest: click-race exit status 0" not in lines:
             failures.append("click-race did not exit 0")
         if not any(line.startswith("guest: page ") and not line.endswith(" 0 bytes") for line in lines):
             failures.append("no page was saved beside the CSV")
-        check(strikes, lines, failures)
+        with open(os.path.join(arguments.work, "strokes.csv"), "w") as details:
+            check(strikes, lines, failures, details)
         if "event_watch: presses seen during the run: 0" not in lines:
             failures.append("the second reader saw presses while click-race held the mice")
         if "event_watch: presses seen after the run: %d" % AFTER_RUN_PRESSES not in lines:
