@@ -51,7 +51,7 @@ LEFT, RIGHT = "left", "right"
 
 
 def skip(why):
-    print("SKIPPED: the real-kernel test cannot run here: " + why)
+    print("SKIP: the real-kernel test cannot run here: " + why)
     sys.exit(SKIP)
 
 
