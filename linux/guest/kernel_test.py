@@ -25,6 +25,7 @@ byte fires it; the gap between the two is slept, not spun, so the emulator keeps
 Exits 77 (a skip, with the reason) when qemu-system-x86_64 or the guest kernel (fetched by
 linux/guest/fetch-kernel, which scripts/install-deps runs) cannot be had here."""
 import argparse
+import csv
 import json
 import os
 import queue
@@ -209,7 +210,6 @@ def strike_all(strikes, first, second):
 
 def csv_rows(lines):
     """The stroke rows and the session's summary row of the CSV between the markers."""
-    import csv
     start = lines.index("==== csv") + 1
     end = lines.index("==== end of csv")
     rows = list(csv.reader([line.lstrip("\ufeff") for line in lines[start:end]]))
