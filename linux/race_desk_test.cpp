@@ -1,0 +1,157 @@
+#include "linux/race_desk.h"
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include "base/text.h"
+#include "capture/evdev_reader.h"
+#include "capture/event_replay.h"
+#include "capture/test_input_events.h"
+
+namespace linux_race {
+namespace {
+
+namespace cr = click_race;
+using capture::DeviceId;
+using capture::EvdevIdentity;
+
+const EvdevIdentity kTabletA = {3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-1/input0", "ta-serial", "a"};
+const EvdevIdentity kTabletB = {3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-2/input0", "tb-serial", "b"};
+
+std::int64_t Now() { return capture::test_input::MonotonicNow(); }
+
+void Write(int fd, std::int64_t stamp, std::uint16_t code, int value) {
+  const auto record = [&](std::uint16_t type, std::uint16_t c, int v) {
+    const input_event event = capture::test_input::Record(stamp, type, c, v);
+    ASSERT_EQ(write(fd, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+  };
+  record(EV_KEY, code, value);
+  record(EV_SYN, SYN_REPORT, 0);
+}
+
+struct Names {
+  std::map<DeviceId, EvdevIdentity> identities;
+  cr::DeviceNamer Namer() {
+    return [this](cr::DeviceKey key) { return capture::SessionDeviceName(identities.at(static_cast<DeviceId>(key))); };
+  }
+};
+
+// One stroke of the script: A's left against B's right, `gapUs` apart, B first when negative; or a
+// lone press of A's left.
+struct Strike {
+  int gapUs;
+  bool lone = false;
+};
+
+TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
+  // The live run: two pipes as two identical tablets, struck with stamps well apart in time.
+  cr::StampingCore core;
+  capture::EvdevReader reader(core);
+  int a[2], b[2];
+  ASSERT_EQ(pipe2(a, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(b, O_CLOEXEC | O_NONBLOCK), 0);
+  capture::UniqueFd writeA(a[1]), writeB(b[1]);
+  Names names;
+  names.identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(a[0]), kTabletA))] = kTabletA;
+  names.identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(b[0]), kTabletB))] = kTabletB;
+  reader.Start();
+  RaceDesk live(false, names.Namer());
+  ASSERT_EQ(reader.StartRun(true).error, 0);
+  const std::vector<Strike> script = {{3'200}, {-1'700}, {10'000}, {0}, {-20'050}, {0, true}, {5'000}, {-60}};
+  std::size_t pressesTaken = 0, pressesWritten = 0;
+  const auto drain = [&] {
+    core.Drain([&](const cr::StampedEvent& event) {
+      pressesTaken += std::holds_alternative<cr::RawButtonDown>(event);
+      live.Take(event);
+    });
+  };
+  // Waits for the reader to hand over every press written, as a person's strokes come one by one.
+  const auto follow = [&](auto until) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!until() && std::chrono::steady_clock::now() < end) {
+      pollfd fd{reader.WakeFd(), POLLIN, 0};
+      poll(&fd, 1, 20);
+      reader.ClearWake();
+      drain();
+    }
+  };
+  // Stamped ahead of the clock and 100 ms apart: no window ends on the clock while the test writes.
+  std::int64_t t = Now() + 1'000'000;
+  for (const Strike& strike : script) {
+    if (strike.lone) {
+      Write(writeA.Get(), t, BTN_LEFT, 1);
+      Write(writeA.Get(), t + 30'000, BTN_LEFT, 0);
+      pressesWritten += 1;
+    } else {
+      const std::int64_t left = strike.gapUs >= 0 ? t : t - strike.gapUs;
+      const std::int64_t right = strike.gapUs >= 0 ? t + strike.gapUs : t;
+      Write(writeA.Get(), left, BTN_LEFT, 1);
+      Write(writeB.Get(), right, BTN_RIGHT, 1);
+      Write(writeA.Get(), left + 40'000, BTN_LEFT, 0);
+      Write(writeB.Get(), right + 40'000, BTN_RIGHT, 0);
+      pressesWritten += 2;
+    }
+    follow([&] { return pressesTaken == pressesWritten; });
+    t += 100'000;
+  }
+  writeA.Reset();
+  writeB.Reset();
+  follow([&] { return reader.AllGone(); });
+  const std::string recording = reader.StopRun();
+  drain();
+  live.Stop();
+  const std::string liveCsv = live.Csv();
+
+  // Every stroke is there, A and B named by device, the order as struck, the lone press failed.
+  const std::vector<cr::CsvStrokeRow> rows = live.Rows();
+  ASSERT_EQ(rows.size(), script.size());
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (script[i].lone) {
+      EXPECT_TRUE(rows[i].marginShown.empty());
+      continue;
+    }
+    EXPECT_EQ(rows[i].counted, cr::Counted::Yes);
+    // Equal stamps name no faster mouse.
+    EXPECT_EQ(rows[i].faster, script[i].gapUs > 0 ? L"A" : script[i].gapUs < 0 ? L"B" : L"");
+    EXPECT_EQ(rows[i].leftDevice, L"0627:0001");
+    EXPECT_FALSE(rows[i].marginShown.empty());
+  }
+  EXPECT_EQ(live.ValidStrokes(), script.size() - 1);
+  EXPECT_NE(liveCsv.find("CLOCK_MONOTONIC, in microseconds"), std::string::npos);
+
+  // The replay: the recording through a fresh intake, core and desk.
+  cr::StampingCore replayCore;
+  capture::EventIntake intake(replayCore);
+  const capture::RecordingText read = capture::ReadRecording(recording);
+  Names replayNames;
+  for (const capture::RecordingLine& line : read.lines)
+    if (line.kind == capture::RecordingLine::Device) replayNames.identities[line.device] = line.identity;
+  RaceDesk replayed(false, replayNames.Namer());
+  intake.StartRun(false);
+  const auto problems = capture::Replay(read, intake, [&] {
+    replayCore.Drain([&](const cr::StampedEvent& event) { replayed.Take(event); });
+  });
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  replayed.Stop();
+  EXPECT_EQ(replayed.Csv(), liveCsv);
+  EXPECT_EQ(replayed.Page({2026, 12, 13, 8, 0, 0}), live.Page({2026, 12, 13, 8, 0, 0}));
+}
+
+TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
+  for (const bool chinese : {false, true}) {
+    RaceDesk desk(chinese, [](cr::DeviceKey) { return std::wstring(); });
+    EXPECT_FALSE(desk.VerdictLine().empty());
+    EXPECT_EQ(desk.VerdictLine().substr(0, desk.Gauge().figure.size()), desk.Gauge().figure);
+  }
+}
+
+}  // namespace
+}  // namespace linux_race
