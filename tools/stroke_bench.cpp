@@ -16,7 +16,7 @@
 
 #include "shell/main_form.h"
 #include "shell/window_layout.h"
-#include "shell/window_texts.h"
+#include "texts/window_texts.h"
 #include "win32/performance_counter.h"
 
 namespace {
