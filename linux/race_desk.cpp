@@ -72,16 +72,8 @@ cr::CsvSummary RaceDesk::Summary() const {
 std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary()); }
 
 std::string RaceDesk::Page(const cr::RunStartTime& date) const {
-  cr::PageHeading heading;
-  heading.chinese = chinese_;
-  heading.date = date;
-  heading.frequency = session_.Frequency();
-  const cr::MouseNaming& naming = session_.Ledger().Naming();
-  if (naming.Named()) {
-    heading.mouseA = session_.DeviceText(naming.A());
-    heading.mouseB = session_.DeviceText(naming.B());
-  }
-  return cr::SessionPage(Rows(), Summary(), shell::WithVerdict(std::move(heading), session_.Statistics().Gauge(), L'.'));
+  return cr::SessionPage(Rows(), Summary(),
+                         shell::WithVerdict(cr::PageHeadingOf(session_, date, chinese_), session_.Statistics().Gauge(), L'.'));
 }
 
 shell::GaugeTexts RaceDesk::Gauge() const {

@@ -731,4 +731,17 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
   return out;
 }
 
+PageHeading PageHeadingOf(const RaceSession& session, const RunStartTime& date, bool chinese) {
+  PageHeading heading;
+  heading.chinese = chinese;
+  heading.date = date;
+  heading.frequency = session.Frequency();
+  const MouseNaming& naming = session.Ledger().Naming();
+  if (naming.Named()) {
+    heading.mouseA = session.DeviceText(naming.A());
+    heading.mouseB = session.DeviceText(naming.B());
+  }
+  return heading;
+}
+
 }  // namespace click_race

@@ -25,6 +25,10 @@ struct PageHeading {
   std::int64_t frequency = 0;   // counter ticks per second
 };
 
+// The heading of a session's page: its language, when, the counter and the two mice as named; the
+// gauge's texts come with the verdict (WithVerdict).
+PageHeading PageHeadingOf(const RaceSession& session, const RunStartTime& date, bool chinese);
+
 // Up to this many valid strokes each is a mark of its own (data-stroke="<number>"); beyond it the
 // pictures show densities, and the page still states the count.
 inline constexpr std::size_t kPageMarkedStrokes = 2000;

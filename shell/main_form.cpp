@@ -476,17 +476,8 @@ std::string TMainForm::SessionText() const { return click_race::SessionCsv(Saved
 
 win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath,
                                                   const click_race::RunStartTime& date) const {
-  click_race::PageHeading heading;
-  heading.chinese = chinese_;
-  heading.date = date;
-  heading.frequency = session_.Frequency();
-  const click_race::MouseNaming& naming = session_.Ledger().Naming();
-  if (naming.Named()) {
-    heading.mouseA = session_.DeviceText(naming.A());
-    heading.mouseB = session_.DeviceText(naming.B());
-  }
   return shell::SavePageBeside(csvPath, SavedRows(), SavedSummary(chinese_), session_.Statistics().Gauge(),
-                               std::move(heading), separator_);
+                               click_race::PageHeadingOf(session_, date, chinese_), separator_);
 }
 
 // The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
