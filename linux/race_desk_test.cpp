@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 
 #include "base/text.h"
 #include "capture/evdev_reader.h"
 #include "capture/event_replay.h"
 #include "capture/test_input_events.h"
+#include "linux/posix_files.h"
 
 namespace linux_race {
 namespace {
@@ -151,6 +154,32 @@ TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
     EXPECT_FALSE(desk.VerdictLine().empty());
     EXPECT_EQ(desk.VerdictLine().substr(0, desk.Gauge().figure.size()), desk.Gauge().figure);
   }
+}
+
+// Ctrl+S where the documents folder cannot be: a clear error, and the rows stay for a later save.
+TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
+  cr::StampingCore core;
+  RaceDesk desk(false, [](cr::DeviceKey) { return std::wstring(); });
+  core.StartRun(1'000'000);
+  cr::PressOutcome outcome;
+  core.Press({cr::Side::Left, false, 1'000'000}, outcome);
+  core.Press({cr::Side::Right, false, 1'003'200}, outcome);
+  core.Drain([&](const cr::StampedEvent& event) { desk.Take(event); });
+  ASSERT_EQ(desk.Rows().size(), 1u);
+  char folder[] = "/tmp/click-race-save-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string notAFolder = std::string(folder) + "/documents";
+  ASSERT_EQ(WriteWholeFile(notAFolder, "a file, not a folder"), 0);
+  const NewFile failed = WriteNewFile(notAFolder + "/missing", "run.csv", desk.Csv());
+  EXPECT_EQ(failed.error, ENOTDIR);
+  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), false).find(L"Not a directory"),
+            std::wstring::npos);
+  EXPECT_EQ(desk.Rows().size(), 1u);
+  const NewFile saved = WriteNewFile(folder, "run.csv", desk.Csv());
+  EXPECT_EQ(saved.error, 0);
+  unlink(saved.path.c_str());
+  unlink(notAFolder.c_str());
+  rmdir(folder);
 }
 
 }  // namespace
