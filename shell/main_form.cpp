@@ -674,9 +674,15 @@ void TMainForm::HotkeyPressed(Action action) {
   switch (action) {
     case Action::StartRun:
       return StartRun();
-    case Action::StopRun:
+    case Action::StopRun: {
+      // Only the F2 that ends a run hands the keyboard back: a run ended otherwise (the window
+      // moved) leaves nothing for a later F2 to act on.
+      const bool ending = running_;
       StopRun();
-      return GiveKeyboardBack();
+      if (ending) return GiveKeyboardBack();
+      keyboardBefore_ = nullptr;
+      return;
+    }
     case Action::SwapSides:
       return SwapSides();
     case Action::SelfCheck:
