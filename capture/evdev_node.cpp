@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,13 @@ EvdevNode::Opened EvdevNode::Open(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     opened.error = errno;
+    return opened;
+  }
+  // Its stamps are the writer's; it has no buttons to read after a drop and nothing to grab. It is
+  // read until its last writer closes it.
+  struct stat status{};
+  if (fstat(fd.Get(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    opened.node = std::make_unique<StreamSource>(std::move(fd), EvdevIdentity{.name = "event stream", .phys = path, .path = path});
     return opened;
   }
   unsigned long keys[KEY_MAX / kBitsPerLong + 1] = {};

@@ -1,5 +1,7 @@
 // Event nodes under /dev/input: which of them are mice with both race buttons, each opened
 // non-blocking with the kernel's CLOCK_MONOTONIC stamps, named, grabbed and read for its buttons.
+// A named pipe in their place is a stream of input_event records that another program writes (a
+// mouse forwarded from elsewhere, or a test's strokes): it is read as a mouse named by its path.
 #pragma once
 
 #include <memory>
@@ -18,7 +20,7 @@ class EvdevNode final : public InputSource {
   int Grab(bool on) override;
 
   struct Opened {
-    std::unique_ptr<EvdevNode> node;  // set for a mouse with BTN_LEFT and BTN_RIGHT
+    std::unique_ptr<InputSource> node;  // set for a mouse with BTN_LEFT and BTN_RIGHT, or a named pipe
     int error = 0;                    // the errno of a node that could not be opened or asked
     bool notMouse = false;            // opened, but it lacks one of the two buttons
   };
@@ -36,7 +38,7 @@ std::vector<std::string> EventNodePaths(const std::string& folder);
 bool IsEventNodeName(const std::string& name);
 
 struct MiceFound {
-  std::vector<std::unique_ptr<EvdevNode>> mice;
+  std::vector<std::unique_ptr<InputSource>> mice;
   std::size_t nodes = 0;       // event nodes seen
   std::size_t unreadable = 0;  // refused (permission) or failed to open
   int firstError = 0;
