@@ -264,12 +264,13 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
                       L"F1 開始  F2 停止  F3 換手  Ctrl+S 儲存  Esc/q 離開");
     for (const capture::DeviceView& device : live.reader->Devices()) {
       live.names.Set(device.id, device.identity);
-      std::string text = "  " + std::to_string(device.id) + " " + device.identity.path + "  " +
-                         capture::IdentityLine(device.identity);
-      if (device.counts.gone) text += "  (gone)";
-      if (device.grabbed) text += "  (grabbed)";
-      if (device.counts.reports.drops) text += "  drops " + std::to_string(device.counts.reports.drops);
-      model.devices.push_back(base::Utf16(text));
+      // Its state before its identity, so that a narrow terminal still shows it.
+      std::wstring text = base::Utf16("  " + std::to_string(device.id) + " " + device.identity.path);
+      if (device.counts.gone) text += Said(zh, L"  (gone)", L"  (已移除)");
+      if (device.grabbed) text += Said(zh, L"  (grabbed)", L"  (獨占中)");
+      if (device.counts.reports.drops)
+        text += Said(zh, L"  drops ", L"  遺漏 ") + std::to_wstring(device.counts.reports.drops);
+      model.devices.push_back(text + base::Utf16("  " + capture::IdentityLine(device.identity)));
     }
     model.mice = desk.MiceLine();
     model.gauge = desk.VerdictLine();
