@@ -372,6 +372,7 @@ def main():
     guest = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              start_new_session=True, preexec_fn=raise_nice)
     print("the emulator: " + raise_group(guest.pid))
+    raised = os.getpriority(os.PRIO_PROCESS, guest.pid) == RAISED_NICE
     failures = []
     booted = struck = 0.0
     console = Console(guest.stdout, log)
@@ -427,6 +428,11 @@ def main():
               (booted, struck, time.monotonic() - started))
     if failures:
         print("the guest's console: " + log)
+        if not raised:
+            # Measured with two busy loops beside other work: 57-60% of the 10 ms strokes within
+            # 1.5 ms at nice 0, 80-93% raised; the thresholds stay, the reason is said.
+            print("NOTE: the emulator was not raised (that takes root or CAP_SYS_NICE): on a busy host its "
+                  "threads wait in the run queue and the timing checks fail; run as root or on an idle host")
         for failure in failures:
             print("FAILED: " + failure)
         return 1
