@@ -67,8 +67,10 @@ class Terminal:
         self.env = env
         script = os.path.join(work, "pane.sh")
         with open(script, "w") as file:
+            # The program's status last, once the terminal's mode after it is kept.
             file.write('#!/bin/sh\ncd "%s"\necho $$ > shell.pid\nstty -g > before\n"%s" --input-folder "%s"\n'
-                       'echo $? > status.tmp && mv status.tmp status\nstty -g > after\nexec sleep 600\n'
+                       'status=$?\nstty -g > after\necho $status > status.tmp && mv status.tmp status\n'
+                       'exec sleep 600\n'
                        % (work, click_race, folder))
         os.chmod(script, 0o755)
         self.tmux("new-session", "-d", "-s", "race", "-x", str(COLUMNS), "-y", str(LINES), script)
@@ -179,7 +181,7 @@ def run_case(work, click_race, words, lang, ending):
             expect(not os.path.exists("/proc/%d" % pid), "the program runs on without its terminal")
         else:
             expect(terminal.wait_file("status") == "0", "exit status %r" % terminal.read("status"))
-            expect(terminal.wait_file("after") == terminal.read("before"),
+            expect(terminal.read("after") == terminal.read("before"),
                    "the terminal's mode was %r and is %r" % (terminal.read("before"), terminal.read("after")))
             expect(terminal.flags() == "0 1", "the main screen and the cursor are not back: %r" % terminal.flags())
         # The run ended as a run ends: its journal's page is written.
