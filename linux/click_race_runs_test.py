@@ -16,18 +16,17 @@ import argparse
 import fcntl
 import os
 import pty
-import select
 import shutil
 import struct
 import sys
-import tempfile
 import termios
 import threading
 import time
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from piped_mice import (BTN_LEFT, BTN_RIGHT, TIMEOUT_S, PipedMouse, Program, Strokes, journal_files,  # noqa: E402
-                        press_pair, read_text, saved_rows, test_environment)
+                        press_pair, read_text, run_cases, saved_rows, test_environment)
 
 NOBODY = 65534
 
@@ -267,19 +266,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--click-race", required=True)
     click_race = os.path.abspath(parser.parse_args().click_race)
-    failures = []
-    for case in (third_mouse, vanishing_mouse, saves_through_the_view):
-        work = tempfile.mkdtemp(prefix="click-race-runs-")
-        try:
-            found = case(work, click_race)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-        print("%s: %s" % (case.__name__, "ok" if not found else "FAILED"))
-        failures += found
-    for failure in failures:
-        print("FAIL: " + failure)
-    return 1 if failures else 0
-
+    cases = (third_mouse, vanishing_mouse, saves_through_the_view)
+    return run_cases([(case.__name__, lambda work, case=case: case(work, click_race)) for case in cases],
+                     "click-race-runs-")
 
 if __name__ == "__main__":
     sys.exit(main())

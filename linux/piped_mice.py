@@ -3,12 +3,14 @@ input folder, which click-race reads as an event node (input_event records, stam
 CLOCK_MONOTONIC as the kernel stamps them). A mouse is unplugged by closing its pipe and removing
 the node, and plugged again by making the node anew at the same path: the same identity.
 
-Also the program's run as a child with its standard error followed line by line, and the saved
-CSV read back as rows."""
+Also the program's run as a child with its standard error followed line by line, the saved CSV
+read back as rows, and a test's cases each run in a folder of its own."""
 import csv
 import os
+import shutil
 import struct
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -134,3 +136,20 @@ def journal_files(documents, suffix):
 def read_text(path):
     with open(path, encoding="utf-8") as file:
         return file.read()
+
+
+def run_cases(cases, prefix):
+    """Runs each (name, case) in a fresh folder of its own, removed after; a case returns its
+    failures. Says each case's outcome and every failure; the exit status."""
+    failures = []
+    for name, case in cases:
+        work = tempfile.mkdtemp(prefix=prefix)
+        try:
+            found = case(work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        print("%s: %s" % (name, "ok" if not found else "FAILED"))
+        failures += found
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0

@@ -19,13 +19,13 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unicodedata
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from piped_mice import (BTN_LEFT, BTN_RIGHT, TIMEOUT_S, PipedMouse, Strokes, journal_files,  # noqa: E402
-                        press_pair, test_environment)
+                        press_pair, run_cases, test_environment)
 
 SKIP = 77
 COLUMNS, LINES = 100, 24
@@ -202,20 +202,11 @@ def main():
     if not shutil.which("tmux"):
         print("SKIP: no tmux here (scripts/install-deps installs it)")
         return SKIP
-    failures = []
-    for words, lang, ending in ((ENGLISH, "C.UTF-8", "q"), (CHINESE, "zh_CN.UTF-8", "SIGTERM"),
-                                (ENGLISH, "en_US.UTF-8", "SIGHUP"), (CHINESE, "zh_CN.UTF-8", "the terminal closing")):
-        work = tempfile.mkdtemp(prefix="click-race-screen-")
-        try:
-            found = run_case(work, click_race, words, lang, ending)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-        print("%s, ended by %s: %s" % (lang, ending, "ok" if not found else "FAILED"))
-        failures += found
-    for failure in failures:
-        print("FAIL: " + failure)
-    return 1 if failures else 0
-
+    cases = ((ENGLISH, "C.UTF-8", "q"), (CHINESE, "zh_CN.UTF-8", "SIGTERM"), (ENGLISH, "en_US.UTF-8", "SIGHUP"),
+             (CHINESE, "zh_CN.UTF-8", "the terminal closing"))
+    return run_cases([("%s, ended by %s" % (lang, ending),
+                       lambda work, case=(words, lang, ending): run_case(work, click_race, *case))
+                      for words, lang, ending in cases], "click-race-screen-")
 
 if __name__ == "__main__":
     sys.exit(main())
