@@ -302,6 +302,21 @@ def raise_nice():
             pass
 
 
+CLIENT_PRIORITY = 10
+
+
+def raise_client():
+    """This script fires the presses and sleeps the gaps between them: a wake-up that waits in a
+    busy host's run queue stretches a gap (measured: 134 ms for a 10 ms pair, which split it into two
+    strokes). It runs at real-time priority where allowed, which it can take for it never spins, and
+    so do the threads it starts after; the emulator, started before, does not. Says which."""
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(CLIENT_PRIORITY))
+        return "real-time (SCHED_FIFO %d)" % CLIENT_PRIORITY
+    except (OSError, AttributeError) as error:
+        return "as started (real-time not allowed: %s)" % getattr(error, "strerror", error)
+
+
 def raise_group(pid):
     """Where the kernel groups tasks by session for the scheduler (autogroup), a task's nice value
     counts only within its group: the emulator's session gets the raised nice value as a group.
@@ -372,6 +387,7 @@ def main():
     guest = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              start_new_session=True, preexec_fn=raise_nice)
     print("the emulator: " + raise_group(guest.pid))
+    print("the striker: " + raise_client())
     raised = os.getpriority(os.PRIO_PROCESS, guest.pid) == RAISED_NICE
     failures = []
     booted = struck = 0.0
