@@ -445,10 +445,11 @@ def main():
     if failures:
         print("the guest's console: " + log)
         if not raised:
-            # Measured with two busy loops beside other work: 57-60% of the 10 ms strokes within
-            # 1.5 ms at nice 0, 80-93% raised; the thresholds stay, the reason is said.
-            print("NOTE: the emulator was not raised (that takes root or CAP_SYS_NICE): on a busy host its "
-                  "threads wait in the run queue and the timing checks fail; run as root or on an idle host")
+            # Measured with two busy loops beside other work: 57-80% of the 10 ms strokes within
+            # 1.5 ms not raised, 70-97% raised; the thresholds stay, the reason is said.
+            print("NOTE: the emulator and the striker were not raised (that takes root or CAP_SYS_NICE): on a "
+                  "busy host their threads wait in the run queue and the timing checks fail; run as root or on "
+                  "an idle host")
         for failure in failures:
             print("FAILED: " + failure)
         return 1
