@@ -63,7 +63,7 @@ class Terminal:
 
     def __init__(self, work, click_race, folder, env):
         self.work = work
-        self.socket = "click-race-%d-%s" % (os.getpid(), os.path.basename(work))
+        self.socket = os.path.join(work, "tmux")  # the server's socket goes with the folder
         self.env = env
         script = os.path.join(work, "pane.sh")
         with open(script, "w") as file:
@@ -76,7 +76,7 @@ class Terminal:
         self.tmux("new-session", "-d", "-s", "race", "-x", str(COLUMNS), "-y", str(LINES), script)
 
     def tmux(self, *arguments, check=True):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null"] + list(arguments), env=self.env,
+        return subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null"] + list(arguments), env=self.env,
                               check=check, capture_output=True, text=True).stdout
 
     def screen(self):
