@@ -85,20 +85,20 @@ class RunKeeper {
       WriteWholeFile(PagePath(journal_.Path()), desk_.Page(start_));
   }
   const RunJournal& Journal() const { return journal_; }
-  const cr::RunStartTime& Start() const { return start_; }
+  const cr::DateTime& Start() const { return start_; }
   std::optional<std::wstring> TakeNote() { return std::exchange(note_, std::nullopt); }
 
  private:
   cr::StampingCore& core_;
   RaceDesk& desk_;
   RunJournal journal_;
-  cr::RunStartTime start_{};
+  cr::DateTime start_{};
   std::uint64_t droppedBase_ = 0, lostBase_ = 0;
   std::optional<std::wstring> note_;
 };
 
 // Saves the CSV at `path` (whole, or as it was) and its page beside it.
-int SaveTo(const std::string& path, const RaceDesk& desk, const cr::RunStartTime& date) {
+int SaveTo(const std::string& path, const RaceDesk& desk, const cr::DateTime& date) {
   if (const int error = WriteWholeFile(path, desk.Csv())) return error;
   return WriteWholeFile(PagePath(path), desk.Page(date));
 }
@@ -107,7 +107,7 @@ std::string SaveFailure(const std::string& path, int error) {
   return "cannot save " + path + ": " + std::strerror(error);
 }
 
-int Replay(const CommandLine& line, bool chinese) {
+int Replay(const CommandLine& line, shell::Language language) {
   std::ifstream file(line.replay, std::ios::binary);
   if (!file) return Fail(kBadReplay, "cannot read " + line.replay + ": " + std::strerror(errno));
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -118,7 +118,7 @@ int Replay(const CommandLine& line, bool chinese) {
     if (item.kind == capture::RecordingLine::Device) names.Set(item.device, item.identity);
   cr::StampingCore core;
   capture::EventIntake intake(core);
-  RaceDesk desk(chinese, [&names](cr::DeviceKey key) { return names.Name(key); });
+  RaceDesk desk(language, [&names](cr::DeviceKey key) { return names.Name(key); });
   RunKeeper keeper(core, desk);
   keeper.Begin(0);
   intake.StartRun(false);
@@ -175,7 +175,7 @@ int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals)
     if (const int error = WriteWholeFile(line.record, recording))
       status = Fail(kFiles, SaveFailure(line.record, error));
   }
-  const cr::RunStartTime now = LocalNow();
+  const cr::DateTime now = LocalNow();
   std::string path = line.save;
   int error = 0;
   if (path.empty()) {
@@ -191,12 +191,12 @@ int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals)
   return status;
 }
 
-std::wstring Said(bool chinese, const wchar_t* english, const wchar_t* chineseText) {
-  return chinese ? chineseText : english;
+std::wstring Said(shell::Language language, const wchar_t* english, const wchar_t* chinese) {
+  return language == shell::Language::Chinese ? chinese : english;
 }
 
 int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
-  const bool zh = desk.Chinese();
+  const shell::Language language = desk.WindowLanguage();
   TerminalMode terminal(STDIN_FILENO);
   if (!terminal.Active()) return Fail(kUsage, "the terminal cannot be put in raw mode: use --strokes N --save FILE");
   RunKeeper keeper(live.core, desk);
@@ -245,22 +245,22 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
         if (key == Key::Swap && running) desk.SwapHands();
         if (key == Key::Save) {
           if (!desk.Started() || desk.Session().Ledger().Entries().empty()) {
-            say(shell::NothingToSaveLine(zh));
+            say(shell::NothingToSaveLine(language));
             continue;
           }
-          const cr::RunStartTime now = LocalNow();
+          const cr::DateTime now = LocalNow();
           const NewFile saved = WriteNewFile(DocumentsFolder(), SessionFileName(now), desk.Csv());
           const int error = saved.error ? saved.error : WriteWholeFile(PagePath(saved.path), desk.Page(now));
-          say(error ? shell::SaveFailedText(base::Utf16(std::strerror(error)), zh)
-                    : shell::SavedLine(base::Utf16(saved.path), zh));
+          say(error ? shell::SaveFailedText(base::Utf16(std::strerror(error)), language)
+                    : shell::SavedLine(base::Utf16(saved.path), language));
         }
       }
     }
     if (quit) break;
     ViewModel model;
     model.title = base::Utf16("click-race  reader: " + live.priority) +
-                  (running ? Said(zh, L"  [run]", L"  [測試中]") : L"");
-    model.keys = Said(zh, L"F1 start  F2 stop  F3 hands swapped  Ctrl+S save  Esc/q quit",
+                  (running ? Said(language, L"  [run]", L"  [測試中]") : L"");
+    model.keys = Said(language, L"F1 start  F2 stop  F3 hands swapped  Ctrl+S save  Esc/q quit",
                       L"F1 開始  F2 停止  F3 換手  Ctrl+S 儲存  Esc/q 離開");
     for (const capture::DeviceView& device : live.reader->Devices()) {
       live.names.Set(device.id, device.identity);
@@ -276,9 +276,11 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
     model.gauge = desk.VerdictLine();
     model.notes = desk.Warnings();
     for (const std::wstring& message : messages) model.notes.push_back(message);
-    for (const cr::CsvStrokeRow& row : desk.Rows())
-      model.rows.push_back(std::to_wstring(row.number) + L"  " + row.verdict + L"  " + row.marginShown + L"  " +
-                           row.faster + L"  " + row.flags);
+    for (const cr::StrokeRow& row : desk.Rows()) {
+      model.rows.push_back(std::to_wstring(row.number) + L"  " + std::wstring(shell::VerdictWord(row.judgement.verdict, language)) +
+                           L"  " + (row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring()) +
+                           L"  " + std::wstring(shell::FasterWord(row.faster)) + L"  " + shell::FlagWords(row.flags, language));
+    }
     std::size_t columns = 80, lines = 24;
     terminal.Size(columns, lines);
     terminal.Draw(ScreenLines(model, columns, lines));
@@ -297,9 +299,9 @@ int main(int argc, char** argv) {
     std::fputs(Usage().c_str(), stdout);
     return kDone;
   }
-  const bool chinese = ChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const shell::Language language = LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   ::signal(SIGPIPE, SIG_IGN);
-  if (!line.replay.empty()) return Replay(line, chinese);
+  if (!line.replay.empty()) return Replay(line, language);
 
   std::vector<std::string> paths;
   if (!line.mouseA.empty()) paths = {line.mouseA, line.mouseB};
@@ -326,7 +328,7 @@ int main(int argc, char** argv) {
     live.names.Set(live.reader->Add(std::move(mouse)), identity);
   }
   live.priority = live.reader->Start();
-  RaceDesk desk(chinese, [&live](cr::DeviceKey key) {
+  RaceDesk desk(language, [&live](cr::DeviceKey key) {
     std::wstring name = live.names.Name(key);
     if (name.empty()) {  // a device that appeared during the run
       for (const capture::DeviceView& device : live.reader->Devices()) live.names.Set(device.id, device.identity);

@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "reports/session_csv.h"
+#include "reports/session_file.h"
 
 namespace linux_race {
 namespace {
@@ -45,13 +46,13 @@ std::string DocumentsFolder() {
   return IsFolder(inHome) ? inHome : home;
 }
 
-click_race::RunStartTime LocalNow() {
+click_race::DateTime LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return {static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
           static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
-          static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec)};
+          static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec), 0};
 }
 
 int WriteWholeFile(const std::string& path, const std::string& text) {
@@ -83,14 +84,9 @@ NewFile WriteNewFile(const std::string& folder, const std::string& name, const s
   return {folder + "/" + name, EEXIST};
 }
 
-std::string SessionFileName(const click_race::RunStartTime& when) {
-  char name[64];
-  std::snprintf(name, sizeof name, "Click race %04u-%02u-%02u %02u-%02u-%02u.csv", when.year, when.month, when.day,
-                when.hour, when.minute, when.second);
-  return name;
-}
+std::string SessionFileName(const click_race::DateTime& when) { return base::Utf8(click_race::SessionFileName(when)); }
 
-RunJournal RunJournal::Begin(const std::string& documents, const click_race::RunStartTime& start, std::size_t kept) {
+RunJournal RunJournal::Begin(const std::string& documents, const click_race::DateTime& start, std::size_t kept) {
   RunJournal journal;
   journal.began_ = true;
   const std::string folder = documents + "/" + Narrow(std::wstring(click_race::kJournalFolderName));

@@ -14,7 +14,7 @@ namespace linux_race {
 
 // $XDG_DOCUMENTS_DIR, else $HOME/Documents when it is a folder, else $HOME, else ".".
 std::string DocumentsFolder();
-click_race::RunStartTime LocalNow();
+click_race::DateTime LocalNow();
 
 // Writes `text` to `path` through a temporary file beside it renamed over it: the file is whole
 // or as it was. 0, or the errno.
@@ -28,7 +28,7 @@ struct NewFile {
 NewFile WriteNewFile(const std::string& folder, const std::string& name, const std::string& text);
 
 // "Click race 2026-12-12 15-04-05.csv", as the window names a saved session.
-std::string SessionFileName(const click_race::RunStartTime& when);
+std::string SessionFileName(const click_race::DateTime& when);
 
 class RunJournal {
  public:
@@ -36,7 +36,7 @@ class RunJournal {
   // Creates the journal's folder when missing and the run's file new, writes the header to disk,
   // then removes the oldest journal files beyond `kept`. A failure gives a journal that writes
   // nothing and says why.
-  static RunJournal Begin(const std::string& documents, const click_race::RunStartTime& start,
+  static RunJournal Begin(const std::string& documents, const click_race::DateTime& start,
                           std::size_t kept = click_race::kJournalFilesKept);
   // Cuts the file to the write's offset, writes the text there and syncs it; false when that did
   // not reach the disk (the file is cut back to the offset).

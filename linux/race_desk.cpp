@@ -41,27 +41,16 @@ void RaceDesk::Stop() { session_.Stop(); }
 
 std::optional<cr::JournalWrite> RaceDesk::JournalNext() {
   const std::vector<std::int32_t> changed = session_.TakeChangedRows();
-  return journal_.Next(session_, changed, Words());
+  return journal_.Next(session_, changed, language_, L'.');
 }
 
 std::optional<std::wstring> RaceDesk::TakeSuggestion() {
   const std::optional<cr::SwapSuggestion> suggestion = session_.TakeSuggestion();
   if (!suggestion) return std::nullopt;
-  return shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, chinese_);
+  return shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_);
 }
 
-cr::RowWords RaceDesk::Words() const {
-  const bool chinese = chinese_;
-  return {[chinese](cr::StrokeVerdict verdict) { return std::wstring(shell::VerdictWord(verdict, chinese)); },
-          [chinese](cr::StrokeFlags flags) { return shell::FlagWords(flags, chinese); }, L'.'};
-}
-
-std::vector<cr::CsvStrokeRow> RaceDesk::Rows() const {
-  const cr::RowWords words = Words();
-  std::vector<cr::CsvStrokeRow> rows;
-  for (const cr::LedgerEntry& entry : session_.Ledger().Entries()) rows.push_back(cr::CsvRowOf(session_.Row(entry), words));
-  return rows;
-}
+std::vector<cr::StrokeRow> RaceDesk::Rows() const { return cr::RowsOf(session_); }
 
 cr::CsvSummary RaceDesk::Summary() const {
   cr::CsvSummary summary = cr::SummaryOf(session_);
@@ -69,15 +58,15 @@ cr::CsvSummary RaceDesk::Summary() const {
   return summary;
 }
 
-std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary()); }
+std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary(), language_, L'.'); }
 
-std::string RaceDesk::Page(const cr::RunStartTime& date) const {
+std::string RaceDesk::Page(const cr::DateTime& date) const {
   return cr::SessionPage(Rows(), Summary(),
-                         shell::WithVerdict(cr::PageHeadingOf(session_, date, chinese_), session_.Statistics().Gauge(), L'.'));
+                         shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
 }
 
 shell::GaugeTexts RaceDesk::Gauge() const {
-  return shell::GaugeTextsFor(session_.Statistics().Gauge(), chinese_, L'.');
+  return shell::GaugeTextsFor(session_.Statistics().Gauge(), language_, L'.');
 }
 
 std::wstring RaceDesk::VerdictLine() const {
@@ -95,14 +84,14 @@ std::wstring RaceDesk::MiceLine() const {
     const std::wstring text = session_.DeviceText(device);
     return text.empty() ? std::wstring(L"?") : text;
   };
-  return shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), chinese_);
+  return shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), language_);
 }
 
 std::vector<std::wstring> RaceDesk::Warnings() const {
   std::vector<std::wstring> warnings;
-  if (session_.EventsLost() > 0) warnings.push_back(shell::DroppedEventsLine(session_.EventsLost(), chinese_));
+  if (session_.EventsLost() > 0) warnings.push_back(shell::DroppedEventsLine(session_.EventsLost(), language_));
   const cr::ChatterCounts chatter = session_.Chatter();
-  if (chatter.a + chatter.b > 0) warnings.push_back(shell::ChatterLine(chatter.a, chatter.b, chinese_));
+  if (chatter.a + chatter.b > 0) warnings.push_back(shell::ChatterLine(chatter.a, chatter.b, language_));
   return warnings;
 }
 

@@ -24,7 +24,7 @@ inline constexpr const wchar_t* kStampsNote =
 class RaceDesk {
  public:
   using DeviceNamer = click_race::DeviceNamer;
-  RaceDesk(bool chinese, DeviceNamer deviceName) : chinese_(chinese), deviceName_(std::move(deviceName)) {}
+  RaceDesk(shell::Language language, DeviceNamer deviceName) : language_(language), deviceName_(std::move(deviceName)) {}
 
   // One event of the core's hand-over, in order.
   void Take(const click_race::StampedEvent& event);
@@ -42,10 +42,10 @@ class RaceDesk {
   bool Started() const { return started_; }
   const click_race::RaceSession& Session() const { return session_; }
   std::uint32_t ValidStrokes() const { return session_.Statistics().Whole().strokes; }
-  std::vector<click_race::CsvStrokeRow> Rows() const;
+  std::vector<click_race::StrokeRow> Rows() const;
   click_race::CsvSummary Summary() const;
   std::string Csv() const;
-  std::string Page(const click_race::RunStartTime& date) const;
+  std::string Page(const click_race::DateTime& date) const;
   shell::GaugeTexts Gauge() const;
   // The gauge's texts on one line: the figure, then the interval and summary when there are.
   std::wstring VerdictLine() const;
@@ -53,12 +53,10 @@ class RaceDesk {
   std::wstring MiceLine() const;
   // Warnings as the window shows them: chatter and events lost.
   std::vector<std::wstring> Warnings() const;
-  bool Chinese() const { return chinese_; }
+  shell::Language WindowLanguage() const { return language_; }
 
  private:
-  click_race::RowWords Words() const;
-
-  bool chinese_;
+  shell::Language language_;
   DeviceNamer deviceName_;
   click_race::RaceSession session_;
   click_race::JournalRows journal_;

@@ -65,7 +65,7 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
   names.identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(a[0]), kTabletA))] = kTabletA;
   names.identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(b[0]), kTabletB))] = kTabletB;
   reader.Start();
-  RaceDesk live(false, names.Namer());
+  RaceDesk live(shell::Language::English, names.Namer());
   ASSERT_EQ(reader.StartRun(true).error, 0);
   const std::vector<Strike> script = {{3'200}, {-1'700}, {10'000}, {0}, {-20'050}, {0, true}, {5'000}, {-60}};
   std::size_t pressesTaken = 0, pressesWritten = 0;
@@ -113,19 +113,21 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
   const std::string liveCsv = live.Csv();
 
   // Every stroke is there, A and B named by device, the order as struck, the lone press failed.
-  const std::vector<cr::CsvStrokeRow> rows = live.Rows();
+  const std::vector<cr::StrokeRow> rows = live.Rows();
   ASSERT_EQ(rows.size(), script.size());
   for (std::size_t i = 0; i < script.size(); ++i) {
     SCOPED_TRACE(i);
     if (script[i].lone) {
-      EXPECT_TRUE(rows[i].marginShown.empty());
+      EXPECT_FALSE(rows[i].collided);
       continue;
     }
     EXPECT_EQ(rows[i].counted, cr::Counted::Yes);
     // Equal stamps name no faster mouse.
-    EXPECT_EQ(rows[i].faster, script[i].gapUs > 0 ? L"A" : script[i].gapUs < 0 ? L"B" : L"");
+    EXPECT_EQ(rows[i].faster, script[i].gapUs > 0   ? cr::FasterMouse::A
+                              : script[i].gapUs < 0 ? cr::FasterMouse::B
+                                                    : cr::FasterMouse::Unknown);
     EXPECT_EQ(rows[i].leftDevice, L"0627:0001");
-    EXPECT_FALSE(rows[i].marginShown.empty());
+    EXPECT_TRUE(rows[i].collided);
   }
   EXPECT_EQ(live.ValidStrokes(), script.size() - 1);
   EXPECT_NE(liveCsv.find("CLOCK_MONOTONIC, in microseconds"), std::string::npos);
@@ -137,7 +139,7 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
   Names replayNames;
   for (const capture::RecordingLine& line : read.lines)
     if (line.kind == capture::RecordingLine::Device) replayNames.identities[line.device] = line.identity;
-  RaceDesk replayed(false, replayNames.Namer());
+  RaceDesk replayed(shell::Language::English, replayNames.Namer());
   intake.StartRun(false);
   const auto problems = capture::Replay(read, intake, [&] {
     replayCore.Drain([&](const cr::StampedEvent& event) { replayed.Take(event); });
@@ -149,8 +151,8 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
 }
 
 TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
-  for (const bool chinese : {false, true}) {
-    RaceDesk desk(chinese, [](cr::DeviceKey) { return std::wstring(); });
+  for (const shell::Language language : {shell::Language::English, shell::Language::Chinese}) {
+    RaceDesk desk(language, [](cr::DeviceKey) { return std::wstring(); });
     EXPECT_FALSE(desk.VerdictLine().empty());
     EXPECT_EQ(desk.VerdictLine().substr(0, desk.Gauge().figure.size()), desk.Gauge().figure);
   }
@@ -159,7 +161,7 @@ TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
 // Ctrl+S where the documents folder cannot be: a clear error, and the rows stay for a later save.
 TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
   cr::StampingCore core;
-  RaceDesk desk(false, [](cr::DeviceKey) { return std::wstring(); });
+  RaceDesk desk(shell::Language::English, [](cr::DeviceKey) { return std::wstring(); });
   core.StartRun(1'000'000);
   cr::PressOutcome outcome;
   core.Press({cr::Side::Left, false, 1'000'000}, outcome);
@@ -172,7 +174,7 @@ TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
   ASSERT_EQ(WriteWholeFile(notAFolder, "a file, not a folder"), 0);
   const NewFile failed = WriteNewFile(notAFolder + "/missing", "run.csv", desk.Csv());
   EXPECT_EQ(failed.error, ENOTDIR);
-  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), false).find(L"Not a directory"),
+  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), shell::Language::English).find(L"Not a directory"),
             std::wstring::npos);
   EXPECT_EQ(desk.Rows().size(), 1u);
   const NewFile saved = WriteNewFile(folder, "run.csv", desk.Csv());

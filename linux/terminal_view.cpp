@@ -76,10 +76,11 @@ std::vector<Key> KeyDecoder::Feed(std::string_view bytes) {
   return keys;
 }
 
-bool ChineseLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-  for (const char* value : {lcAll, lcMessages, lang})
-    if (value && *value) return std::strncmp(value, "zh", 2) == 0;
-  return false;
+shell::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value && *value) return std::strncmp(value, "zh", 2) == 0 ? shell::Language::Chinese : shell::Language::English;
+  }
+  return shell::Language::English;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/language.h"
+
 namespace linux_race {
 
 enum class Key { Start, Stop, Swap, Save, Quit };
@@ -24,8 +26,8 @@ class KeyDecoder {
   std::string pending_;
 };
 
-// Chinese when the first of LC_ALL, LC_MESSAGES and LANG that is set starts with "zh".
-bool ChineseLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// Chinese when the first of LC_ALL, LC_MESSAGES and LANG that is set starts with "zh", else English.
+shell::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
 // How many columns the text takes on a terminal: East Asian wide characters take two.
 std::size_t ColumnsOf(std::wstring_view text);

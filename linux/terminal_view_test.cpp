@@ -31,10 +31,11 @@ TEST(KeyDecoder, ReadsTheKeysInEveryTerminalsSpellingEvenWhenCut) {
 }
 
 TEST(TerminalView, LanguageComesFromTheFirstLocaleVariableSet) {
-  EXPECT_TRUE(ChineseLocale(nullptr, nullptr, "zh_TW.UTF-8"));
-  EXPECT_TRUE(ChineseLocale("", "zh_CN.UTF-8", "en_US.UTF-8"));
-  EXPECT_FALSE(ChineseLocale("C", "zh_CN.UTF-8", nullptr));
-  EXPECT_FALSE(ChineseLocale(nullptr, nullptr, nullptr));
+  using shell::Language;
+  EXPECT_EQ(LocaleLanguage(nullptr, nullptr, "zh_TW.UTF-8"), Language::Chinese);
+  EXPECT_EQ(LocaleLanguage("", "zh_CN.UTF-8", "en_US.UTF-8"), Language::Chinese);
+  EXPECT_EQ(LocaleLanguage("C", "zh_CN.UTF-8", nullptr), Language::English);
+  EXPECT_EQ(LocaleLanguage(nullptr, nullptr, nullptr), Language::English);
 }
 
 TEST(TerminalView, EveryLineFitsTheWidthWideCharactersWhole) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "texts/number_text.h"
+#include "texts/window_texts.h"
 #include "win32/device_context.h"
 
 namespace click_race {
@@ -28,8 +28,9 @@ win32::UniqueBitmap MakeThumbPicture(int width, int height) {
 
 }  // namespace
 
-ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, Language language)
-    : layout_(std::move(layout)), language_(std::move(language)) {
+ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, shell::Language language,
+                           wchar_t decimalSeparator)
+    : layout_(std::move(layout)), language_(language), decimalSeparator_(decimalSeparator) {
   const forms::Box& grid = layout_.grid;
   grid_ = std::make_unique<forms::StringGrid>(
       form, grid.left, grid.top, grid.width, grid.height,
@@ -74,11 +75,11 @@ void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double dif
   filledRows_ = strokeNumber;
   grid_->SetRowCount(strokeNumber);
   grid_->SetCell(0, row, std::to_wstring(strokeNumber));
-  grid_->SetCell(1, row, std::wstring(language_.verdictWord(verdict)));
+  grid_->SetCell(1, row, std::wstring(shell::VerdictWord(verdict, language_)));
   grid_->SetCell(2, row,
                  verdict == StrokeVerdict::CollisionFailed
                      ? std::wstring()
-                     : FormatDifference(difference, language_.decimalSeparator()) + L" ms");
+                     : shell::MarginText(difference, decimalSeparator_));
   if (strokeNumber > layout_.rowsShown) {
     scrollBar_->SetMin(0);
     scrollBar_->SetMax(strokeNumber - 1);
@@ -97,7 +98,7 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
       {StrokeVerdict::CollisionFailed, layout_.collisionFailed},
   };
   for (const auto& [verdict, color] : verdictColors) {
-    if (text == language_.verdictWord(verdict)) {
+    if (text == shell::VerdictWord(verdict, language_)) {
       canvas.FontColor = color;
       break;
     }

@@ -16,6 +16,7 @@
 #include "forms/forms.h"
 #include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
+#include "texts/language.h"
 
 namespace click_race {
 
@@ -35,12 +36,6 @@ struct ResultsTableLayout {
 
 class ResultsTable {
  public:
-  // The words the table shows depend on the interface language, looked up at every use.
-  struct Language {
-    std::function<std::wstring_view(StrokeVerdict)> verdictWord;
-    std::function<wchar_t()> decimalSeparator;
-  };
-
   // What the table shows beside a stroke's own three cells: a short mark drawn in its row (a
   // stroke that cannot count) and the columns Ctrl+C adds after the three, each led by a tab.
   struct RowNotes {
@@ -48,8 +43,9 @@ class ResultsTable {
     std::function<std::wstring(int strokeNumber)> copyColumns;
   };
 
-  // Creates the grid and then its scroll bar on `form`, next in its tab order.
-  ResultsTable(forms::Form& form, ResultsTableLayout layout, Language language);
+  // Creates the grid and then its scroll bar on `form`, next in its tab order. Verdicts are worded
+  // in `language`, margins written with `decimalSeparator`.
+  ResultsTable(forms::Form& form, ResultsTableLayout layout, shell::Language language, wchar_t decimalSeparator);
   ResultsTable(const ResultsTable&) = delete;
   ResultsTable& operator=(const ResultsTable&) = delete;
 
@@ -77,7 +73,8 @@ class ResultsTable {
   void MouseWheel();
 
   ResultsTableLayout layout_;
-  Language language_;
+  shell::Language language_;
+  wchar_t decimalSeparator_;
   RowNotes notes_;
   std::unique_ptr<forms::StringGrid> grid_;
   std::unique_ptr<forms::SmoothScrollBar> scrollBar_;

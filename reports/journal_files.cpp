@@ -29,7 +29,7 @@ bool Take(std::wstring_view& text, std::wstring_view expected) {
   return true;
 }
 
-bool Possible(const RunStartTime& t) {
+bool Possible(const DateTime& t) {
   return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour < 24 && t.minute < 60 && t.second < 60;
 }
 
@@ -37,7 +37,7 @@ bool Possible(const RunStartTime& t) {
 
 std::wstring JournalFileName(const JournalFileKey& key) {
   wchar_t name[80];
-  const RunStartTime& t = key.start;
+  const DateTime& t = key.start;
   if (key.copy <= 1) {
     std::swprintf(name, 80, L"Run %04u-%02u-%02u %02u-%02u-%02u.csv", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
@@ -52,7 +52,7 @@ std::optional<JournalFileKey> ParseJournalFileName(std::wstring_view name) {
   if (!Take(name, kPrefix) || !name.ends_with(kExtension)) return std::nullopt;
   name.remove_suffix(kExtension.size());
   JournalFileKey key{{}, 1};
-  RunStartTime& t = key.start;
+  DateTime& t = key.start;
   const auto year = TakeDigits(name, 4);
   if (!year || !Take(name, L"-")) return std::nullopt;
   const auto month = TakeDigits(name, 2);
@@ -65,7 +65,7 @@ std::optional<JournalFileKey> ParseJournalFileName(std::wstring_view name) {
   if (!minute || !Take(name, L"-")) return std::nullopt;
   const auto second = TakeDigits(name, 2);
   if (!second) return std::nullopt;
-  t = {*year, *month, *day, *hour, *minute, *second};
+  t = {*year, *month, *day, *hour, *minute, *second, 0};
   if (!Possible(t)) return std::nullopt;
   if (name.empty()) return key;
   // " (n)": n from 2, decimal, no leading zero, at most 9 digits (no overflow).

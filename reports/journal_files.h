@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/date_time.h"
+
 namespace click_race {
 
 // The journal's own folder, under the user's documents folder.
@@ -15,17 +17,10 @@ inline constexpr std::wstring_view kJournalFolderName = L"Click race sessions";
 // Journal files kept in that folder, the newest run's included.
 inline constexpr std::size_t kJournalFilesKept = 50;
 
-// The local date and time a run started, to the second.
-struct RunStartTime {
-  unsigned year, month, day, hour, minute, second;
-  friend bool operator==(const RunStartTime&, const RunStartTime&) = default;
-  friend auto operator<=>(const RunStartTime&, const RunStartTime&) = default;
-};
-
-// What a journal file's name says: when its run started, and which of the runs started in that
+// What a journal file's name says: when its run started (to the second), and which of the runs started in that
 // second it is (1 for the first, whose name has no number).
 struct JournalFileKey {
-  RunStartTime start;
+  DateTime start;
   unsigned copy;
   friend bool operator==(const JournalFileKey&, const JournalFileKey&) = default;
   friend auto operator<=>(const JournalFileKey&, const JournalFileKey&) = default;

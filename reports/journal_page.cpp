@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "click_race/extended_arithmetic.h"
+#include "texts/window_texts.h"
 #include "reports/session_page.h"
 
 namespace click_race {
@@ -57,7 +59,22 @@ std::optional<std::int64_t> Integer(const std::string& text) {
   return value;
 }
 
-std::optional<CsvStrokeRow> RowOfFields(const std::vector<std::string>& f) {
+// A row of a file without the "counted" column, decided as the session decides: a collided stroke
+// of mouse A against mouse B (its sides known) without a flag counts.
+Counted CountedOfUnmarkedRow(const StrokeRow& row) {
+  if (row.flags.chatter) return Counted::Chatter;
+  if (!row.collided) return Counted::Failed;
+  if (row.flags.beforeRun) return Counted::BeforeRun;
+  if (row.flags.injected) return Counted::Injected;
+  if (row.flags.sameDevice) return Counted::SameMouse;
+  if (row.flags.otherDevice || !row.aRight) return Counted::OtherDevice;
+  return Counted::Yes;
+}
+
+// The typed row of a stroke line. The verdict and the margin shown follow from the stamps by the
+// file's own rules (its first lines), so the words they were written in need not be read; the
+// flags are read in either language.
+std::optional<StrokeRow> RowOfFields(const std::vector<std::string>& f) {
   if (f.size() != kFields) return std::nullopt;
   const auto number = Integer(f[0]), left = Integer(f[3]), right = Integer(f[4]), frequency = Integer(f[5]);
   if (!number || *number < 1 || *number > INT32_MAX || !left || !right || !frequency) return std::nullopt;
@@ -66,33 +83,38 @@ std::optional<CsvStrokeRow> RowOfFields(const std::vector<std::string>& f) {
   };
   const auto leftUp = up(f[12]), rightUp = up(f[13]);
   if (!leftUp || !rightUp) return std::nullopt;
-  return CsvStrokeRow{static_cast<std::uint32_t>(*number),
-                      base::Utf16(f[1]),
-                      base::Utf16(f[2]),
-                      *left,
-                      *right,
-                      *frequency,
-                      base::Utf16(f[6]),
-                      base::Utf16(f[7]),
-                      base::Utf16(f[8]),
-                      base::Utf16(f[9]),
-                      base::Utf16(f[10]),
-                      CountedOfWord(base::Utf16(f[11])),
-                      *leftUp,
-                      *rightUp};
+  StrokeRow row;
+  row.number = static_cast<std::uint32_t>(*number);
+  row.collided = !f[2].empty();
+  const double perSecond = static_cast<double>(*frequency);
+  row.judgement = JudgeStroke(CounterToMilliseconds(*left, perSecond), CounterToMilliseconds(*right, perSecond),
+                              row.collided);
+  row.leftStamp = *left;
+  row.rightStamp = *right;
+  row.frequency = *frequency;
+  row.leftDevice = base::Utf16(f[6]);
+  row.rightDevice = base::Utf16(f[7]);
+  row.flags = shell::FlagsOfWords(base::Utf16(f[8])).value_or(StrokeFlags{});
+  if (f[9] == "A=left" || f[9] == "A=right") row.aRight = f[9] == "A=right";
+  if (f[10] == "A" || f[10] == "B") row.faster = f[10] == "A" ? FasterMouse::A : FasterMouse::B;
+  const std::optional<Counted> counted = CountedOfWord(base::Utf16(f[11]));
+  row.counted = counted ? *counted : CountedOfUnmarkedRow(row);
+  row.leftUp = *leftUp;
+  row.rightUp = *rightUp;
+  return row;
 }
 
 }  // namespace
 
-std::optional<std::vector<CsvStrokeRow>> ReadJournalRows(std::string_view text) {
+std::optional<std::vector<StrokeRow>> ReadJournalRows(std::string_view text) {
   const std::string header = SessionCsvHeader();
   if (!text.starts_with(header)) return std::nullopt;
   text.remove_prefix(header.size());
   bool cut = false;
-  std::vector<CsvStrokeRow> rows;
+  std::vector<StrokeRow> rows;
   std::uint64_t lostBeforeFirst = 0;
   for (const std::vector<std::string>& record : CompleteRecords(text, cut)) {
-    if (const std::optional<CsvStrokeRow> row = RowOfFields(record)) {
+    if (const std::optional<StrokeRow> row = RowOfFields(record)) {
       rows.push_back(*row);
       if (rows.size() == 1) rows.back().lostBefore = lostBeforeFirst;
     } else if (record.size() == kFields && record[0] == kEventsLostLabel) {
@@ -103,24 +125,26 @@ std::optional<std::vector<CsvStrokeRow>> ReadJournalRows(std::string_view text) 
   return rows;
 }
 
-SessionStatistics StatisticsOfRows(const std::vector<CsvStrokeRow>& rows) {
+SessionStatistics StatisticsOfRows(const std::vector<StrokeRow>& rows) {
   SessionStatistics statistics(rows.empty() ? 0 : rows.front().frequency);
-  for (const CsvStrokeRow& row : rows) {
-    if (row.frequency != rows.front().frequency || !PageCountsStroke(row)) continue;
-    statistics.AddStamps(row.leftStamp, row.rightStamp, row.sides == L"A=right");
+  for (const StrokeRow& row : rows) {
+    if (row.frequency != rows.front().frequency || !MarginOfA(row)) continue;
+    statistics.AddStamps(row.leftStamp, row.rightStamp, row.aRight.value_or(false));
   }
   return statistics;
 }
 
-PageHeading JournalPageHeading(const std::vector<CsvStrokeRow>& rows, const RunStartTime& start, bool chinese) {
+PageHeading JournalPageHeading(const std::vector<StrokeRow>& rows, const DateTime& start, shell::Language language,
+                               wchar_t decimalSeparator) {
   PageHeading heading;
-  heading.chinese = chinese;
+  heading.language = language;
+  heading.decimalSeparator = decimalSeparator;
   heading.date = start;
   if (!rows.empty()) heading.frequency = rows.front().frequency;
-  for (const CsvStrokeRow& row : rows) {
-    if (!PageCountsStroke(row) || row.leftDevice.empty() || row.rightDevice.empty() || row.leftDevice == row.rightDevice)
+  for (const StrokeRow& row : rows) {
+    if (!MarginOfA(row) || row.leftDevice.empty() || row.rightDevice.empty() || row.leftDevice == row.rightDevice)
       continue;
-    const bool aLeft = row.sides != L"A=right";
+    const bool aLeft = !row.aRight.value_or(false);
     heading.mouseA = aLeft ? row.leftDevice : row.rightDevice;
     heading.mouseB = aLeft ? row.rightDevice : row.leftDevice;
     break;
@@ -128,20 +152,20 @@ PageHeading JournalPageHeading(const std::vector<CsvStrokeRow>& rows, const RunS
   return heading;
 }
 
-std::optional<std::wstring> JournalWithoutPage(const std::vector<FolderEntry>& entries) {
+std::optional<JournalFile> JournalWithoutPage(const std::vector<FolderEntry>& entries) {
   const std::uint64_t headerOnly = SessionCsvHeader().size();
   const auto hasPage = [&](const std::wstring& name) {
     const std::wstring page = PageFileName(name);
     return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.name == page; });
   };
   std::optional<JournalFileKey> newest;
-  std::optional<std::wstring> found;
+  std::optional<JournalFile> found;
   for (const FolderEntry& entry : entries) {
     if (entry.kind != FolderEntryKind::File || entry.size <= headerOnly) continue;
     const std::optional<JournalFileKey> key = ParseJournalFileName(entry.name);
     if (!key || (newest && *key < *newest) || hasPage(entry.name)) continue;
     newest = key;
-    found = entry.name;
+    found = JournalFile{entry.name, key->start};
   }
   return found;
 }

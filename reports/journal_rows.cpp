@@ -5,7 +5,7 @@
 namespace click_race {
 
 std::optional<JournalWrite> JournalRows::Next(const RaceSession& session, std::span<const std::int32_t> changed,
-                                              const RowWords& words) {
+                                              shell::Language language, wchar_t decimalSeparator) {
   const auto& entries = session.Ledger().Entries();
   Changed(changed);
   const std::size_t from = std::min(changedFrom_, ends_.size());
@@ -17,7 +17,7 @@ std::optional<JournalWrite> JournalRows::Next(const RaceSession& session, std::s
   write.offset = from == 0 ? SessionCsvHeader().size() : ends_[from - 1];
   ends_.resize(from);
   for (std::size_t i = from; i < to; ++i) {
-    write.text += SessionCsvRow(CsvRowOf(session.Row(entries[i]), words));
+    write.text += SessionCsvRow(session.Row(entries[i]), language, decimalSeparator);
     ends_.push_back(write.offset + write.text.size());
   }
   return write;

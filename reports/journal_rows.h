@@ -31,8 +31,9 @@ class JournalRows {
   // now final, in stroke order, up to the first that is not. Nothing when the journal is up to
   // date: a run without a final row needs no file. Call after every change of the session,
   // and after its Stop, which makes every row final.
+  // Rows are worded in `language` with `decimalSeparator`, as the window words them.
   std::optional<JournalWrite> Next(const RaceSession& session, std::span<const std::int32_t> changed,
-                                   const RowWords& words);
+                                   shell::Language language, wchar_t decimalSeparator);
   // Notes the changed rows for a later Next, without making the write: while writes do not get
   // through, the caller need not build the same rows again for every stroke.
   void Changed(std::span<const std::int32_t> changed);

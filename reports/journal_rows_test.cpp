@@ -23,18 +23,9 @@ constexpr std::int64_t kMs = kFrequency / 1000;
 using namespace test_mice;
 using namespace test_script;
 
-// Words that change with every verdict and flag, so a stale row cannot read like a fresh one.
-const RowWords kWords{[](StrokeVerdict verdict) { return std::to_wstring(static_cast<int>(verdict)); },
-                      [](StrokeFlags flags) {
-                        std::wstring words;
-                        if (flags.sameDevice) words += L"same;";
-                        if (flags.injected) words += L"injected;";
-                        if (flags.otherDevice) words += L"other;";
-                        if (flags.beforeRun) words += L"before;";
-                        if (flags.chatter) words += L"chatter;";
-                        return words;
-                      },
-                      L'.'};
+// The journal's rows are worded as the window words them: every verdict and flag in words of
+// its own, so a stale row cannot read like a fresh one.
+constexpr shell::Language kLanguage = shell::Language::English;
 
 // The rows of a journal or a saved file, without the header both start with.
 std::string Rows(const std::string& file) { return file.substr(std::min(file.size(), SessionCsvHeader().size())); }
@@ -61,7 +52,7 @@ class JournalledRun {
     // While its writes fail, the window tries again now and then, and only notes what changed.
     if (paused_ && (*fullDisk_)() % 2 == 0) return rows_.Changed(changed);
     bool written = true;
-    if (const std::optional<JournalWrite> write = rows_.Next(session, changed, kWords)) {
+    if (const std::optional<JournalWrite> write = rows_.Next(session, changed, kLanguage, L'.')) {
       if (journal_.empty()) journal_ = SessionCsvHeader();  // the file is made for its first row
       ASSERT_LE(write->offset, journal_.size());
       journal_.resize(write->offset);
@@ -95,13 +86,13 @@ class JournalledRun {
   std::string SavedRows(std::size_t count) const {
     std::string text = SessionCsvHeader();
     const auto& entries = Session().Ledger().Entries();
-    for (std::size_t i = 0; i < count; ++i) text += SessionCsvRow(CsvRowOf(Session().Row(entries[i]), kWords));
+    for (std::size_t i = 0; i < count; ++i) text += SessionCsvRow(Session().Row(entries[i]), kLanguage, L'.');
     return text;
   }
   std::string SavedFile() const {
-    std::vector<CsvStrokeRow> rows;
-    for (const LedgerEntry& entry : Session().Ledger().Entries()) rows.push_back(CsvRowOf(Session().Row(entry), kWords));
-    return SessionCsv(rows, SummaryOf(Session()));
+    std::vector<StrokeRow> rows;
+    for (const LedgerEntry& entry : Session().Ledger().Entries()) rows.push_back(Session().Row(entry));
+    return SessionCsv(rows, SummaryOf(Session()), kLanguage, L'.');
   }
 
   const RaceSession& Session() const { return player_.Session(); }
@@ -311,7 +302,7 @@ TEST(JournalRows, LostEventsAreStatedWhereTheyWereLost) {
   EXPECT_NE(run.Journal().find("\r\nevents lost,2830,after stroke,1,strokes may be missing here,,,,,,,,,\r\n2,"),
             std::string::npos);
   EXPECT_NE(run.SavedFile().find("\r\nevents lost,2832,in the whole run,"), std::string::npos);
-  const std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(run.Journal());
+  const std::optional<std::vector<StrokeRow>> rows = ReadJournalRows(run.Journal());
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[0].lostBefore, 2u);

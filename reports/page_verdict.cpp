@@ -6,9 +6,8 @@
 
 namespace shell {
 
-click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading,
-                                    wchar_t decimalSeparator) {
-  GaugeTexts texts = GaugeTextsFor(reading, heading.chinese, decimalSeparator);
+click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading) {
+  GaugeTexts texts = GaugeTextsFor(reading, heading.language, heading.decimalSeparator);
   heading.waiting = texts.waiting;
   heading.figure = std::move(texts.figure);
   heading.interval = std::move(texts.interval);

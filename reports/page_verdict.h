@@ -7,8 +7,7 @@
 
 namespace shell {
 
-// `heading` with the gauge's texts for `reading` in its language, with the user's decimal separator.
-click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading,
-                                    wchar_t decimalSeparator);
+// `heading` with the gauge's texts for `reading` in its language and with its decimal separator.
+click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading);
 
 }  // namespace shell

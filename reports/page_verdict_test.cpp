@@ -46,22 +46,22 @@ std::string FigureAsRead(const std::string& page) {
 TEST(PageVerdict, TheFigureReadsAsTheGaugeShowsIt) {
   const struct {
     const char* name;
-    bool chinese;
+    Language language;
     click_race::GaugeReading reading;
     const char* figure;
   } cases[] = {
-      {"B ahead", false, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
-      {"A ahead, Chinese", true, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
-      {"even", false, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval", false, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval, Chinese", true, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
+      {"B ahead", Language::English, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
+      {"A ahead, Chinese", Language::Chinese, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
+      {"even", Language::English, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval", Language::English, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval, Chinese", Language::Chinese, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
        "\u76EE\u524D\u5E73\u624B"},
-      {"waiting", false, Reading(3, click_race::Mouse::A, 0), "waiting"},
+      {"waiting", Language::English, Reading(3, click_race::Mouse::A, 0), "waiting"},
   };
   for (const auto& c : cases) {
     click_race::PageHeading heading;
-    heading.chinese = c.chinese;
-    heading = WithVerdict(std::move(heading), c.reading, L'.');
+    heading.language = c.language;
+    heading = WithVerdict(std::move(heading), c.reading);
     EXPECT_EQ(base::Utf16(c.figure), heading.figure) << c.name;
     EXPECT_EQ(FigureAsRead(click_race::SessionPage({}, {}, heading)), c.figure) << c.name;
   }

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "texts/number_text.h"
+#include "texts/window_texts.h"
 
 namespace click_race {
 namespace {
@@ -75,6 +76,14 @@ Row SummaryRow(const char* label, const GroupSummary& group) {
 
 }  // namespace
 
+std::vector<StrokeRow> RowsOf(const RaceSession& session) {
+  std::vector<StrokeRow> rows;
+  const auto& entries = session.Ledger().Entries();
+  rows.reserve(entries.size());
+  for (const LedgerEntry& entry : entries) rows.push_back(session.Row(entry));
+  return rows;
+}
+
 CsvSummary SummaryOf(const SessionStatistics& statistics) {
   CsvSummary summary;
   summary.whole = statistics.Whole();
@@ -127,25 +136,9 @@ std::optional<Counted> CountedOfWord(std::wstring_view word) {
   return std::nullopt;
 }
 
-CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words) {
-  CsvStrokeRow out{};
-  out.number = row.number;
-  if (words.verdict) out.verdict = words.verdict(row.judgement.verdict);
-  if (row.collided) out.marginShown = FormatDifference(row.judgement.difference, words.decimalSeparator) + L" ms";
-  out.leftStamp = row.leftStamp;
-  out.rightStamp = row.rightStamp;
-  out.frequency = row.frequency;
-  out.leftDevice = row.leftDevice;
-  out.rightDevice = row.rightDevice;
-  if (words.flags) out.flags = words.flags(row.flags);
-  if (row.aRight) out.sides = *row.aRight ? L"A=right" : L"A=left";
-  if (row.faster != FasterMouse::Unknown) out.faster = row.faster == FasterMouse::A ? L"A" : L"B";
-  out.counted = row.counted;
-  out.leftUp = row.leftUp;
-  out.rightUp = row.rightUp;
-  out.lostBefore = row.lostBefore;
-  out.lostAfter = row.lostAfter;
-  return out;
+const wchar_t* SidesWord(std::optional<bool> aRight) {
+  if (!aRight) return L"";
+  return *aRight ? L"A=right" : L"A=left";
 }
 
 std::string SessionCsvHeader() {
@@ -157,24 +150,27 @@ std::string SessionCsvHeader() {
   return out;
 }
 
-std::string SessionCsvRow(const CsvStrokeRow& s) {
+std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t decimalSeparator) {
   std::string out;
   const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
     if (events > 0) AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(events)), "after stroke",
                                     Number(std::int64_t{afterStroke}), "strokes may be missing here"});
   };
   lost(s.lostBefore, s.number - 1);
-  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(s.verdict), Utf8(s.marginShown), Number(s.leftStamp),
-                  Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice), Utf8(s.rightDevice), Utf8(s.flags),
-                  Utf8(s.sides), Utf8(s.faster), s.counted ? Utf8(CountedWord(*s.counted)) : std::string(), s.leftUp ? Number(s.leftUp) : std::string(),
-                  s.rightUp ? Number(s.rightUp) : std::string()});
+  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(shell::VerdictWord(s.judgement.verdict, language)),
+                  s.collided ? Utf8(shell::MarginText(s.judgement.difference, decimalSeparator)) : std::string(),
+                  Number(s.leftStamp), Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice),
+                  Utf8(s.rightDevice), Utf8(shell::FlagWords(s.flags, language)), Utf8(SidesWord(s.aRight)),
+                  Utf8(shell::FasterWord(s.faster)), Utf8(CountedWord(s.counted)),
+                  s.leftUp ? Number(s.leftUp) : std::string(), s.rightUp ? Number(s.rightUp) : std::string()});
   lost(s.lostAfter, s.number);
   return out;
 }
 
-std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary) {
+std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
+                       wchar_t decimalSeparator) {
   std::string out = SessionCsvHeader();
-  for (const CsvStrokeRow& s : strokes) out += SessionCsvRow(s);
+  for (const StrokeRow& s : strokes) out += SessionCsvRow(s, language, decimalSeparator);
   // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
   AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)", "95% interval low (ms)",
                   "95% interval high (ms)", "interval coverage", "sign test p"});

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,42 +11,16 @@
 #include "click_race/self_check.h"
 #include "click_race/session_statistics.h"
 #include "click_race/stroke_row.h"
+#include "texts/language.h"
 
 namespace click_race {
 
-// One stroke as the results table shows it, with what it was computed from: the shown margin is
-// |left ms − right ms| truncated toward zero to tenths, each ms = stamp × 1000 / frequency.
-struct CsvStrokeRow {
-  std::uint32_t number;
-  std::wstring verdict;                  // the verdict word as shown, in the language of the window
-  std::wstring marginShown;              // as shown, e.g. "3.2 ms"; empty for a failed stroke
-  std::int64_t leftStamp, rightStamp;    // raw counter ticks of the two button-downs
-  std::int64_t frequency;                // counter ticks per second
-  std::wstring leftDevice, rightDevice;  // e.g. "046D:C08B"; empty when unknown
-  std::wstring flags;                    // e.g. "same device; injected"; empty for a valid stroke
-  std::wstring sides;                    // which side is A, e.g. "A=left"
-  std::wstring faster;                   // the mouse that pressed first: "A", "B"; empty when not known or equal
-  // Whether it counts, as the session decided; nothing for a row of a file without the column.
-  std::optional<Counted> counted;
-  std::int64_t leftUp = 0, rightUp = 0;  // counter ticks of each press's release; 0 when not seen
-  // Events the stamping thread's full hand-over lost just before this stroke (only the first stroke
-  // of a run has such) and just after it: strokes may be missing there. Written as lines of their own.
-  std::uint64_t lostBefore = 0, lostAfter = 0;
-};
-
-// The words a saved row is written in: the window's language and decimal separator.
-struct RowWords {
-  std::function<std::wstring(StrokeVerdict)> verdict;
-  std::function<std::wstring(StrokeFlags)> flags;
-  wchar_t decimalSeparator = L'.';
-};
-
-// The file's row of a stroke's row: its verdict, margin and flags in `words`.
-CsvStrokeRow CsvRowOf(const StrokeRow& row, const RowWords& words);
 // The "counted" column: "yes", or why the stroke is not in the statistics.
 const wchar_t* CountedWord(Counted counted);
 // The column read back: what CountedWord gives; nothing for any other text.
 std::optional<Counted> CountedOfWord(std::wstring_view word);
+// The "sides" column: "A=left", "A=right", or nothing while mouse A is not known for the stroke.
+const wchar_t* SidesWord(std::optional<bool> aRight);
 
 struct CsvSummary {
   GroupSummary whole, unswapped, swapped;
@@ -58,13 +31,17 @@ struct CsvSummary {
   std::uint64_t eventsLost = 0;              // to a full hand-over, in the whole run
 };
 
+// The session's typed rows, in stroke order: what the file, the journal and the page are made of.
+std::vector<StrokeRow> RowsOf(const RaceSession& session);
+
 CsvSummary SummaryOf(const SessionStatistics& statistics);
 // The session's statistics with its chatter and the events its hand-over lost.
 CsvSummary SummaryOf(const RaceSession& session);
 
 // The whole file: SessionCsvHeader, one SessionCsvRow per stroke, a second header and the summary
 // rows, every row fourteen fields, quoted per RFC 4180 where needed, CRLF line ends.
-std::string SessionCsv(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary);
+std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
+                       wchar_t decimalSeparator);
 
 // How a session file starts: a UTF-8 byte order mark (without it Excel on Windows reads the file
 // in the system's ANSI code page and garbles Chinese), the file's rules (lines of one field that
@@ -76,7 +53,10 @@ std::string SessionCsvHeader();
 inline constexpr const char* kEventsLostLabel = "events lost";
 
 // One stroke's line of a session file, CRLF included: the saved session and the run journal
-// write their strokes through this one function, so both files read alike.
-std::string SessionCsvRow(const CsvStrokeRow& stroke);
+// write their strokes through this one function, so both files read alike. The verdict, the
+// margin shown and the flags are worded as the window words them, in `language` with
+// `decimalSeparator`; every other column is the same in every language. A line of its own before
+// and after it says where events were lost.
+std::string SessionCsvRow(const StrokeRow& stroke, shell::Language language, wchar_t decimalSeparator);
 
 }  // namespace click_race

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/test_stroke_rows.h"
+
 namespace click_race {
 namespace {
 
-const std::wstring kLeftFaster = L"\u5DE6\u9375\u8F03\u5FEB";
-const std::wstring kRightFaster = L"\u53F3\u9375\u8F03\u5FEB";
-const std::wstring kFailed = L"\u78B0\u649E\u5931\u6557";
 const std::string kRules =
     "# Stamps are performance counter readings in ticks; ms = stamp x 1000 / frequency: the quotient rounded "
     "to a 64-bit significand (x87 extended precision) and then stored as an IEEE double.\r\n"
@@ -24,14 +23,14 @@ const std::string kColumns =
     "left device,right device,flags,sides,faster mouse,counted,left up stamp (ticks),right up stamp (ticks)\r\n";
 
 TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
-  const std::vector<CsvStrokeRow> strokes = {
-      {1, kLeftFaster, L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
-      // A decimal comma, a quote, a flag list with a comma and a line break: each field quoted.
-      {2, kRightFaster, L"1,5 ms", 2'015'000, 2'000'000, 10'000'000, L"Mouse \"B\"", L"", L"same device, injected",
-       L"A=left"},
-      {3, kFailed, L"", 3'000'000, 3'900'000, 10'000'000, L"046D:C08B", L"two\r\nlines", L"", L"A=right"},
-      {4, L"A", L"0.4 ms", -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, L"", L"", L"",
-       L"A=right"},
+  using namespace test_rows;
+  const std::vector<StrokeRow> strokes = {
+      CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
+      // A decimal comma, a quote, a flag list and a line break: each field quoted where it must be.
+      FlaggedRow(CountedRow(2, 2'015'000, 2'000'000, 10'000'000, false, L"Mouse \"B\"", L""),
+                 {.sameDevice = true, .injected = true}),
+      FailedRow(CountedRow(3, 3'000'000, 3'900'000, 10'000'000, true, L"046D:C08B", L"two\r\nlines")),
+      CountedRow(4, -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, true),
   };
   CsvSummary summary;
   summary.whole.strokes = 50;
@@ -50,44 +49,46 @@ TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
 
   const std::string expected =
       "\xEF\xBB\xBF" + kRules + kColumns +
-      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,3.2 "
-      "ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"
+      "1,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"3,2 ms\",1000000,1032000,10000000,046D:C08B,046D:C077,,"
+      "A=left,A,yes,,\r\n"
       "2,\xE5\x8F\xB3\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"1,5 ms\",2015000,2000000,10000000,\"Mouse \"\"B\"\"\",,"
-      "\"same device, injected\",A=left,,,,\r\n"
+      "\xE5\x90\x8C\xE4\xB8\x80\xE6\xBB\x91\xE9\xBC\xA0\xE3\x80\x81\xE6\xA8\xA1\xE6\x93\xAC\xE9\xBB\x9E\xE6\x93\x8A,"
+      "A=left,B,injected,,\r\n"
       "3,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,3000000,3900000,10000000,046D:C08B,\"two\r\nlines\",,A="
-      "right,,,,\r\n"
-      "4,A,0.4 ms,-9223372036854775808,9223372036854775807,3579545,,,,A=right,,,,\r\n"
+      "right,,failed,,\r\n"
+      "4,\xE5\xB7\xA6\xE9\x8D\xB5\xE8\xBC\x83\xE5\xBF\xAB,\"214748364,7 ms\",-9223372036854775808,9223372036854775807,"
+      "3579545,,,,A=right,B,yes,,\r\n"
       "summary,strokes,A wins,B wins,ties,median margin of A (ms),95% interval low (ms),95% interval high (ms),"
       "interval coverage,sign test p,,,,\r\n"
       "session,50,38,12,0,3.25,1.5,4.0625,0.96716,0.000305864,,,,\r\n"
       "unswapped (A left),2001,2000,0,1,-0.00015,,,,1.74196e-602,,,,\r\n"
       "swapped (A right),0,0,0,0,,,,,,,,,\r\n"
       "side bias: unswapped - swapped median (ms),,,,,12.5,,,,,,,,\r\n";
-  EXPECT_EQ(SessionCsv(strokes, summary), expected);
+  EXPECT_EQ(SessionCsv(strokes, summary, shell::Language::Chinese, L','), expected);
 }
 
 TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
   CsvSummary summary;
   summary.note = L"mice not switched, \u6E2C\u8A66";
-  const std::string csv = SessionCsv({}, summary);
+  const std::string csv = SessionCsv({}, summary, shell::Language::English, L'.');
   const std::string last = "note,\"mice not switched, \xE6\xB8\xAC\xE8\xA9\xA6\",,,,,,,,,,,,\r\n";
   ASSERT_GE(csv.size(), last.size());
   EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("note"), std::string::npos) << "no note, no row";
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("note"), std::string::npos) << "no note, no row";
 }
 
 TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
   CsvSummary summary;
   summary.selfCheck = SelfCheckResult{40, 39, 0.25, 0.500200000000001};
   summary.note = L"n";
-  const std::string csv = SessionCsv({}, summary);
+  const std::string csv = SessionCsv({}, summary, shell::Language::English, L'.');
   const std::string last =
       "self-check,pairs struck,pairs stamped,median |shown - struck| (ms),p90 |shown - struck| (ms),,,,,,,,,\r\n"
       "self-check,40,39,0.250,0.500,,,,,,,,,\r\n"
       "note,n,,,,,,,,,,,,\r\n";
   ASSERT_GE(csv.size(), last.size());
   EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-  EXPECT_EQ(SessionCsv({}, CsvSummary{}).find("self-check"), std::string::npos) << "without one, no row";
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("self-check"), std::string::npos) << "without one, no row";
 }
 
 TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
@@ -96,7 +97,7 @@ TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
   statistics.Add({32'000, false});
   statistics.Add({-15'000, false});
   statistics.Add({-4'700, true});
-  const std::string csv = SessionCsv({}, SummaryOf(statistics));
+  const std::string csv = SessionCsv({}, SummaryOf(statistics), shell::Language::English, L'.');
   const std::string summaryRows =
       "session,3,1,2,0,-0.47,,,,1,,,,\r\n"
       "unswapped (A left),2,1,1,0,0.85,,,,1,,,,\r\n"
@@ -112,41 +113,74 @@ TEST(SessionCsvTest, HeaderIsTheByteOrderMarkTheRulesAndTheStrokeColumns) {
 
 // Each stroke's line on its own, and the whole file as the header, those very lines, then the summary.
 TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
+  using namespace test_rows;
+  const auto with = [](StrokeRow row, auto change) {
+    change(row);
+    return row;
+  };
   struct Case {
     const char* name;
-    CsvStrokeRow stroke;
+    StrokeRow stroke;
+    shell::Language language;
+    wchar_t separator;
     std::string line;
   };
   const Case cases[] = {
-      {"plain valid stroke",
-       {7, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
-       "7,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"},
+      {"plain valid stroke", CountedRow(7, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
+       shell::Language::English, L'.', "7,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,A,yes,,\r\n"},
       {"failed stroke, Chinese verdict, no margin, no sides",
-       {12, kFailed, L"", 5, 4'000'005, 10'000'000, L"", L"", L"", L""},
-       "12,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,5,4000005,10000000,,,,,,,,\r\n"},
+       with(FailedRow(CountedRow(12, 5, 4'000'005, 10'000'000)), [](StrokeRow& row) { row.aRight.reset(); }),
+       shell::Language::Chinese, L'.',
+       "12,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,5,4000005,10000000,,,,,,failed,,\r\n"},
       {"comma, quote and line break quoted",
-       {4'294'967'295u, L"B", L"0,0 ms", -1, 0, 1, L"a\"b", L"x\ny", L"same device, injected", L"A=right"},
-       "4294967295,B,\"0,0 ms\",-1,0,1,\"a\"\"b\",\"x\ny\",\"same device, injected\",A=right,,,,\r\n"},
-      {"carriage return alone quoted", {1, L"A", L"", 0, 0, 0, L"\r", L"", L"", L""}, "1,A,,0,0,0,\"\r\",,,,,,,\r\n"},
+       with(FlaggedRow(CountedRow(4'294'967'295u, 0, -15, 10'000, true, L"a\"b", L"x\ny"), {.sameDevice = true}),
+            [](StrokeRow& row) { row.flags.injected = true; }),
+       shell::Language::English, L',',
+       "4294967295,B,\"1,5 ms\",0,-15,10000,\"a\"\"b\",\"x\ny\",same mouse; injected,A=right,A,same mouse,,\r\n"},
+      {"carriage return alone quoted", FailedRow(CountedRow(1, 0, 0, 1, false, L"\r")), shell::Language::English,
+       L'.', "1,Failed,,0,0,1,\"\r\",,,A=left,,failed,,\r\n"},
       {"faster mouse, counted and the up stamps",
-       {3, L"B", L"2.5 ms", 100, 25'100, 10'000'000, L"", L"", L"", L"A=right", L"A", Counted::Yes, 900'000, 700'000},
-       "3,B,2.5 ms,100,25100,10000000,,,,A=right,A,yes,900000,700000\r\n"},
+       with(CountedRow(3, 100, 25'100, 10'000'000, true),
+            [](StrokeRow& row) {
+              row.leftUp = 900'000;
+              row.rightUp = 700'000;
+            }),
+       shell::Language::English, L'.', "3,A,2.5 ms,100,25100,10000000,,,,A=right,B,yes,900000,700000\r\n"},
       {"a pending row without its up stamps",
-       {4, L"A", L"1 ms", 0, 10'000, 10'000'000, L"", L"", L"", L"", L"", Counted::Pending, 0, 0},
-       "4,A,1 ms,0,10000,10000000,,,,,,pending,,\r\n"},
+       with(CountedRow(4, 0, 10'000, 10'000'000),
+            [](StrokeRow& row) {
+              row.aRight.reset();
+              row.faster = FasterMouse::Unknown;
+              row.counted = Counted::Pending;
+            }),
+       shell::Language::English, L'.', "4,A,1 ms,0,10000,10000000,,,,,,pending,,\r\n"},
+      {"events lost before and after it",
+       with(CountedRow(1, 0, 10'000, 10'000'000),
+            [](StrokeRow& row) {
+              row.lostBefore = 2;
+              row.lostAfter = 3;
+            }),
+       shell::Language::English, L'.',
+       "events lost,2,after stroke,0,strokes may be missing here,,,,,,,,,\r\n"
+       "1,A,1 ms,0,10000,10000000,,,,A=left,A,yes,,\r\n"
+       "events lost,3,after stroke,1,strokes may be missing here,,,,,,,,,\r\n"},
   };
-  std::vector<CsvStrokeRow> strokes;
-  std::string lines;
-  for (const Case& c : cases) {
-    EXPECT_EQ(SessionCsvRow(c.stroke), c.line) << c.name;
-    strokes.push_back(c.stroke);
-    lines += c.line;
+  for (const shell::Language language : {shell::Language::English, shell::Language::Chinese}) {
+    std::vector<StrokeRow> strokes;
+    std::string lines;
+    for (const Case& c : cases) {
+      if (c.language != language || c.separator != L'.') continue;
+      EXPECT_EQ(SessionCsvRow(c.stroke, c.language, c.separator), c.line) << c.name;
+      strokes.push_back(c.stroke);
+      lines += c.line;
+    }
+    const std::string csv = SessionCsv(strokes, CsvSummary{}, language, L'.');
+    const std::string start = SessionCsvHeader() + lines;
+    ASSERT_GT(csv.size(), start.size());
+    EXPECT_EQ(csv.substr(0, start.size()), start);
+    EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
   }
-  const std::string csv = SessionCsv(strokes, CsvSummary{});
-  const std::string start = SessionCsvHeader() + lines;
-  ASSERT_GT(csv.size(), start.size());
-  EXPECT_EQ(csv.substr(0, start.size()), start);
-  EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
+  for (const Case& c : cases) EXPECT_EQ(SessionCsvRow(c.stroke, c.language, c.separator), c.line) << c.name;
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // (win32::WriteNewWholeFile), never over a file that is already there.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+
+#include "reports/date_time.h"
 
 namespace click_race {
 
-// "Click race 2026-12-12 15-04-05.csv": the local date and time of `when`.
-std::wstring SessionFileName(const SYSTEMTIME& when);
+// "Click race 2026-12-12 15-04-05.csv": the local date and time of `when`, to the second.
+std::wstring SessionFileName(const DateTime& when);
 
 }  // namespace click_race

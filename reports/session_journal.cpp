@@ -60,7 +60,7 @@ bool RemovePlainFile(const std::wstring& folder, const std::wstring& name) {
 // "Run <start> (2).csv", ... CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT
 // a link at the name (even one pointing nowhere) counts as taken instead of having its target
 // created. Readers may open the file while the run writes it.
-DWORD CreateRunFile(const std::wstring& folder, const RunStartTime& start, win32::UniqueFile& file,
+DWORD CreateRunFile(const std::wstring& folder, const DateTime& start, win32::UniqueFile& file,
                     std::wstring& name) {
   DWORD error = ERROR_FILE_EXISTS;
   for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
@@ -93,9 +93,9 @@ std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesK
 std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder) {
   if (documentsFolder.empty()) return std::nullopt;
   const std::wstring folder = JournalFolder(documentsFolder);
-  const std::optional<std::wstring> name = JournalWithoutPage(ListFolder(folder));
-  if (!name) return std::nullopt;
-  UnfinishedRun run{folder + L"\\" + *name, ParseJournalFileName(*name)->start, {}};
+  const std::optional<JournalFile> journal = JournalWithoutPage(ListFolder(folder));
+  if (!journal) return std::nullopt;
+  UnfinishedRun run{folder + L"\\" + journal->name, journal->start, {}};
   // The entry itself, not what a link there points at.
   const win32::UniqueFile file(CreateFileW(run.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -106,13 +106,13 @@ std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFold
   if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
                         read != text.size()))
     return std::nullopt;
-  std::optional<std::vector<CsvStrokeRow>> rows = ReadJournalRows(text);
+  std::optional<std::vector<StrokeRow>> rows = ReadJournalRows(text);
   if (!rows || rows->empty()) return std::nullopt;
   run.rows = std::move(*rows);
   return run;
 }
 
-SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
+SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const DateTime& runStart,
                                      std::size_t filesKept) {
   SessionJournal journal;
   journal.began_ = true;
@@ -125,10 +125,8 @@ SessionJournal SessionJournal::Begin(const std::wstring& documentsFolder, const 
     journal.Stop(error);
     return journal;
   }
-  const RunStartTime start{runStart.wYear, runStart.wMonth,  runStart.wDay,
-                           runStart.wHour, runStart.wMinute, runStart.wSecond};
   std::wstring name;
-  if (const DWORD error = CreateRunFile(folder, start, journal.file_, name); error != ERROR_SUCCESS) {
+  if (const DWORD error = CreateRunFile(folder, runStart, journal.file_, name); error != ERROR_SUCCESS) {
     journal.Stop(error);
     return journal;
   }

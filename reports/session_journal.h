@@ -36,7 +36,7 @@ class SessionJournal {
   // "Run <start>.csv", "Run <start> (2).csv", ...; never over another file, never through a link),
   // writes the header to disk, then removes the oldest journal files beyond `filesKept`. A failure
   // gives a journal that does not write and says why (Error); the run goes on without it.
-  static SessionJournal Begin(const std::wstring& documentsFolder, const SYSTEMTIME& runStart,
+  static SessionJournal Begin(const std::wstring& documentsFolder, const DateTime& runStart,
                               std::size_t filesKept = kJournalFilesKept);
 
   // Cuts the file to the write's offset, writes its text there and flushes it to disk. False when
@@ -70,8 +70,8 @@ class SessionJournal {
 // without its page (JournalWithoutPage), and the rows it holds.
 struct UnfinishedRun {
   std::wstring path;
-  RunStartTime start;
-  std::vector<CsvStrokeRow> rows;
+  DateTime start;
+  std::vector<StrokeRow> rows;
 };
 std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reports/session_csv.h"
+#include "reports/test_stroke_rows.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {
@@ -25,11 +26,8 @@ namespace fs = std::filesystem;
 // The session file's own start (its text is checked where it is made).
 const std::string kHeader = SessionCsvHeader();
 
-SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME time{};
-  time.wYear = year, time.wMonth = month, time.wDay = day, time.wHour = hour, time.wMinute = minute,
-  time.wSecond = second;
-  return time;
+DateTime Time(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
+  return {year, month, day, hour, minute, second, 0};
 }
 
 // The file's bytes through a handle of our own, opened the way a reader opens a file someone is
@@ -55,10 +53,18 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
 }
 
 // The row at the file's end, as JournalRows asks for a run's next final row.
-bool Append(SessionJournal& journal, const CsvStrokeRow& stroke) {
+bool Append(SessionJournal& journal, const StrokeRow& stroke, shell::Language language = shell::Language::English,
+            wchar_t separator = L'.') {
   std::error_code unknown;
   const std::uintmax_t size = fs::file_size(fs::path(journal.Path()), unknown);
-  return journal.Write({unknown ? 0 : size, SessionCsvRow(stroke)});
+  return journal.Write({unknown ? 0 : size, SessionCsvRow(stroke, language, separator)});
+}
+
+// A stroke that did not collide, of no known arrangement: a row of few words.
+StrokeRow Failed(std::uint32_t number, std::int64_t left, std::int64_t right) {
+  StrokeRow row = test_rows::FailedRow(test_rows::CountedRow(number, left, right, 10));
+  row.aRight.reset();
+  return row;
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -120,18 +126,22 @@ class SessionJournalTest : public testing::Test {
 };
 
 TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCloses) {
+  using namespace test_rows;
   struct Step {
-    CsvStrokeRow stroke;
+    StrokeRow stroke;
+    shell::Language language;
+    wchar_t separator;
     std::string line;
   };
   const Step steps[] = {
-      {{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"", L"A=left"},
-       "1,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,,,,\r\n"},
-      {{2, L"\u78B0\u649E\u5931\u6557", L"", 2'000'000, 2'900'000, 10'000'000, L"", L"", L"", L"A=left"},
-       "2,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,2000000,2900000,10000000,,,,A=left,,,,\r\n"},
-      {{3, L"B", L"1,5 ms", 3'015'000, 3'000'000, 10'000'000, L"Mouse \"B\"", L"", L"same device, injected",
-        L"A=right"},
-       "3,B,\"1,5 ms\",3015000,3000000,10000000,\"Mouse \"\"B\"\"\",,\"same device, injected\",A=right,,,,\r\n"},
+      {CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"), shell::Language::English,
+       L'.', "1,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,A,yes,,\r\n"},
+      {FailedRow(CountedRow(2, 2'000'000, 2'900'000, 10'000'000)), shell::Language::Chinese, L'.',
+       "2,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,2000000,2900000,10000000,,,,A=left,,failed,,\r\n"},
+      {FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, 10'000'000, true, L"Mouse \"B\"", L""),
+                  {.sameDevice = true, .injected = true}),
+       shell::Language::English, L',',
+       "3,B,\"1,5 ms\",3015000,3000000,10000000,\"Mouse \"\"B\"\"\",,same mouse; injected,A=right,A,injected,,\r\n"},
   };
   const std::wstring path = journalFolder_ + L"\\Run 2026-12-12 15-04-05.csv";
   std::string expected = kHeader;
@@ -145,7 +155,7 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
     SessionJournal journal = std::move(begun);  // the window keeps it in a member: a move must not lose it
     EXPECT_FALSE(begun.Writing());
     for (const Step& step : steps) {
-      EXPECT_TRUE(Append(journal, step.stroke));
+      EXPECT_TRUE(Append(journal, step.stroke, step.language, step.separator));
       expected += step.line;
       EXPECT_EQ(ReadWhileOpen(path), std::optional(expected)) << "after stroke " << step.stroke.number;
     }
@@ -176,7 +186,7 @@ TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
   win32::UniqueFile held(CreateFileW(theirs.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
 
-  const SYSTEMTIME start = Time(2026, 12, 12, 15, 4, 5);
+  const DateTime start = Time(2026, 12, 12, 15, 4, 5);
   SessionJournal first = SessionJournal::Begin(documents_, start);
   SessionJournal second = SessionJournal::Begin(documents_, start);
   SessionJournal third = SessionJournal::Begin(documents_, start);
@@ -185,10 +195,10 @@ TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
   EXPECT_EQ(second.Path(), journalFolder_ + L"\\Run 2026-12-12 15-04-05 (3).csv");
   EXPECT_EQ(third.Path(), journalFolder_ + L"\\Run 2026-12-12 15-04-05 (4).csv");
 
-  EXPECT_TRUE(Append(first, {1, L"A", L"", 1, 2, 10, L"", L"", L"", L""}));
-  EXPECT_TRUE(Append(second, {7, L"B", L"", 3, 4, 10, L"", L"", L"", L""}));
-  EXPECT_EQ(ReadWhileOpen(first.Path()), std::optional(kHeader + "1,A,,1,2,10,,,,,,,,\r\n"));
-  EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,B,,3,4,10,,,,,,,,\r\n"));
+  EXPECT_TRUE(Append(first, Failed(1, 1, 2)));
+  EXPECT_TRUE(Append(second, Failed(7, 3, 4)));
+  EXPECT_EQ(ReadWhileOpen(first.Path()), std::optional(kHeader + "1,Failed,,1,2,10,,,,,,failed,,\r\n"));
+  EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,Failed,,3,4,10,,,,,,failed,,\r\n"));
   EXPECT_EQ(ReadWhileOpen(third.Path()), std::optional(kHeader));
   held.reset();
   EXPECT_EQ(Content(theirs), "theirs");
@@ -294,7 +304,7 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
     EXPECT_FALSE(journal.Writing()) << c.name;
     EXPECT_EQ(journal.Error(), c.error) << c.name;
     EXPECT_EQ(journal.Path(), L"") << c.name;
-    EXPECT_FALSE(Append(journal, {1, L"A", L"", 1, 2, 10, L"", L"", L"", L""})) << c.name;
+    EXPECT_FALSE(Append(journal, Failed(1, 1, 2))) << c.name;
     EXPECT_EQ(journal.Error(), c.error) << c.name << ": still, after a write";
   }
   EXPECT_FALSE(Exists(documents_ + L"\\gone"));
@@ -310,9 +320,10 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
 TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
   EXPECT_FALSE(FindUnfinishedRun(documents_)) << "no journal folder";
   ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
-  const CsvStrokeRow first{1, L"A", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"", L"", L"", L"A=left", L"A", Counted::Yes};
-  const CsvStrokeRow second{2, L"B", L"1.5 ms", 3'015'000, 3'000'000, 10'000'000, L"", L"", L"", L"A=left", L"B", Counted::Yes};
-  const std::string row1 = SessionCsvRow(first), row2 = SessionCsvRow(second);
+  const StrokeRow first = test_rows::CountedRow(1, 1'000'000, 1'032'000, 10'000'000);
+  const StrokeRow second = test_rows::CountedRow(2, 3'015'000, 3'000'000, 10'000'000);
+  const std::string row1 = SessionCsvRow(first, shell::Language::English, L'.');
+  const std::string row2 = SessionCsvRow(second, shell::Language::English, L'.');
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.csv", kHeader + row1);
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.html", "page");
   EXPECT_FALSE(FindUnfinishedRun(documents_)) << "every run has its page";
@@ -322,18 +333,27 @@ TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
   const std::optional<UnfinishedRun> run = FindUnfinishedRun(documents_);
   ASSERT_TRUE(run);
   EXPECT_EQ(run->path, journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv");
-  EXPECT_EQ(run->start, (RunStartTime{2026, 12, 2, 8, 0, 0}));
+  EXPECT_EQ(run->start, (DateTime{2026, 12, 2, 8, 0, 0}));
   ASSERT_EQ(run->rows.size(), 2u);
-  EXPECT_EQ(SessionCsvRow(run->rows[0]) + SessionCsvRow(run->rows[1]), row1 + row2);
+  EXPECT_EQ(SessionCsvRow(run->rows[0], shell::Language::English, L'.') +
+                SessionCsvRow(run->rows[1], shell::Language::English, L'.'),
+            row1 + row2);
 }
 
 TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
-  const std::vector<CsvStrokeRow> strokes = {
-      {1, L"\u5DE6\u9375\u8F03\u5FEB", L"3.2 ms", 1'000'000, 1'032'000, 10'000'000, L"046D:C08B", L"046D:C077", L"",
-       L"A=left"},
-      {2, L"B", L"1,5 ms", -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, L"Mouse \"B\"",
-       L"two\r\nlines", L"same device, injected", L""},
-      {3, L"", L"", 0, 0, 0, L"", L"", L"", L""},
+  using namespace test_rows;
+  // Neither of the last two is a stroke of mouse A against mouse B.
+  const auto unpaired = [](StrokeRow row) {
+    row.aRight.reset();
+    row.faster = FasterMouse::Unknown;
+    return row;
+  };
+  const std::vector<StrokeRow> strokes = {
+      CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
+      unpaired(FlaggedRow(CountedRow(2, -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, false,
+                                     L"Mouse \"B\"", L"two\r\nlines"),
+                          {.sameDevice = true, .injected = true})),
+      unpaired(FailedRow(CountedRow(3, 0, 0, 0))),
   };
   CsvSummary summary;
   summary.whole.strokes = 2;
@@ -341,11 +361,11 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   summary.whole.bWins = 1;
   SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5));
   ASSERT_TRUE(journal.Writing()) << journal.Error();
-  for (const CsvStrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke));
+  for (const StrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke, shell::Language::English, L','));
 
   const std::optional<std::string> written = ReadWhileOpen(journal.Path());
   ASSERT_TRUE(written);
-  const std::string saved = SessionCsv(strokes, summary);
+  const std::string saved = SessionCsv(strokes, summary, shell::Language::English, L',');
   EXPECT_EQ(saved.substr(0, written->size()), *written) << "byte for byte the saved session's start";
 
   const auto journalRecords = CsvRecords(*written);
@@ -356,9 +376,11 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
     EXPECT_EQ(journalRecords[i], savedRecords[i]) << "record " << i;
   // The fields as worked out by hand, the line break inside a field kept.
   EXPECT_EQ(journalRecords[2],
-            (std::vector<std::string>{"2", "B", "1,5 ms", "-9223372036854775808", "9223372036854775807", "3579545",
-                                      "Mouse \"B\"", "two\r\nlines", "same device, injected", "", "", "", "", ""}));
-  EXPECT_EQ(journalRecords[3], (std::vector<std::string>{"3", "", "", "0", "0", "0", "", "", "", "", "", "", "", ""}));
+            (std::vector<std::string>{"2", "A", "214748364,7 ms", "-9223372036854775808", "9223372036854775807",
+                                      "3579545", "Mouse \"B\"", "two\r\nlines", "same mouse; injected", "", "",
+                                      "injected", "", ""}));
+  EXPECT_EQ(journalRecords[3],
+            (std::vector<std::string>{"3", "Failed", "", "0", "0", "0", "", "", "", "", "", "failed", "", ""}));
 }
 
 }  // namespace

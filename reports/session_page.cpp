@@ -6,187 +6,13 @@
 #include <optional>
 
 #include "base/text.h"
+#include "texts/page_words.h"
+#include "texts/window_texts.h"
 
 namespace click_race {
 namespace {
 
 using base::Utf8;
-
-// Every word of the page in one language.
-struct Words {
-  const char* lang;
-  const char* title;
-  const char* mouseA;
-  const char* mouseB;
-  const char* unknown;
-  const char* date;
-  const char* frequency;
-  const char* ticksPerSecond;
-  const char* strokes;
-  const char* valid;
-  const char* failed;
-  const char* flagged;
-  const char* note;
-  const char* axisTitle;
-  const char* unswappedRow;
-  const char* swappedRow;
-  const char* sessionRow;
-  const char* median;
-  const char* interval;
-  const char* orderTitle;
-  const char* orderAxis;
-  const char* flaggedTitle;
-  const char* strokeColumn;
-  const char* verdictColumn;
-  const char* marginColumn;
-  const char* leftDeviceColumn;
-  const char* rightDeviceColumn;
-  const char* reasonColumn;
-  const char* notMouseAAgainstB;
-  const char* noFrequency;
-  const char* noValidStroke;
-  const char* noFlaggedStroke;
-  const char* moreFlaggedBefore;
-  const char* moreFlaggedAfter;
-  const char* densityBefore;
-  const char* densityAfter;
-  const char* listSeparator;
-};
-
-constexpr Words kEnglish = {"en",
-                            "Click race session",
-                            "Mouse A",
-                            "Mouse B",
-                            "unknown",
-                            "Date",
-                            "Counter frequency",
-                            "ticks/s",
-                            "Strokes",
-                            "valid",
-                            "failed",
-                            "flagged",
-                            "Note",
-                            "Margins of the valid strokes (ms, in A’s favour)",
-                            "A left",
-                            "A right",
-                            "session",
-                            "median",
-                            "95% interval",
-                            "Margins in stroke order (ms, in A’s favour)",
-                            "stroke",
-                            "Flagged strokes",
-                            "Stroke",
-                            "Verdict",
-                            "Margin",
-                            "Left device",
-                            "Right device",
-                            "Why",
-                            "not mouse A against mouse B",
-                            "no counter frequency",
-                            "No valid stroke to draw.",
-                            "No stroke is flagged.",
-                            "… and ",
-                            " more, listed in the CSV file",
-                            "",
-                            " valid strokes, drawn as a density",
-                            ", "};
-
-constexpr Words kChinese = {"zh-Hant",
-                            "滑鼠競速測試記錄",
-                            "滑鼠A",
-                            "滑鼠B",
-                            "未知",
-                            "日期",
-                            "計數器頻率",
-                            "計數/秒",
-                            "撞擊",
-                            "有效",
-                            "失敗",
-                            "被標記",
-                            "備註",
-                            "有效撞擊的差距（毫秒，正值為滑鼠A較快）",
-                            "A 左鍵",
-                            "A 右鍵",
-                            "全部",
-                            "中位數",
-                            "95% 區間",
-                            "依撞擊順序的差距（毫秒，正值為滑鼠A較快）",
-                            "撞擊",
-                            "被標記的撞擊",
-                            "撞擊",
-                            "結果",
-                            "差距",
-                            "左鍵裝置",
-                            "右鍵裝置",
-                            "原因",
-                            "不是滑鼠A對滑鼠B",
-                            "沒有計數器頻率",
-                            "沒有可繪製的有效撞擊。",
-                            "沒有被標記的撞擊。",
-                            "…另有 ",
-                            " 次，見 CSV 檔",
-                            "",
-                            " 次有效撞擊，以密度顯示",
-                            "，"};
-
-// The switches' section and the self-check's band, in each language.
-struct SwitchWords {
-  const char* title;
-  const char* mouse;
-  const char* presses;
-  const char* medianHold;
-  const char* p90Hold;
-  const char* longestHold;
-  const char* chatterPresses;  // then "Mouse A n, Mouse B m"
-  const char* chatterRows;     // a page from a journal's rows alone: then the number of rows
-  const char* lostBefore;      // then the number of events, lostAfter, the stroke's number, lostEnd
-  const char* lostAfter;
-  const char* lostEnd;
-  const char* noHold;
-  const char* floor;
-  // The note under the margin axis: before and after "<floor> ±0.40 ms", while the band shows, and
-  // when the floor is wider than the whole axis.
-  const char* floorBandBefore;
-  const char* floorBandAfter;
-  const char* floorWiderBefore;
-  const char* floorWiderAfter;
-};
-constexpr SwitchWords kEnglishSwitches = {"Switches: how long each press was held, and chatter",
-                                          "Mouse",
-                                          "Presses",
-                                          "Median hold (ms)",
-                                          "90% held under (ms)",
-                                          "Longest (ms)",
-                                          "Switch chatter, presses that came too soon after their button's release "
-                                          "and were left out: ",
-                                          "Strokes flagged as switch chatter: ",
-                                          "Lost: ",
-                                          " events after stroke ",
-                                          " (the tool could not take them in time): strokes may be missing there.",
-                                          "No release was seen.",
-                                          "self-check floor",
-                                          "Grey band: ",
-                                          "; a margin inside it is no larger than this machine’s own timing error.",
-                                          "The ",
-                                          " is wider than this axis: every margin above is within this machine’s "
-                                          "own timing error."};
-constexpr SwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與連擊",
-                                          "滑鼠",
-                                          "按壓次數",
-                                          "按壓時間中位數（毫秒）",
-                                          "90% 短於（毫秒）",
-                                          "最長（毫秒）",
-                                          "按鍵連擊，緊接於放開之後而未計入的按壓：",
-                                          "被標記為按鍵連擊的撞擊：",
-                                          "遺失：",
-                                          " 個事件，於第 ",
-                                          " 次撞擊之後（工具未能及時接收），此處可能缺少撞擊。",
-                                          "沒有看到放開。",
-                                          "自我檢測下限",
-                                          "灰色區域：",
-                                          "，其中的差距不大於本機自身的計時誤差。",
-                                          "",
-                                          "，比此軸更寬：上圖所有差距都在本機自身的計時誤差之內。"};
 
 // The pictures' geometry in SVG user units; the SVGs scale to the page's width.
 constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
@@ -210,7 +36,7 @@ std::string Two(unsigned value) {
   return text;
 }
 
-std::string DateText(const RunStartTime& t) {
+std::string DateText(const DateTime& t) {
   return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute) +
          ":" + Two(t.second);
 }
@@ -289,7 +115,7 @@ void AppendFact(std::string& out, const char* term, const std::string& escapedVa
   out += "\">" + escapedValue + "</dd>\n";
 }
 
-void AppendHeading(std::string& out, const Words& words, const PageHeading& heading, const CsvSummary& summary,
+void AppendHeading(std::string& out, const shell::PageWords& words, const PageHeading& heading, const CsvSummary& summary,
                    std::size_t strokes, std::size_t valid, std::size_t failed) {
   out += "<h1>";
   out += words.title;
@@ -311,7 +137,7 @@ void AppendHeading(std::string& out, const Words& words, const PageHeading& head
 }
 
 // The interval as a band, beneath the marks.
-void AppendInterval(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+void AppendInterval(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group, double top,
                     double height) {
   if (group.interval) {
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
@@ -323,7 +149,7 @@ void AppendInterval(std::string& out, const Words& words, const Scale& scale, co
 }
 
 // The median as a line, over the marks.
-void AppendMedian(std::string& out, const Words& words, const Scale& scale, const GroupSummary& group, double top,
+void AppendMedian(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group, double top,
                   double height) {
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
@@ -389,7 +215,8 @@ std::size_t FullestBin(const std::vector<ValidStroke>& strokes, const Scale& sca
   return std::max<std::size_t>(1, *std::max_element(bins.begin(), bins.end()));
 }
 
-void AppendMarginAxis(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+void AppendMarginAxis(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
+                      const std::vector<ValidStroke>& strokes,
                       const CsvSummary& summary, const Scale& scale) {
   const bool marked = strokes.size() <= kPageMarkedStrokes;
   const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
@@ -428,7 +255,7 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
     const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
     out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
-           (words.lang[0] == 'z' ? kChineseSwitches : kEnglishSwitches).floor + " ±" + Fixed(floor, 2) +
+           switches.floor + " ±" + Fixed(floor, 2) +
            " ms</title></rect>\n";
   }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
@@ -438,7 +265,7 @@ void AppendMarginAxis(std::string& out, const Words& words, const std::vector<Va
 }
 
 // The self-check's floor in words beneath the margin axis, whether its band shows or not.
-void AppendFloorNote(std::string& out, const SwitchWords& switches, const CsvSummary& summary, const Scale& scale) {
+void AppendFloorNote(std::string& out, const shell::PageSwitchWords& switches, const CsvSummary& summary, const Scale& scale) {
   if (!summary.selfCheck || !summary.selfCheck->p90ErrorMs) return;
   const double floor = *summary.selfCheck->p90ErrorMs;
   const bool wider = FloorCoversAxis(floor, scale);
@@ -450,7 +277,7 @@ void AppendFloorNote(std::string& out, const SwitchWords& switches, const CsvSum
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
 // consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
 // them, its median over them.
-void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<ValidStroke>& strokes,
+void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const std::vector<ValidStroke>& strokes,
                        const CsvSummary& summary, const Scale& scale, std::uint32_t lastNumber) {
   const double bottom = kOrderTop + kOrderHeight, height = bottom + 24;
   const double firstNumber = 1, span = std::max<double>(1, lastNumber - firstNumber);
@@ -516,24 +343,23 @@ void AppendStrokeOrder(std::string& out, const Words& words, const std::vector<V
   out += "</svg>\n";
 }
 
-std::string FlaggedReason(const Words& words, const CsvStrokeRow& stroke) {
-  if (!stroke.flags.empty()) return Text(stroke.flags);
+std::string FlaggedReason(const shell::PageWords& words, const StrokeRow& stroke, shell::Language language) {
+  if (stroke.flags.Any()) return Text(shell::FlagWords(stroke.flags, language));
   if (stroke.frequency <= 0) return words.noFrequency;
-  if (stroke.counted && *stroke.counted != Counted::Yes) return Text(CountedWord(*stroke.counted));
-  return words.notMouseAAgainstB;
+  return Text(CountedWord(stroke.counted));
 }
 
 // How long each mouse held its button in the counted strokes (a press whose release was not seen
 // is left out), and how many presses of each were switch chatter (the rows alone cannot tell: a
 // row names no bounced press, and a bounce whose stamp a later press replaced has no row).
-void AppendSwitches(std::string& out, const Words& words, const SwitchWords& switches,
-                    const std::vector<CsvStrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
+void AppendSwitches(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
+                    const std::vector<StrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
   std::vector<double> holds[2];  // mouse A, mouse B
   std::size_t chatterRows = 0;
-  for (const CsvStrokeRow& s : strokes) {
+  for (const StrokeRow& s : strokes) {
     if (s.counted == Counted::Chatter) ++chatterRows;
-    if (!PageCountsStroke(s)) continue;
-    const bool aLeft = s.sides != L"A=right";
+    if (!MarginOfA(s)) continue;
+    const bool aLeft = !s.aRight.value_or(false);
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
     if (s.leftUp > s.leftStamp) holds[aLeft ? 0 : 1].push_back(static_cast<double>(s.leftUp - s.leftStamp) * msPerTick);
     if (s.rightUp > s.rightStamp)
@@ -572,7 +398,7 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
     out += switches.chatterRows + std::to_string(chatterRows);
   }
   out += "</p>\n";
-  for (const CsvStrokeRow& s : strokes) {
+  for (const StrokeRow& s : strokes) {
     const auto lost = [&](std::uint64_t events, std::uint32_t afterStroke) {
       if (events == 0) return;
       out += std::string("<p class=\"lost\">") + switches.lostBefore + std::to_string(events) + switches.lostAfter +
@@ -583,13 +409,14 @@ void AppendSwitches(std::string& out, const Words& words, const SwitchWords& swi
   }
 }
 
-void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<CsvStrokeRow>& strokes) {
+void AppendFlaggedTable(std::string& out, const shell::PageWords& words, const std::vector<StrokeRow>& strokes,
+                        const PageHeading& heading) {
   out += "<h2>";
   out += words.flaggedTitle;
   out += "</h2>\n";
   std::size_t shown = 0, more = 0;
-  for (const CsvStrokeRow& s : strokes) {
-    if (s.marginShown.empty() || PageCountsStroke(s)) continue;
+  for (const StrokeRow& s : strokes) {
+    if (!s.collided || MarginOfA(s)) continue;
     if (shown == kPageFlaggedRows) {
       ++more;
       continue;
@@ -600,8 +427,10 @@ void AppendFlaggedTable(std::string& out, const Words& words, const std::vector<
              "</th><th>" + words.rightDeviceColumn + "</th><th>" + words.reasonColumn + "</th></tr>\n";
     }
     out += "<tr data-flagged=\"" + std::to_string(s.number) + "\"><td>" + std::to_string(s.number) + "</td><td>" +
-           Text(s.verdict) + "</td><td>" + Text(s.marginShown) + "</td><td>" + Text(s.leftDevice) + "</td><td>" +
-           Text(s.rightDevice) + "</td><td>" + FlaggedReason(words, s) + "</td></tr>\n";
+           Text(shell::VerdictWord(s.judgement.verdict, heading.language)) + "</td><td>" +
+           Text(shell::MarginText(s.judgement.difference, heading.decimalSeparator)) + "</td><td>" +
+           Text(s.leftDevice) + "</td><td>" + Text(s.rightDevice) + "</td><td>" +
+           FlaggedReason(words, s, heading.language) + "</td></tr>\n";
   }
   if (shown == 0) {
     out += "<p>";
@@ -632,16 +461,6 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse}td,th{border:1px solid #d5d9de;padding:.2em .6em;text-align:left}\n";
 
 }  // namespace
-
-bool PageCountsStroke(const CsvStrokeRow& stroke) {
-  // A row that says whether it counts is taken at its word (a pending one does not count yet).
-  if (stroke.counted) return *stroke.counted == Counted::Yes && stroke.frequency > 0;
-  return !stroke.marginShown.empty() && stroke.flags.empty() && !stroke.sides.empty() && stroke.frequency > 0;
-}
-
-double PageMarginMs(const CsvStrokeRow& stroke) {
-  return MarginOfAMs(stroke.leftStamp, stroke.rightStamp, stroke.sides == L"A=right", stroke.frequency);
-}
 
 std::wstring PageFileName(std::wstring_view csvFileName) {
   constexpr std::wstring_view kCsv = L".csv";
@@ -678,19 +497,18 @@ std::string HtmlEscaped(std::string_view utf8) {
   return out;
 }
 
-std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSummary& summary,
-                        const PageHeading& heading) {
-  const Words& words = heading.chinese ? kChinese : kEnglish;
-  const SwitchWords& switches = heading.chinese ? kChineseSwitches : kEnglishSwitches;
+std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
+  const shell::PageWords& words = shell::PageWordsFor(heading.language);
+  const shell::PageSwitchWords& switches = shell::PageSwitchWordsFor(heading.language);
   std::vector<ValidStroke> valid;
   std::size_t failed = 0;
   std::uint32_t lastNumber = 1;
-  for (const CsvStrokeRow& s : strokes) {
+  for (const StrokeRow& s : strokes) {
     lastNumber = std::max(lastNumber, s.number);
-    if (s.marginShown.empty())
+    if (!s.collided)
       ++failed;
-    else if (PageCountsStroke(s))
-      valid.push_back({s.number, PageMarginMs(s), s.sides == L"A=right"});
+    else if (const std::optional<double> margin = MarginOfA(s))
+      valid.push_back({s.number, *margin, s.aRight.value_or(false)});
   }
   std::string out;
   out.reserve(4096 + std::min(valid.size(), kPageMarkedStrokes) * 110);
@@ -718,7 +536,7 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
              words.densityAfter + "</p>\n";
     }
     const Scale scale = ScaleOf(valid, summary);
-    AppendMarginAxis(out, words, valid, summary, scale);
+    AppendMarginAxis(out, words, switches, valid, summary, scale);
     AppendFloorNote(out, switches, summary, scale);
     out += "<h2>";
     out += words.orderTitle;
@@ -726,14 +544,16 @@ std::string SessionPage(const std::vector<CsvStrokeRow>& strokes, const CsvSumma
     AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
   }
   AppendSwitches(out, words, switches, strokes, summary.chatter);
-  AppendFlaggedTable(out, words, strokes);
+  AppendFlaggedTable(out, words, strokes, heading);
   out += "</body>\n</html>\n";
   return out;
 }
 
-PageHeading PageHeadingOf(const RaceSession& session, const RunStartTime& date, bool chinese) {
+PageHeading PageHeadingOf(const RaceSession& session, const DateTime& date, shell::Language language,
+                          wchar_t decimalSeparator) {
   PageHeading heading;
-  heading.chinese = chinese;
+  heading.language = language;
+  heading.decimalSeparator = decimalSeparator;
   heading.date = date;
   heading.frequency = session.Frequency();
   const MouseNaming& naming = session.Ledger().Naming();

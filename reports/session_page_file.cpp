@@ -6,19 +6,14 @@
 
 namespace shell {
 
-win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath,
-                                       const std::vector<click_race::CsvStrokeRow>& strokes,
+win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::StrokeRow>& strokes,
                                        const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
-                                       click_race::PageHeading heading, wchar_t decimalSeparator) {
+                                       click_race::PageHeading heading) {
   const std::size_t slash = csvPath.find_last_of(L'\\');
   if (slash == std::wstring::npos) return {false, {}, ERROR_BAD_PATHNAME, {}};
   return win32::WriteNewWholeFile(csvPath.substr(0, slash),
                                   click_race::PageFileName(std::wstring_view(csvPath).substr(slash + 1)),
-                                  click_race::SessionPage(strokes, summary, WithVerdict(std::move(heading), reading, decimalSeparator)));
-}
-
-click_race::RunStartTime PageDate(const SYSTEMTIME& t) {
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+                                  click_race::SessionPage(strokes, summary, WithVerdict(std::move(heading), reading)));
 }
 
 }  // namespace shell

@@ -2,8 +2,6 @@
 // gauge's texts in the window's language, and the CSV's whole-or-nothing write.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
@@ -14,13 +12,9 @@ namespace shell {
 
 // Writes the page of `strokes` to the folder of `csvPath` under the CSV's name with ".html"
 // (or the first free "name (n).html"). `heading` gives all but the gauge's texts, which come from
-// `reading` as the gauge shows them, with the user's decimal separator.
-win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath,
-                                       const std::vector<click_race::CsvStrokeRow>& strokes,
+// `reading` as the gauge shows them, in the heading's language and with its decimal separator.
+win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::StrokeRow>& strokes,
                                        const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
-                                       click_race::PageHeading heading, wchar_t decimalSeparator);
-
-// The page's date, to the second, from a local time.
-click_race::RunStartTime PageDate(const SYSTEMTIME& localTime);
+                                       click_race::PageHeading heading);
 
 }  // namespace shell

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+#include "reports/test_stroke_rows.h"
+
 namespace click_race {
 namespace {
 
@@ -20,22 +22,23 @@ std::size_t Occurrences(const std::string& text, std::string_view what) {
   return count;
 }
 
+using shell::Language;
+
 // A valid stroke of `ms` in A's favour at 10 MHz.
-CsvStrokeRow Valid(std::uint32_t number, double ms, bool swapped = false) {
+StrokeRow Valid(std::uint32_t number, double ms, bool swapped = false) {
   const std::int64_t left = std::int64_t{number} * kFrequency;
   const auto aAhead = static_cast<std::int64_t>(std::llround(ms * 1e4));
-  return {number,     L"A",         L"1.0 ms",    left, swapped ? left - aAhead : left + aAhead,
-          kFrequency, L"046D:C08B", L"046D:C077", L"",  swapped ? L"A=right" : L"A=left"};
+  return test_rows::CountedRow(number, left, swapped ? left - aAhead : left + aAhead, kFrequency, swapped, L"046D:C08B",
+                               L"046D:C077");
 }
-CsvStrokeRow Failed(std::uint32_t number) {
-  CsvStrokeRow row = Valid(number, 60.0);
-  row.verdict = L"Failed";
-  row.marginShown.clear();
-  return row;
-}
-CsvStrokeRow Flagged(std::uint32_t number, std::wstring flags) {
-  CsvStrokeRow row = Valid(number, 1.0);
-  row.flags = std::move(flags);
+StrokeRow Failed(std::uint32_t number) { return test_rows::FailedRow(Valid(number, 60.0)); }
+StrokeRow Flagged(std::uint32_t number, StrokeFlags flags) { return test_rows::FlaggedRow(Valid(number, 1.0), flags); }
+// A stroke the session does not count although nothing flags it: a third mouse's, with two known.
+StrokeRow NotOfAAgainstB(std::uint32_t number) {
+  StrokeRow row = Valid(number, 0.5);
+  row.aRight.reset();
+  row.faster = FasterMouse::Unknown;
+  row.counted = Counted::OtherDevice;
   return row;
 }
 
@@ -76,26 +79,15 @@ void ExpectSelfContained(const std::string& page) {
 // swapped), the chatter rows counted when the session's own count is not known, and the
 // self-check's floor drawn as a band.
 TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
-  std::vector<CsvStrokeRow> rows;
+  std::vector<StrokeRow> rows;
   for (std::uint32_t i = 1; i <= 6; ++i) {
-    CsvStrokeRow row{i,
-                     L"A",
-                     L"1 ms",
-                     1'000'000,
-                     1'010'000,
-                     10'000'000,
-                     L"",
-                     L"",
-                     L"",
-                     i % 2 ? L"A=left" : L"A=right",
-                     L"A",
-                     Counted::Yes,
-                     1'000'000 + 800'000 + i * 10'000,
-                     1'010'000 + 500'000};
+    StrokeRow row = test_rows::CountedRow(i, 1'000'000, 1'010'000, 10'000'000, i % 2 == 0);
+    row.leftUp = 1'000'000 + 800'000 + i * 10'000;
+    row.rightUp = 1'010'000 + 500'000;
     rows.push_back(row);
   }
-  rows.push_back(
-      {7, L"Failed", L"", 2'000'000, 0, 10'000'000, L"", L"", L"switch chatter", L"A=left", L"", Counted::Chatter, 0, 0});
+  rows.push_back(test_rows::FlaggedRow(test_rows::FailedRow(test_rows::CountedRow(7, 2'000'000, 0, 10'000'000)),
+                                       {.chatter = true}));
   CsvSummary summary;
   summary.selfCheck = SelfCheckResult{40, 40, 0.1, 0.4};
   PageHeading heading;
@@ -179,7 +171,7 @@ std::vector<double> PathMargins(std::string_view path) {
 // on either side, marked or drawn as a density.
 TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
   const auto strokes = [](std::vector<double> margins, std::size_t repeat = 1) {
-    std::vector<CsvStrokeRow> rows;
+    std::vector<StrokeRow> rows;
     for (std::size_t r = 0; r < repeat; ++r) {
       for (double ms : margins) {
         const auto n = static_cast<std::uint32_t>(rows.size() + 1);
@@ -193,7 +185,7 @@ TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
   wideInterval.whole.interval = MedianInterval{-3.4, 2.2, 1, 0.95};
   const struct {
     const char* name;
-    std::vector<CsvStrokeRow> strokes;
+    std::vector<StrokeRow> strokes;
     CsvSummary summary;
   } cases[] = {
       {"beyond 2 ms on both sides", strokes({0.3, -0.5, 1.2, 2.3, -1.9, 2.6, 0.07, -2.6, 1.8, -0.2}), {}},
@@ -245,25 +237,25 @@ TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
 TEST(SessionPageTest, TheSelfCheckFloorIsStatedInWords) {
   const struct {
     const char* name;
-    bool chinese;
+    Language language;
     double floor;
     std::vector<double> margins;
     const char* stated;
   } cases[] = {
-      {"inside the axis", false, 0.4, {-2.6, 0.3, 2.3}, "self-check floor ±0.40 ms"},
-      {"wider than the axis", false, 2.93, {-0.2, 0.07, 0.6}, "self-check floor ±2.93 ms"},
-      {"wider than the axis, Chinese", true, 2.93, {-0.2, 0.07, 0.6}, "自我檢測下限 ±2.93 ms"},
-      {"inside the axis, Chinese", true, 0.4, {-2.6, 0.3, 2.3}, "自我檢測下限 ±0.40 ms"},
-      {"past one end", false, 1.5, {-0.2, 0.3, 2.6}, "self-check floor ±1.50 ms"},
+      {"inside the axis", Language::English, 0.4, {-2.6, 0.3, 2.3}, "self-check floor ±0.40 ms"},
+      {"wider than the axis", Language::English, 2.93, {-0.2, 0.07, 0.6}, "self-check floor ±2.93 ms"},
+      {"wider than the axis, Chinese", Language::Chinese, 2.93, {-0.2, 0.07, 0.6}, "自我檢測下限 ±2.93 ms"},
+      {"inside the axis, Chinese", Language::Chinese, 0.4, {-2.6, 0.3, 2.3}, "自我檢測下限 ±0.40 ms"},
+      {"past one end", Language::English, 1.5, {-0.2, 0.3, 2.6}, "self-check floor ±1.50 ms"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<CsvStrokeRow> strokes;
+    std::vector<StrokeRow> strokes;
     for (double ms : c.margins) strokes.push_back(Valid(static_cast<std::uint32_t>(strokes.size() + 1), ms));
     CsvSummary summary;
     summary.selfCheck = SelfCheckResult{40, 40, c.floor / 4, c.floor};
     PageHeading heading = Heading();
-    heading.chinese = c.chinese;
+    heading.language = c.language;
     const std::string page = SessionPage(strokes, summary, heading);
     // The words a reader sees: no tags, and no tooltips.
     std::string seen;
@@ -291,11 +283,12 @@ TEST(SessionPageTest, TheSelfCheckFloorIsStatedInWords) {
 
 TEST(SessionPageTest, GoldenPageOfATinySession) {
   // Stroke 1 unswapped (+3.2 ms), 2 failed, 3 flagged, 4 swapped (+0.5 ms).
-  const std::vector<CsvStrokeRow> strokes = {
-      {1, L"A", L"3.2 ms", 1'000'000, 1'032'000, kFrequency, L"046D:C08B", L"046D:C077", L"", L"A=left"},
-      {2, L"Failed", L"", 2'000'000, 2'900'000, kFrequency, L"046D:C08B", L"", L"", L"A=left"},
-      {3, L"B", L"1.5 ms", 3'015'000, 3'000'000, kFrequency, L"046D:C077", L"046D:C077", L"same mouse", L"A=right"},
-      {4, L"B", L"0.5 ms", 4'005'000, 4'000'000, kFrequency, L"046D:C077", L"046D:C08B", L"", L"A=right"},
+  using namespace test_rows;
+  const std::vector<StrokeRow> strokes = {
+      CountedRow(1, 1'000'000, 1'032'000, kFrequency, false, L"046D:C08B", L"046D:C077"),
+      FailedRow(CountedRow(2, 2'000'000, 2'900'000, kFrequency, false, L"046D:C08B", L"")),
+      FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, kFrequency, true, L"046D:C077", L"046D:C077"), {.sameDevice = true}),
+      CountedRow(4, 4'005'000, 4'000'000, kFrequency, true, L"046D:C077", L"046D:C08B"),
   };
   CsvSummary summary;
   summary.whole = {2, 2, 0, 0, 1.85, MedianInterval{0.5, 3.2, 1, 0.5}, SignTest{0.5, -0.30103}};
@@ -424,25 +417,22 @@ TEST(SessionPageTest, EscapesTheFiveCharactersThatMeanSomethingInHtml) {
 TEST(SessionPageTest, EveryTextPutIntoThePageIsEscaped) {
   const std::wstring hostile = L"<b id='x'>&\"</b>";
   const std::string shown = "&lt;b id=&#39;x&#39;&gt;&amp;&quot;&lt;/b&gt;";
-  using Setter = std::function<void(CsvStrokeRow&, CsvSummary&, PageHeading&)>;
+  using Setter = std::function<void(StrokeRow&, CsvSummary&, PageHeading&)>;
   const struct {
     const char* name;
     Setter set;
   } cases[] = {
-      {"verdict word", [&](CsvStrokeRow& row, CsvSummary&, PageHeading&) { row.verdict = hostile; }},
-      {"margin shown", [&](CsvStrokeRow& row, CsvSummary&, PageHeading&) { row.marginShown = hostile; }},
-      {"left device", [&](CsvStrokeRow& row, CsvSummary&, PageHeading&) { row.leftDevice = hostile; }},
-      {"right device", [&](CsvStrokeRow& row, CsvSummary&, PageHeading&) { row.rightDevice = hostile; }},
-      {"flags", [&](CsvStrokeRow& row, CsvSummary&, PageHeading&) { row.flags = hostile; }},
-      {"note", [&](CsvStrokeRow&, CsvSummary& summary, PageHeading&) { summary.note = hostile; }},
-      {"gauge figure", [&](CsvStrokeRow&, CsvSummary&, PageHeading& heading) { heading.figure = hostile; }},
-      {"gauge interval", [&](CsvStrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
-      {"gauge summary", [&](CsvStrokeRow&, CsvSummary&, PageHeading& heading) { heading.summary = hostile; }},
-      {"mouse A", [&](CsvStrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseA = hostile; }},
-      {"mouse B", [&](CsvStrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseB = hostile; }},
+      {"left device", [&](StrokeRow& row, CsvSummary&, PageHeading&) { row.leftDevice = hostile; }},
+      {"right device", [&](StrokeRow& row, CsvSummary&, PageHeading&) { row.rightDevice = hostile; }},
+      {"note", [&](StrokeRow&, CsvSummary& summary, PageHeading&) { summary.note = hostile; }},
+      {"gauge figure", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.figure = hostile; }},
+      {"gauge interval", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
+      {"gauge summary", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.summary = hostile; }},
+      {"mouse A", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseA = hostile; }},
+      {"mouse B", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseB = hostile; }},
   };
   for (const auto& c : cases) {
-    CsvStrokeRow row = Flagged(1, L"injected");  // a flagged stroke: the table shows its every text
+    StrokeRow row = Flagged(1, {.injected = true});  // a flagged stroke: the table shows its every text
     CsvSummary summary;
     PageHeading heading = Heading();
     c.set(row, summary, heading);
@@ -454,21 +444,20 @@ TEST(SessionPageTest, EveryTextPutIntoThePageIsEscaped) {
 }
 
 TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
-  std::vector<CsvStrokeRow> five;
+  std::vector<StrokeRow> five;
   for (std::uint32_t n = 1; n <= 5; ++n) five.push_back(Valid(n, n * 0.7 - 1.5, n > 3));
-  std::vector<CsvStrokeRow> allFailed, allEqual, allFlagged, mixed;
+  std::vector<StrokeRow> allFailed, allEqual, allFlagged, mixed;
   for (std::uint32_t n = 1; n <= 4; ++n) allFailed.push_back(Failed(n));
   for (std::uint32_t n = 1; n <= 7; ++n) allEqual.push_back(Valid(n, 0.0, n % 2 == 0));
-  for (std::uint32_t n = 1; n <= 3; ++n) allFlagged.push_back(Flagged(n, L"same mouse"));
-  mixed = {Valid(1, 2.0), Failed(2), Flagged(3, L"injected"), Valid(4, -1.25, true)};
-  mixed.push_back(Valid(5, 0.5));
-  mixed.back().sides.clear();  // a third mouse: not mouse A against mouse B
+  for (std::uint32_t n = 1; n <= 3; ++n) allFlagged.push_back(Flagged(n, {.sameDevice = true}));
+  mixed = {Valid(1, 2.0), Failed(2), Flagged(3, {.injected = true}), Valid(4, -1.25, true)};
+  mixed.push_back(NotOfAAgainstB(5));
   mixed.push_back(Valid(6, 0.5));
   mixed.back().frequency = 0;
 
   const struct {
     const char* name;
-    std::vector<CsvStrokeRow> strokes;
+    std::vector<StrokeRow> strokes;
     std::vector<std::uint32_t> marked;
     const char* counts;
     std::size_t flaggedRows;
@@ -500,21 +489,25 @@ TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
 }
 
 TEST(SessionPageTest, FlaggedStrokesSayWhy) {
-  std::vector<CsvStrokeRow> strokes = {Flagged(1, L"same mouse; injected"), Valid(2, 1.0), Valid(3, 1.0)};
-  strokes[1].sides.clear();
+  std::vector<StrokeRow> strokes = {Flagged(1, {.sameDevice = true, .injected = true}), NotOfAAgainstB(2),
+                                    Valid(3, 1.0)};
   strokes[2].frequency = 0;
   const std::string page = SessionPage(strokes, CsvSummary{}, Heading());
   EXPECT_NE(page.find("<td>same mouse; injected</td></tr>"), std::string::npos);
-  EXPECT_NE(page.find("<td>not mouse A against mouse B</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<td>other device</td></tr>"), std::string::npos);
   EXPECT_NE(page.find("<td>no counter frequency</td></tr>"), std::string::npos);
+  PageHeading chinese = Heading();
+  chinese.language = Language::Chinese;
+  EXPECT_NE(SessionPage(strokes, CsvSummary{}, chinese).find("<td>同一滑鼠、模擬點擊</td></tr>"), std::string::npos)
+      << "the flags in the page's language";
 }
 
 TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {
-  std::vector<CsvStrokeRow> strokes;
+  std::vector<StrokeRow> strokes;
   std::size_t unswapped = 0, swapped = 0;
   for (std::uint32_t n = 1; n <= 100'000; ++n) {
     if (n % 10 == 0) {
-      strokes.push_back(Flagged(n, L"injected"));
+      strokes.push_back(Flagged(n, {.injected = true}));
       continue;
     }
     const bool isSwapped = (n / 20) % 2 == 1;
@@ -538,7 +531,7 @@ TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {
 
 TEST(SessionPageTest, JustAboveTheMarkedCountTheMarksBecomeADensity) {
   for (const std::size_t count : {kPageMarkedStrokes, kPageMarkedStrokes + 1}) {
-    std::vector<CsvStrokeRow> strokes;
+    std::vector<StrokeRow> strokes;
     for (std::uint32_t n = 1; n <= count; ++n) strokes.push_back(Valid(n, 1.0 + (n % 7) * 0.1, n % 40 >= 20));
     const std::string page = SessionPage(strokes, CsvSummary{}, Heading());
     const bool marked = count <= kPageMarkedStrokes;
@@ -550,7 +543,7 @@ TEST(SessionPageTest, JustAboveTheMarkedCountTheMarksBecomeADensity) {
 TEST(SessionPageTest, ChinesePageSpeaksChinese) {
   const std::string page = SessionPage({Valid(1, 1.0), Failed(2)}, CsvSummary{}, [] {
     PageHeading heading = Heading();
-    heading.chinese = true;
+    heading.language = Language::Chinese;
     heading.mouseB.clear();
     return heading;
   }());
@@ -574,28 +567,29 @@ TEST(SessionPageTest, ThePageTakesItsCsvFilesName) {
   for (const auto& c : cases) EXPECT_EQ(PageFileName(c.csv), c.page);
 }
 
+// The page draws each valid stroke at its MarginOfA: in A's favour, from the stamps.
 TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
+  using test_rows::CountedRow;
   const struct {
     const char* name;
-    CsvStrokeRow stroke;
+    StrokeRow stroke;
     double ms;
+    const char* title;
   } cases[] = {
-      {"A on the left, first by 3.2 ms",
-       {1, L"", L"x", 1'000'000, 1'032'000, kFrequency, L"", L"", L"", L"A=left"},
-       3.2},
-      {"A on the left, second by 1.5 ms",
-       {1, L"", L"x", 1'015'000, 1'000'000, kFrequency, L"", L"", L"", L"A=left"},
-       -1.5},
-      {"A on the right, first by 0.5 ms",
-       {1, L"", L"x", 4'005'000, 4'000'000, kFrequency, L"", L"", L"", L"A=right"},
-       0.5},
-      {"equal stamps", {1, L"", L"x", 7, 7, 3'579'545, L"", L"", L"", L"A=right"}, 0.0},
+      {"A on the left, first by 3.2 ms", CountedRow(1, 1'000'000, 1'032'000, kFrequency), 3.2, "1: 3.20 ms"},
+      {"A on the left, second by 1.5 ms", CountedRow(1, 1'015'000, 1'000'000, kFrequency), -1.5, "1: -1.50 ms"},
+      {"A on the right, first by 0.5 ms", CountedRow(1, 4'005'000, 4'000'000, kFrequency, true), 0.5, "1: 0.50 ms"},
+      {"equal stamps", CountedRow(1, 7, 7, 3'579'545, true), 0.0, "1: 0.00 ms"},
       {"stamps at the ends of the range",
-       {1, L"", L"x", std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 1'000'000'000,
-        L"", L"", L"", L"A=left"},
-       18'446'744'073'709.551615},
+       CountedRow(1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 1'000'000'000),
+       18'446'744'073'709.551615, "1: 18446744073709.55 ms"},
   };
-  for (const auto& c : cases) EXPECT_NEAR(PageMarginMs(c.stroke), c.ms, std::abs(c.ms) * 1e-12 + 1e-9) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(*MarginOfA(c.stroke), c.ms, std::abs(c.ms) * 1e-12 + 1e-9);
+    EXPECT_NE(SessionPage({c.stroke}, CsvSummary{}, Heading()).find(std::string("<title>") + c.title + "</title>"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // read the same typed rows and say the same.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,12 +14,23 @@
 #include "reports/journal_page.h"
 #include "reports/session_csv.h"
 #include "reports/session_page.h"
+#include "reports/test_stroke_rows.h"
+#include "texts/window_texts.h"
+#include "base/text.h"
 
 namespace click_race {
 namespace {
 
 constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 using namespace test_mice;
+
+// A margin as the page writes it in a mark's title: two decimals, worked out here with printf,
+// and no "-0.00".
+std::string Hundredths(double ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", ms);
+  return std::string(text) == "-0.00" ? "0.00" : text;
+}
 
 // The window, the saved file and its page give one chatter count per mouse: every press that
 // bounced, a bounce whose stamp a later press of its button replaced too.
@@ -70,9 +82,9 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
     player.Play(c.script, 3'000'000);
     const RaceSession& session = player.Session();
     EXPECT_EQ(session.Chatter(), c.chatter);
-    std::vector<CsvStrokeRow> rows;
-    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(CsvRowOf(session.Row(entry), {}));
-    const std::string file = SessionCsv(rows, SummaryOf(session));
+    std::vector<StrokeRow> rows;
+    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
+    const std::string file = SessionCsv(rows, SummaryOf(session), shell::Language::English, L'.');
     EXPECT_NE(file.find("switch chatter," + std::to_string(c.chatter.a) + "," + std::to_string(c.chatter.b) + ",,"),
               std::string::npos)
         << file;
@@ -120,7 +132,8 @@ TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), std::size(cases));
 
-  std::vector<CsvStrokeRow> rows;
+  std::vector<StrokeRow> rows;
+  std::string file = SessionCsvHeader();
   std::uint32_t counted = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -128,14 +141,18 @@ TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
     EXPECT_EQ(row.counted, cases[i].counted);
     EXPECT_EQ(session.Counts(entries[i]), cases[i].counted == Counted::Yes);
     EXPECT_EQ(MarginOfA(row).has_value(), cases[i].counted == Counted::Yes);
-    rows.push_back(CsvRowOf(row, {}));
-    EXPECT_NE(SessionCsvRow(rows.back()).find(std::string(",") + cases[i].column + ","), std::string::npos)
-        << SessionCsvRow(rows.back());
-    EXPECT_EQ(PageCountsStroke(rows.back()), cases[i].counted == Counted::Yes);
+    rows.push_back(row);
+    const std::string line = SessionCsvRow(row, shell::Language::English, L'.');
+    EXPECT_NE(line.find(std::string(",") + cases[i].column + ","), std::string::npos) << line;
+    file += line;
     counted += cases[i].counted == Counted::Yes;
   }
   EXPECT_EQ(session.Statistics().Whole().strokes, counted);
-  EXPECT_EQ(StatisticsOfRows(rows).Whole().strokes, counted) << "the file's rows read back";
+  const std::optional<std::vector<StrokeRow>> readBack = ReadJournalRows(file);
+  ASSERT_TRUE(readBack);
+  ASSERT_EQ(readBack->size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ((*readBack)[i].counted, rows[i].counted) << cases[i].name;
+  EXPECT_EQ(StatisticsOfRows(*readBack).Whole().strokes, counted) << "the file's rows read back";
   const std::string page = SessionPage(rows, SummaryOf(session), {});
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -184,19 +201,75 @@ TEST(SessionReports, PageMarginsAreTheFilesForRandomSessions) {
       at += frequency;
     }
     session.Stop();
-    for (const LedgerEntry& entry : session.Ledger().Entries()) {
-      const StrokeRow row = session.Row(entry);
+    std::vector<StrokeRow> rows;
+    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
+    const std::string page = SessionPage(rows, SummaryOf(session), {});
+    // The file's own rows read back: the page of a journal draws the same margins.
+    std::string file = SessionCsvHeader();
+    for (const StrokeRow& row : rows) file += SessionCsvRow(row, shell::Language::English, L'.');
+    EXPECT_EQ(SessionPage(*ReadJournalRows(file), SummaryOf(session), {}), page);
+    for (const StrokeRow& row : rows) {
       ASSERT_EQ(row.counted, Counted::Yes);
-      const CsvStrokeRow csv = CsvRowOf(row, {});
       const std::int64_t aStamp = *row.aRight ? row.rightStamp : row.leftStamp;
       const std::int64_t bStamp = *row.aRight ? row.leftStamp : row.rightStamp;
       const double filesRule = CounterToMilliseconds(bStamp - aStamp, static_cast<double>(frequency));
-      EXPECT_EQ(PageMarginMs(csv), filesRule) << "stroke " << row.number;
       EXPECT_EQ(*MarginOfA(row), filesRule) << "stroke " << row.number;
+      // What the page shows of it: the file's figure, to its two decimals.
+      EXPECT_NE(page.find("<title>" + std::to_string(row.number) + ": " + Hundredths(filesRule) + " ms</title>"),
+                std::string::npos)
+          << "stroke " << row.number;
       doublesDiffer += static_cast<double>(bStamp - aStamp) * 1000.0 / static_cast<double>(frequency) != filesRule;
     }
   }
   EXPECT_GT(doublesDiffer, 0u) << "no stamp where doubles and the extended rule part";
+}
+
+// Device names as a system may give them, with markup, quotes, separators and broken UTF-16, go
+// from the one row to the copied table, the file and the page as the same text: an unpaired
+// surrogate as U+FFFD everywhere, then each output's own escaping (a cell's tab or line break as a
+// space, RFC 4180 quoting, HTML character references). The file reads back as written.
+TEST(SessionReports, DeviceNamesReachTheTableTheFileAndThePageEscapedAlike) {
+  const struct {
+    const char* name;
+    std::wstring device;
+    std::wstring shown;  // the text every output shows, before its own escaping
+    std::wstring cell;   // in the copied table
+  } cases[] = {
+      {"markup", L"<b>&amp;</b>", L"<b>&amp;</b>", L"<b>&amp;</b>"},
+      {"quotes", L"Mouse \"B\" 'x'", L"Mouse \"B\" 'x'", L"Mouse \"B\" 'x'"},
+      {"comma", L"a,b", L"a,b", L"a,b"},
+      {"semicolon", L"a;b", L"a;b", L"a;b"},
+      {"tab", L"a\tb", L"a\tb", L"a b"},
+      {"line breaks", L"a\r\nb\nc", L"a\r\nb\nc", L"a  b c"},
+      {"a lone high surrogate", std::wstring(L"x") + wchar_t(0xD800) + L"y", L"x\uFFFDy", L"x\uFFFDy"},
+      {"a lone low surrogate at the end", std::wstring(L"x") + wchar_t(0xDC00), L"x\uFFFD", L"x\uFFFD"},
+      {"plain", L"046D:C08B", L"046D:C08B", L"046D:C08B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A flagged stroke, so that the page's table shows its devices too.
+    StrokeRow row = test_rows::FlaggedRow(test_rows::CountedRow(1, 1'000, 4'200, kFrequency, false, c.device, L"B"),
+                                          {.injected = true});
+    // The table: the row's columns after its three cells, one cell each, on one line.
+    const std::wstring columns = shell::CopyColumns(row, shell::Language::English);
+    EXPECT_EQ(columns, L"\t" + c.cell + L"\tB\tinjected\tA");
+    // The file: read back, the device is the text shown.
+    const std::string line = SessionCsvRow(row, shell::Language::English, L'.');
+    const std::optional<std::vector<StrokeRow>> read = ReadJournalRows(SessionCsvHeader() + line);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u) << line;
+    EXPECT_EQ(read->front().leftDevice, c.shown);
+    EXPECT_EQ(read->front().rightDevice, L"B");
+    EXPECT_EQ(read->front().flags, row.flags);
+    // The page: its flagged strokes' table and its heading, escaped for HTML.
+    PageHeading heading;
+    heading.mouseA = c.device;
+    const std::string page = SessionPage({row}, CsvSummary{}, heading);
+    const std::string escaped = HtmlEscaped(base::Utf8(c.shown));
+    EXPECT_NE(page.find("<td>" + escaped + "</td><td>B</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("id=\"mouse-a\">" + escaped + "</dd>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>&amp;"), std::string::npos);
+  }
 }
 
 }  // namespace

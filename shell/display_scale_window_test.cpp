@@ -137,7 +137,7 @@ class ScaledWindowTest : public shell::testing::OpenMainWindow {
   // at a drawn scale the set drawn for it.
   void ExpectShowsPictureAt(const skin::DisplayScale& scale) const {
     const skin::ScaledPicture expected =
-        skin::BackgroundAt(GetModuleHandleW(nullptr), shell::TextsFor(shell::IsChineseUi()).BackgroundPicture, scale);
+        skin::BackgroundAt(GetModuleHandleW(nullptr), shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale);
     ASSERT_TRUE(expected.bitmap);
     EXPECT_EQ(expected.source, scale.IsBase() ? skin::PictureSource::Bitmap : skin::PictureSource::DrawnSet);
     const skin::Pixels picture = skin::PixelsOf(expected.bitmap.get());
@@ -219,7 +219,7 @@ TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
     EXPECT_EQ(bounds.left, 40);
     EXPECT_EQ(bounds.top, 30);
   }
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
   // A run at the new place pins on the new scaled point.
   Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
@@ -242,20 +242,20 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
     }
     return kept;
   };
-  for (const bool chinese : {false, true}) {
+  for (const shell::Language language : {shell::Language::English, shell::Language::Chinese}) {
     const std::vector<std::wstring> warnings = {
-        shell::MiceNotSwitchedLine(chinese),
-        shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", chinese),
-        shell::MissedPressesLine(1234567, false, chinese),
-        shell::DroppedEventsLine(12345678, chinese),
-        shell::ChatterLine(99999, 99999, chinese),
+        shell::MiceNotSwitchedLine(language),
+        shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", language),
+        shell::MissedPressesLine(1234567, false, language),
+        shell::DroppedEventsLine(12345678, language),
+        shell::ChatterLine(99999, 99999, language),
     };
     form_->SetWarnings(warnings);
-    form_->SetMiceLine(shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", chinese));
+    form_->SetMiceLine(shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", language));
     std::wstring all;
     for (const std::wstring& warning : warnings) all += warning;
     for (const int dpi : {96, 144, 192, ExpectedDpi()}) {
-      SCOPED_TRACE((chinese ? "Chinese at " : "English at ") + std::to_string(dpi));
+      SCOPED_TRACE((language == shell::Language::Chinese ? "Chinese at " : "English at ") + std::to_string(dpi));
       const skin::DisplayScale scale = At(dpi);
       RECT suggested{0, 0, scale.Edge(813), scale.Edge(553)};
       SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));

@@ -8,24 +8,20 @@
 #include <variant>
 
 #include "base/text.h"
-#include "texts/number_text.h"
 #include "capture/raw_input_device.h"
 #include "reports/session_csv.h"
-#include "reports/session_file.h"
+#include "reports/local_time.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
 #include "shell/device_error_box.h"
-#include "reports/session_page_file.h"
 #include "texts/system_language.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
 #include "texts/window_texts.h"
 #include "skin/window_outline_region.h"
 #include "win32/device_context.h"
-#include "win32/documents_folder.h"
 #include "win32/performance_counter.h"
 #include "win32/system_message.h"
-#include "win32/whole_file.h"
 
 namespace {
 
@@ -56,7 +52,7 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 TMainForm::TMainForm()
-    : chinese_(shell::IsChineseUi()), separator_(shell::DecimalSeparator()),
+    : language_(shell::SystemLanguage()), separator_(shell::DecimalSeparator()), keeper_(language_, separator_),
       heldKeyTimer_(kHeldKeyCheckMs),
       staleTimer_(kStaleCheckMs),
       journalRetry_(kJournalRetryMs) {
@@ -99,7 +95,7 @@ void TMainForm::CreateComponents() {
     control->SetFont(font);
     return control;
   };
-  le_Version = label(kVersionLabel, TextsFor(chinese_).Version, LabelFont(kVersionColor, false), true);
+  le_Version = label(kVersionLabel, TextsFor(language_).Version, LabelFont(kVersionColor, false), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
   Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width,
   Shape1->Height = kHintPanel.height;
@@ -122,13 +118,7 @@ void TMainForm::CreateComponents() {
   lb_Session = note(kSessionLabel, {L"Tahoma", kSmallFontHeight, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
-  const bool chinese = chinese_;
-  const wchar_t separator = separator_;
-  Results = std::make_unique<click_race::ResultsTable>(
-      *this, kResultsTable,
-      click_race::ResultsTable::Language{
-          [chinese](click_race::StrokeVerdict verdict) { return shell::VerdictWord(verdict, chinese); },
-          [separator] { return separator; }});
+  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable, language_, separator_);
 
   btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width,
                                                kExitButton.height, L"離開");
@@ -163,10 +153,10 @@ void TMainForm::FormCreate() {
   miceSwitched_ = device_bridge::DeviceLibraryLoaded();
   PreviousWindowProc = WindowProc;
   WindowProc = [this](forms::Message& message) { HotkeyWindowProc(message); };
-  SetCaption(shell::TextsFor(true).Caption);
+  SetCaption(shell::TextsFor(shell::Language::Chinese).Caption);
 
-  const shell::UiTexts& texts = shell::TextsFor(chinese_);
-  if (!chinese_) {
+  const shell::UiTexts& texts = shell::TextsFor(language_);
+  if (language_ != shell::Language::Chinese) {
     SetCaption(texts.Caption);
     lb_F1->SetCaption(texts.F1Hint);
     lb_F2->SetCaption(texts.F2Hint);
@@ -184,7 +174,7 @@ void TMainForm::FormCreate() {
 
   UpdateGauge();  // waiting for strokes
   ShowWarnings();
-  WriteUnfinishedRunsPage();
+  keeper_.WriteUnfinishedRunsPage();
 
   // Each hotkey's atom is kept with what it does, so a press needs no lookup by name.
   struct Binding {
@@ -233,7 +223,7 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
 }
 
 void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
-  Tell(shell::RunNotStartedText(failure, reason, chinese_));
+  Tell(shell::RunNotStartedText(failure, reason, language_));
 }
 
 // Over a pinned run nobody could answer a box: the cursor cannot reach it and the keys go to the
@@ -272,7 +262,7 @@ bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
 }
 
 void TMainForm::StartRun() {
-  if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(language_));
   // F1 works from any program: F2 gives the keyboard back to the one that had it, and the cursor
   // back to where it was.
   if (!running_) {
@@ -305,7 +295,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   droppedAtRunStart_ = Run->Dropped();
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
-  GetLocalTime(&runStart_);
+  keeper_.BeginRun(click_race::LocalDateTime());
   started_ = true;
   Results->Clear();
   strokeCount_ = 0;
@@ -320,7 +310,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
 // stay out of the session; the mice are not switched, since none of them is pressed.
 void TMainForm::StartSelfCheck() {
   if (striker_) return;  // already striking
-  if (running_) return lb_Session->SetCaption(shell::SelfCheckNeedsNoRunLine(chinese_));
+  if (running_) return lb_Session->SetCaption(shell::SelfCheckNeedsNoRunLine(language_));
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
   TakeStamped();  // what is left of the run before belongs to the session
@@ -332,7 +322,7 @@ void TMainForm::StartSelfCheck() {
   // From here until it finishes, what the stamping thread hands over is the self-check's (its
   // run's start included: the hand-over is read only after this returns).
   striker_ = std::make_unique<shell::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
-  lb_Session->SetCaption(shell::SelfCheckRunningLine(chinese_));
+  lb_Session->SetCaption(shell::SelfCheckRunningLine(language_));
   KeepKeys();
 }
 
@@ -344,7 +334,7 @@ void TMainForm::FinishSelfCheck() {
   striker_.reset();
   selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
   selfCheckStrokes_.clear();
-  lb_Session->SetCaption(shell::SelfCheckLine(*selfCheck_, chinese_, separator_));
+  lb_Session->SetCaption(shell::SelfCheckLine(*selfCheck_, language_, separator_));
 }
 
 void TMainForm::StopRun() {
@@ -414,12 +404,12 @@ void TMainForm::SessionChanged() {
         const std::wstring text = session_.DeviceText(device);
         return text.empty() ? std::wstring(L"?") : text;
       };
-      const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), chinese_);
+      const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), language_);
       if (line != lb_Mice->Caption()) SetMiceLine(line);
     }
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
-    lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, chinese_));
+    lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
   }
   const click_race::ChatterCounts chatter = session_.Chatter();
   if (chatter.a != chatterShown_.a || chatter.b != chatterShown_.b) ShowWarnings();
@@ -431,7 +421,7 @@ void TMainForm::SessionChanged() {
 
 void TMainForm::UpdateGauge() {
   const click_race::GaugeReading reading = session_.Statistics().Gauge();
-  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, chinese_, separator_);
+  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, language_, separator_);
   click_race::GaugeView view;
   view.waiting = texts.waiting;
   if (!texts.waiting) {
@@ -450,99 +440,56 @@ void TMainForm::SwapSides() {
   lb_Session->SetCaption(L"");
 }
 
-click_race::RowWords TMainForm::Words() const {
-  const bool chinese = chinese_;
-  return {[chinese](click_race::StrokeVerdict verdict) { return std::wstring(shell::VerdictWord(verdict, chinese)); },
-          [chinese](click_race::StrokeFlags flags) { return shell::FlagWords(flags, chinese); }, separator_};
-}
-
-std::vector<click_race::CsvStrokeRow> TMainForm::SavedRows() const {
-  const click_race::RowWords words = Words();
-  std::vector<click_race::CsvStrokeRow> rows;
-  const auto& entries = session_.Ledger().Entries();
-  rows.reserve(entries.size());
-  for (const click_race::LedgerEntry& entry : entries) rows.push_back(CsvRowOf(session_.Row(entry), words));
-  return rows;
-}
-
-click_race::CsvSummary TMainForm::SavedSummary(bool chinese) const {
+click_race::CsvSummary TMainForm::SavedSummary(shell::Language language) const {
   click_race::CsvSummary summary = click_race::SummaryOf(session_);
   summary.selfCheck = selfCheck_;
-  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(chinese);
+  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(language);
   return summary;
 }
 
-std::string TMainForm::SessionText() const { return click_race::SessionCsv(SavedRows(), SavedSummary(false)); }
-
-win32::WholeFileOutcome TMainForm::SavePageBeside(const std::wstring& csvPath,
-                                                  const click_race::RunStartTime& date) const {
-  return shell::SavePageBeside(csvPath, SavedRows(), SavedSummary(chinese_), session_.Statistics().Gauge(),
-                               click_race::PageHeadingOf(session_, date, chinese_), separator_);
+// The file's note is in English whatever the window's language; its rows are worded as the window words them.
+std::string TMainForm::SessionText() const {
+  return click_race::SessionCsv(click_race::RowsOf(session_), SavedSummary(shell::Language::English), language_,
+                                separator_);
 }
 
 // The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
 void TMainForm::EndJournal() {
   session_.Stop();
   SessionChanged();
-  KeepInJournal({}, true);  // a stopped journal's last chance to catch up
-  const std::wstring path = journal_.Path();
-  if (!path.empty() && !session_.Ledger().Entries().empty()) SavePageBeside(path, shell::PageDate(runStart_));
-  journal_ = {};
-  journalRows_ = {};
+  JournalKept(keeper_.EndRun(session_, SavedSummary(language_)));
   journalRetry_.SetEnabled(false);
 }
 
 std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
-  std::wstring line = shell::SavedLine(path.substr(path.find_last_of(L'\\') + 1), chinese_);
+  std::wstring line = shell::SavedLine(path.substr(path.find_last_of(L'\\') + 1), language_);
   // Strokes still waiting for their devices went into the file as they are: say so.
-  if (const std::size_t pending = session_.PendingRows()) line += L"  " + shell::PendingRowsLine(pending, chinese_);
+  if (const std::size_t pending = session_.PendingRows()) line += L"  " + shell::PendingRowsLine(pending, language_);
   return line;
 }
 
-// A run whose end never came (the tool was killed, the power went) has its journal but no page:
-// the next start writes it from the journal's rows.
-void TMainForm::WriteUnfinishedRunsPage() const {
-  const std::optional<click_race::UnfinishedRun> run = click_race::FindUnfinishedRun(win32::DocumentsFolder().path);
-  if (!run) return;
-  const click_race::SessionStatistics statistics = click_race::StatisticsOfRows(run->rows);
-  shell::SavePageBeside(run->path, run->rows, click_race::SummaryOf(statistics), statistics.Gauge(),
-                        click_race::JournalPageHeading(run->rows, run->start, chinese_), separator_);
+// Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
+// changes it after all. A journal whose writes stopped getting through (a full disk) tries again
+// on its timer and at the run's end, not at every stroke.
+void TMainForm::KeepInJournal(std::span<const std::int32_t> changed, bool retry) {
+  JournalKept(keeper_.Keep(session_, changed, retry));
 }
 
-// Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
-// changes it after all. The file is made for the run's first row: a run without one leaves none,
-// and so never takes the place of a kept run. A journal whose writes stopped getting through (a
-// full disk) tries again on its timer and at the run's end, not at every stroke: what it could not
-// write comes again whole with the next write that gets through.
-void TMainForm::KeepInJournal(std::span<const std::int32_t> changed, bool retry) {
-  const bool paused = journal_.Writing() && journal_.Error() != 0;
-  if (paused && !retry) return journalRows_.Changed(changed);
-  const std::optional<click_race::JournalWrite> write = journalRows_.Next(session_, changed, Words());
-  if (!write) return;
-  if (!journal_.Began()) journal_ = click_race::SessionJournal::Begin(win32::DocumentsFolder().path, runStart_);
-  const DWORD before = journal_.Error();
-  if (!journal_.Write(*write) && journal_.Writing()) journalRows_.Unwritten(*write);
-  journalRetry_.SetEnabled(journal_.Writing() && journal_.Error() != 0);
-  if (journal_.Error() != before) ShowWarnings();
+void TMainForm::JournalKept(const click_race::JournalOutcome& outcome) {
+  journalRetry_.SetEnabled(outcome.state == click_race::JournalOutcome::State::Paused);
+  if (outcome.error != journalShown_.error) ShowWarnings();
 }
 
 bool TMainForm::SaveSession() {
   if (session_.Ledger().Entries().empty() && !selfCheck_) {
-    lb_Session->SetCaption(shell::NothingToSaveLine(chinese_));
+    lb_Session->SetCaption(shell::NothingToSaveLine(language_));
     return false;
   }
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  const win32::FolderLookup folder = win32::DocumentsFolder();
-  win32::WholeFileOutcome outcome =
-      folder.Found() ? win32::WriteNewWholeFile(folder.path, click_race::SessionFileName(now), SessionText())
-                     : win32::WholeFileOutcome{false, {}, folder.error, {}};
-  if (outcome.written) {
-    lb_Session->SetCaption(SavedCaption(outcome.path));
-    outcome = SavePageBeside(outcome.path, shell::PageDate(now));
-    if (outcome.written) return true;
-  }
-  Tell(shell::SaveFailedText(win32::SystemMessageText(outcome.error), chinese_));
+  const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(shell::Language::English),
+                                                     SavedSummary(language_), click_race::LocalDateTime());
+  if (saved.fileWritten) lb_Session->SetCaption(SavedCaption(saved.path));
+  if (saved.pageWritten) return true;
+  Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
   return false;
 }
 
@@ -561,17 +508,19 @@ void TMainForm::HookMissedPresses() {
 void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   std::vector<std::wstring> warnings;
-  if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(chinese_));
-  if (started_ && journal_.Error() != 0) {
-    warnings.push_back(shell::JournalStoppedLine(journal_.Writing(), journalRows_.Rows(),
-                                                 win32::SystemMessageText(journal_.Error()), chinese_));
+  if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(language_));
+  journalShown_ = keeper_.Journal();
+  if (started_ && journalShown_.error != 0) {
+    warnings.push_back(shell::JournalStoppedLine(journalShown_.state == click_race::JournalOutcome::State::Paused,
+                                                 journalShown_.rowsKept, win32::SystemMessageText(journalShown_.error),
+                                                 language_));
   }
   if (session_.MissedPresses() > 0)
-    warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, chinese_));
-  if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, chinese_));
+    warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, language_));
+  if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, language_));
   chatterShown_ = session_.Chatter();
   if (chatterShown_.a + chatterShown_.b > 0)
-    warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, chinese_));
+    warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, language_));
   SetWarnings(warnings);
 }
 
@@ -599,10 +548,10 @@ std::wstring TMainForm::RowMark(int strokeNumber) const {
   const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return {};
   const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  const std::wstring_view flag = shell::FlagMark(entry.flags, chinese_);
+  const std::wstring_view flag = shell::FlagMark(entry.flags, language_);
   if (!flag.empty()) return std::wstring(flag);
   // A row struck the other way round: its verdict's left is mouse B.
-  if (entry.complete && session_.Swapped(entry)) return std::wstring(shell::SwappedMark(chinese_));
+  if (entry.complete && session_.Swapped(entry)) return std::wstring(shell::SwappedMark(language_));
   return {};
 }
 
@@ -610,10 +559,7 @@ std::wstring TMainForm::RowMark(int strokeNumber) const {
 std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
   const auto& entries = session_.Ledger().Entries();
   if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t\t";
-  const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  return L"\t" + session_.DeviceText(entry.origins.left.device) + L"\t" +
-         session_.DeviceText(entry.origins.right.device) + L"\t" + shell::FlagWords(entry.flags, chinese_) + L"\t" +
-         CsvRowOf(session_.Row(entry), {}).faster;
+  return shell::CopyColumns(session_.Row(entries[strokeNumber - 1]), language_);
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every
@@ -695,7 +641,7 @@ void TMainForm::HotkeyPressed(Action action) {
 // The pin is a point of this window on this display: when either changes under a run, the run ends.
 void TMainForm::PinMoved() {
   StopRun();
-  lb_Session->SetCaption(shell::RunStoppedLine(chinese_));
+  lb_Session->SetCaption(shell::RunStoppedLine(language_));
 }
 
 void TMainForm::ExitSequence() { Close(); }
@@ -754,7 +700,7 @@ void TMainForm::Shutdown() {
 void TMainForm::btn_CancelClick() { ExitSequence(); }
 
 void TMainForm::btn_WebClick() {
-  ShellExecuteW(nullptr, nullptr, shell::TextsFor(chinese_).WebPage, nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, nullptr, shell::TextsFor(language_).WebPage, nullptr, nullptr, SW_SHOW);
 }
 
 void TMainForm::FormClose() {

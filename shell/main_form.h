@@ -17,7 +17,7 @@
 #include "panel/results_table.h"
 #include "click_race/self_check.h"
 #include "panel/session_gauge.h"
-#include "reports/session_journal.h"
+#include "reports/session_keeper.h"
 #include "capture/stamping_thread.h"
 #include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
@@ -26,7 +26,6 @@
 #include "texts/window_texts.h"
 #include "skin/button_skin.h"
 #include "skin/display_scale.h"
-#include "win32/whole_file.h"
 
 // The skin of the two buttons under the name the window description gives its class.
 using classTSyntaxModelsbar = skin::ButtonSkin;
@@ -152,20 +151,17 @@ class TMainForm : public forms::Form {
   void TakePictureColours();
   void UpdateGauge();
   void KeepInJournal(std::span<const std::int32_t> changed, bool retry = false);
+  // What the journal's keep came to: its retry runs while it is paused, and a change of its error is told.
+  void JournalKept(const click_race::JournalOutcome& outcome);
   void EndJournal();
-  void WriteUnfinishedRunsPage() const;
-  std::vector<click_race::CsvStrokeRow> SavedRows() const;
-  click_race::CsvSummary SavedSummary(bool chinese) const;
-  // The session's page beside its CSV file at `csvPath`.
-  win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const click_race::RunStartTime& date) const;
+  click_race::CsvSummary SavedSummary(shell::Language language) const;
   // Where the session was saved, and how many of its rows were still pending.
   std::wstring SavedCaption(const std::wstring& path) const;
-  click_race::RowWords Words() const;
   std::wstring RowMark(int strokeNumber) const;
   std::wstring RowCopyColumns(int strokeNumber) const;
 
   // The language and decimal separator, decided once when the window opens.
-  const bool chinese_;
+  const shell::Language language_;
   const wchar_t separator_;
   struct Hotkey {
     ATOM atom;  // this window added it: one reference
@@ -178,10 +174,9 @@ class TMainForm : public forms::Form {
   shell::HeldKeys heldKeys_;   // hotkeys acted on whose key is still down
   forms::Timer heldKeyTimer_;  // looks for them going up
   click_race::RaceSession session_;
-  // Every run's strokes, kept as they become final in a file of the tool's own.
-  click_race::SessionJournal journal_;
-  click_race::JournalRows journalRows_;       // what the journal holds of the run
-  SYSTEMTIME runStart_{};                     // names the run's journal
+  // Every run's strokes, kept as they become final in a file of the tool's own, and the saved session.
+  click_race::SessionKeeper keeper_;
+  click_race::JournalOutcome journalShown_;   // the journal as the warnings last told it
   forms::Timer staleTimer_;                   // settles presses whose raw input never comes
   forms::Timer journalRetry_;                 // while the journal's writes do not get through
   std::uint64_t missedShown_ = 0;             // the session's missed presses, as last acted on

@@ -106,7 +106,7 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   btn_Web->SetBounds(web.left, web.top, web.width, web.height);
 
   // The pictures drawn for this scale or the nearest larger one; each button takes its frame's size.
-  const shell::UiTexts& texts = shell::TextsFor(chinese_);
+  const shell::UiTexts& texts = shell::TextsFor(language_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
   TakePictureColours();

@@ -108,7 +108,7 @@ struct VerdictWords {
   std::wstring leftFaster, rightFaster, failed;
 };
 VerdictWords Words() {
-  if (shell::IsChineseUi())
+  if (shell::SystemLanguage() == shell::Language::Chinese)
     return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
   return {L"A", L"B", L"Failed"};
 }
@@ -152,8 +152,8 @@ class MainWindowTest : public shell::testing::OpenMainWindow {
 };
 
 TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
-  const bool chinese = shell::IsChineseUi();
-  const shell::UiTexts& texts = shell::TextsFor(chinese);
+  const shell::Language language = shell::SystemLanguage();
+  const shell::UiTexts& texts = shell::TextsFor(language);
   EXPECT_EQ(form_->Caption(), texts.Caption);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Caption(), texts.F1Hint);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Caption(), texts.F2Hint);
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
   EXPECT_EQ(client.bottom, 553);
   // The language the test expects, when the run names one (LANG given to Wine).
   if (const char* expected = getenv("EXPECT_LANGUAGE")) {
-    EXPECT_EQ(chinese, std::string(expected) == "Chinese");
+    EXPECT_EQ(language == shell::Language::Chinese, std::string(expected) == "Chinese");
   }
 }
 
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
 
   Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   EXPECT_GT(dropped, 0u);
   EXPECT_LT(dropped, 3u * kStrokes);
   EXPECT_NE(
-      form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::IsChineseUi())),
+      form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::SystemLanguage())),
       std::wstring::npos)
       << "the loss is shown";
   const auto& entries = form_->Session().Ledger().Entries();
@@ -446,11 +446,11 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   const std::wstring copied = text ? text : L"";
   if (text) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
-  const bool chinese = shell::IsChineseUi();
+  const shell::Language language = shell::SystemLanguage();
   // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
   // every click carries), the flags (these presses were injected) and the faster mouse. The failed
   // stroke had one press.
-  const std::wstring injected = shell::FlagWords({false, true}, chinese);
+  const std::wstring injected = shell::FlagWords({false, true}, language);
   EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" + form_->Table().Grid().Cell(2, 0) +
                         L"\t845E:0001\t845E:0001\t" + injected + L"\tA\r\n2\t" + Words().failed + L"\t\t845E:0001\t\t" +
                         injected + L"\t\r\n");
@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Session().MissedPresses(), 1u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(),
-            shell::MissedPressesLine(1, true, shell::IsChineseUi()));
+            shell::MissedPressesLine(1, true, shell::SystemLanguage()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], Words().leftFaster);
@@ -685,12 +685,12 @@ TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
   EXPECT_EQ(boxText, L"") << "no box over the pinned run";
   EXPECT_TRUE(form_->Hooked()) << "the run goes on";
   const std::wstring line = form_->LabelOf(TMainForm::Line::Session).Caption();
-  EXPECT_EQ(line.rfind(shell::SaveFailedText(L"", shell::IsChineseUi()), 0), 0u) << base::Utf8(line);
+  EXPECT_EQ(line.rfind(shell::SaveFailedText(L"", shell::SystemLanguage()), 0), 0u) << base::Utf8(line);
 }
 
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
   EXPECT_FALSE(form_->SaveSession());
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::SystemLanguage()));
 }
 
 // F4: the tool strikes 40 pairs itself through SendInput and stamps them through the hook. The run
@@ -701,7 +701,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   HardwareStroke(true, 2ms);
   Inject(Press(VK_F4));
   EXPECT_FALSE(form_->SelfChecking()) << "not during a run";
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckNeedsNoRunLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckNeedsNoRunLine(shell::SystemLanguage()));
   Inject(Press(VK_F2));
   SettleWithoutRawInput();
   const std::wstring rowBefore = RowOf(0)[2];
@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   ASSERT_TRUE(form_->SelfChecking());
   Inject(Press(VK_F4));  // a second F4 starts nothing more
   Inject(Press(VK_F1));  // nor does F1 while the tool is clicking
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckRunningLine(shell::IsChineseUi()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckRunningLine(shell::SystemLanguage()));
   for (int i = 0; i < 300 && form_->SelfChecking(); ++i) Pump(50ms);
   ASSERT_FALSE(form_->SelfChecking()) << "the self-check ends by itself";
   ASSERT_TRUE(form_->SelfCheck());
@@ -719,7 +719,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   EXPECT_GE(result.stamped, 36u) << "nearly every pair comes back as one stroke";
   ASSERT_TRUE(result.medianErrorMs);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(),
-            shell::SelfCheckLine(result, shell::IsChineseUi(), shell::DecimalSeparator()));
+            shell::SelfCheckLine(result, shell::SystemLanguage(), shell::DecimalSeparator()));
   EXPECT_FALSE(form_->Hooked()) << "its run is over";
   EXPECT_EQ(form_->StrokeCount(), 1) << "the session keeps its own strokes";
   EXPECT_EQ(RowOf(0)[2], rowBefore);

@@ -1,5 +1,7 @@
 #include "texts/language_table.h"
 
+#include "texts/language.h"
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -38,6 +40,8 @@ std::string_view LanguageNameOf(std::uint16_t languageId) {
   return "English";
 }
 
-bool IsChineseUi(std::string_view languageName) { return languageName == "ChineseT" || languageName == "ChineseS"; }
+Language UiLanguage(std::string_view languageName) {
+  return languageName == "ChineseT" || languageName == "ChineseS" ? Language::Chinese : Language::English;
+}
 
 }  // namespace shell

@@ -9,7 +9,4 @@ namespace shell {
 // Short name of a Windows language id ("ChineseT", "German", ...); "English" for any id not listed.
 std::string_view LanguageNameOf(std::uint16_t languageId);
 
-// True for "ChineseT" and "ChineseS" only.
-bool IsChineseUi(std::string_view languageName);
-
 }  // namespace shell

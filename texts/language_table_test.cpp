@@ -1,5 +1,7 @@
 #include "texts/language_table.h"
 
+#include "texts/language.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,13 +24,13 @@ TEST(LanguageNameOf, MapsEveryListedIdAndDefaultsToEnglish) {
   for (const auto& c : cases) EXPECT_EQ(LanguageNameOf(c.id), c.name) << c.id;
 }
 
-TEST(IsChineseUi, OnlyTheTwoChineseNames) {
-  EXPECT_TRUE(IsChineseUi("ChineseT"));
-  EXPECT_TRUE(IsChineseUi("ChineseS"));
+TEST(UiLanguage, ChineseForOnlyTheTwoChineseNames) {
+  EXPECT_EQ(UiLanguage("ChineseT"), Language::Chinese);
+  EXPECT_EQ(UiLanguage("ChineseS"), Language::Chinese);
   for (const char* name : {"English", "Japanese", "Korean", "chineset", "Chinese", ""}) {
-    EXPECT_FALSE(IsChineseUi(name)) << name;
+    EXPECT_EQ(UiLanguage(name), Language::English) << name;
   }
-  EXPECT_TRUE(IsChineseUi(LanguageNameOf(4100)));
+  EXPECT_EQ(UiLanguage(LanguageNameOf(4100)), Language::Chinese);
 }
 
 }  // namespace

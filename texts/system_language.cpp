@@ -8,7 +8,7 @@ namespace shell {
 
 std::string_view GetLanguageName() { return LanguageNameOf(GetSystemDefaultLangID()); }
 
-bool IsChineseUi() { return IsChineseUi(GetLanguageName()); }
+Language SystemLanguage() { return UiLanguage(GetLanguageName()); }
 
 // Read once, at first use, as the program's number format settings are.
 wchar_t DecimalSeparator() {

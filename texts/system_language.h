@@ -3,10 +3,13 @@
 
 #include <string_view>
 
+#include "texts/language.h"
+
 namespace shell {
 
 std::string_view GetLanguageName();
-bool IsChineseUi();
+// The interface language, from the system default language: read once when the program starts.
+Language SystemLanguage();
 // The user's decimal separator from the regional settings.
 wchar_t DecimalSeparator();
 

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(b[0]), tabletB))] = tabletB;
   const std::string priority = reader.Start();
   if (reader.StartRun(false).error != 0) return 2;
-  linux_race::RaceDesk desk(false, [&](cr::DeviceKey key) {
+  linux_race::RaceDesk desk(shell::Language::English, [&](cr::DeviceKey key) {
     return capture::SessionDeviceName(identities.at(static_cast<capture::DeviceId>(key)));
   });
 
@@ -167,10 +167,10 @@ int main(int argc, char** argv) {
   drain();
   desk.Stop();
 
-  const std::vector<cr::CsvStrokeRow> rows = desk.Rows();
+  const std::vector<cr::StrokeRow> rows = desk.Rows();
   std::size_t wrongOrder = 0, notCounted = 0;
   for (std::size_t i = 0; i < rows.size() && i < gaps.size(); ++i) {
-    const std::wstring expected = gaps[i] > 0 ? L"A" : gaps[i] < 0 ? L"B" : L"";
+    const cr::FasterMouse expected = gaps[i] > 0 ? cr::FasterMouse::A : gaps[i] < 0 ? cr::FasterMouse::B : cr::FasterMouse::Unknown;
     wrongOrder += rows[i].faster != expected;
     notCounted += rows[i].counted != cr::Counted::Yes;
   }

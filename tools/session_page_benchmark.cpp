@@ -9,18 +9,20 @@
 #include <string>
 
 #include "reports/session_page.h"
+#include "reports/test_stroke_rows.h"
 #include "click_race/session_statistics.h"
 
 namespace {
 
-using click_race::CsvStrokeRow;
+using click_race::StrokeRow;
+namespace test_rows = click_race::test_rows;
 
 constexpr std::int64_t kFrequency = 10'000'000;
 
 // A session like a real one: margins around 1.5 ms with a spread of 2 ms, the sides swapped every
 // 20 strokes, one stroke in 50 failed and one in 100 flagged.
 struct Session {
-  std::vector<CsvStrokeRow> rows;
+  std::vector<StrokeRow> rows;
   click_race::CsvSummary summary;
 };
 
@@ -34,12 +36,11 @@ Session MakeSession(std::size_t strokes) {
     const bool swapped = (n / 20) % 2 == 1;
     const auto aAhead = static_cast<std::int64_t>(margin(random) * 1e4);
     const std::int64_t left = std::int64_t{n} * kFrequency, right = swapped ? left - aAhead : left + aAhead;
-    CsvStrokeRow row{n,          L"A",         L"1.5 ms",    left, right,
-                     kFrequency, L"046D:C08B", L"046D:C077", L"",  swapped ? L"A=right" : L"A=left"};
+    StrokeRow row = test_rows::CountedRow(n, left, right, kFrequency, swapped, L"046D:C08B", L"046D:C077");
     if (n % 50 == 0)
-      row.marginShown.clear();
+      row = test_rows::FailedRow(row);
     else if (n % 100 == 1)
-      row.flags = L"injected";
+      row = test_rows::FlaggedRow(row, {.injected = true});
     else
       statistics.AddStamps(left, right, swapped);
     session.rows.push_back(std::move(row));

@@ -1,0 +1,10 @@
+// The local date and time now, from the system's clock: the one place a SYSTEMTIME becomes a DateTime.
+#pragma once
+
+#include "reports/date_time.h"
+
+namespace click_race {
+
+DateTime LocalDateTime();
+
+}  // namespace click_race

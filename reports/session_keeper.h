@@ -1,0 +1,84 @@
+// What keeps a session's record for the window: each run's journal, written per stroke as rows
+// become final, its page when the run ends, and the session file and its page on Ctrl+S. It
+// returns what became of each write as a value and never speaks to the window: the window turns
+// the outcomes into its warnings, captions and boxes. The window's thread owns it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "click_race/race_session.h"
+#include "reports/date_time.h"
+#include "reports/journal_rows.h"
+#include "reports/session_csv.h"
+#include "reports/session_journal.h"
+#include "texts/language.h"
+#include "win32/documents_folder.h"
+
+namespace click_race {
+
+// How the run's journal stands.
+struct JournalOutcome {
+  enum class State {
+    None,     // no journal: no run yet, or none of its rows final
+    Writing,  // every row final so far is on disk
+    Paused,   // writes stopped getting through (a full disk) after `rowsKept` rows; retried until they do
+    Failed,   // the file could not be made: the run goes on without it
+  };
+  State state = State::None;
+  std::size_t rowsKept = 0;
+  DWORD error = 0;  // the system's error code, while paused or failed
+  bool operator==(const JournalOutcome&) const = default;
+};
+
+// What Ctrl+S came to: the session file written (at `path`) or not, then its page beside it.
+struct SaveOutcome {
+  bool fileWritten = false;
+  std::wstring path;
+  bool pageWritten = false;
+  DWORD error = 0;  // the system's error code of the step that failed
+};
+
+class SessionKeeper {
+ public:
+  // Where the files go: the user's documents folder, looked up at each use.
+  using DocumentsLookup = win32::FolderLookup (*)();
+
+  // Files are worded in `language` with `decimalSeparator`, as the window words its table.
+  SessionKeeper(shell::Language language, wchar_t decimalSeparator, DocumentsLookup documents = win32::DocumentsFolder)
+      : language_(language), decimalSeparator_(decimalSeparator), documents_(documents) {}
+
+  // A run started at `start`: its journal is made with its first final row.
+  void BeginRun(const DateTime& start);
+  // Brings the run's journal up to `session`: `changed` is what the session's TakeChangedRows gave.
+  // A paused journal only notes the changes, unless `retry` (its timer, the run's end) says to try.
+  JournalOutcome Keep(const RaceSession& session, std::span<const std::int32_t> changed, bool retry);
+  JournalOutcome Journal() const;
+  // The run ended: its last rows go to its journal (a paused one's last chance to catch up), and
+  // when it has a file, the page beside it with `pageSummary` (the session's statistics with the
+  // window's self-check and note). How the journal stood at its end; the next run's is a new one.
+  JournalOutcome EndRun(const RaceSession& session, const CsvSummary& pageSummary);
+
+  // A run whose end never came (the tool was killed, the power went) has its journal but no page:
+  // the newest such run's page, from its journal's rows. Whether one was written.
+  bool WriteUnfinishedRunsPage() const;
+
+  // Ctrl+S at `now`: the session file in the documents folder, new, whole or not at all, with
+  // `fileSummary`; then its page with `pageSummary`.
+  SaveOutcome Save(const RaceSession& session, const CsvSummary& fileSummary, const CsvSummary& pageSummary,
+                   const DateTime& now) const;
+
+ private:
+  shell::Language language_;
+  wchar_t decimalSeparator_;
+  DocumentsLookup documents_;
+  DateTime runStart_;
+  SessionJournal journal_;
+  JournalRows rows_;
+};
+
+}  // namespace click_race
