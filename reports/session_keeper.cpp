@@ -14,10 +14,9 @@ void SessionKeeper::BeginRun(const DateTime& start) {
 
 JournalOutcome SessionKeeper::Journal() const {
   if (!journal_.Began()) return {};
-  const JournalOutcome::State state = !journal_.Writing()   ? JournalOutcome::State::Failed
-                                      : journal_.Error() != 0 ? JournalOutcome::State::Paused
-                                                              : JournalOutcome::State::Writing;
-  return {state, rows_.Rows(), journal_.Error()};
+  if (!journal_.Writing()) return {JournalOutcome::State::Failed, 0, journal_.Error()};
+  return {journal_.Error() != 0 ? JournalOutcome::State::Paused : JournalOutcome::State::Writing, rows_.Rows(),
+          journal_.Error()};
 }
 
 // The file is made for the run's first row: a run without one leaves none, and so never takes the
@@ -35,16 +34,14 @@ JournalOutcome SessionKeeper::Keep(const RaceSession& session, std::span<const s
   return Journal();
 }
 
-JournalOutcome SessionKeeper::EndRun(const RaceSession& session, const CsvSummary& pageSummary) {
-  const JournalOutcome outcome = Keep(session, {}, true);
+bool SessionKeeper::EndRun(const RaceSession& session, const CsvSummary& pageSummary) {
   const std::wstring path = journal_.Path();
-  if (!path.empty() && !session.Ledger().Entries().empty()) {
-    shell::SavePageBeside(path, RowsOf(session), pageSummary, session.Statistics().Gauge(),
-                          PageHeadingOf(session, runStart_, language_, decimalSeparator_));
-  }
   journal_ = {};
   rows_ = {};
-  return outcome;
+  return !path.empty() && !session.Ledger().Entries().empty() &&
+         shell::SavePageBeside(path, RowsOf(session), pageSummary, session.Statistics().Gauge(),
+                               PageHeadingOf(session, runStart_, language_, decimalSeparator_))
+             .written;
 }
 
 bool SessionKeeper::WriteUnfinishedRunsPage() const {

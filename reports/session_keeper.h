@@ -27,7 +27,7 @@ struct JournalOutcome {
     None,     // no journal: no run yet, or none of its rows final
     Writing,  // every row final so far is on disk
     Paused,   // writes stopped getting through (a full disk) after `rowsKept` rows; retried until they do
-    Failed,   // the file could not be made: the run goes on without it
+    Failed,   // the file could not be made: the run goes on without it (and keeps no row)
   };
   State state = State::None;
   std::size_t rowsKept = 0;
@@ -58,10 +58,11 @@ class SessionKeeper {
   // A paused journal only notes the changes, unless `retry` (its timer, the run's end) says to try.
   JournalOutcome Keep(const RaceSession& session, std::span<const std::int32_t> changed, bool retry);
   JournalOutcome Journal() const;
-  // The run ended: its last rows go to its journal (a paused one's last chance to catch up), and
-  // when it has a file, the page beside it with `pageSummary` (the session's statistics with the
-  // window's self-check and note). How the journal stood at its end; the next run's is a new one.
-  JournalOutcome EndRun(const RaceSession& session, const CsvSummary& pageSummary);
+  // The run ended and its last rows were kept (a Keep with `retry`: a paused journal's last chance
+  // to catch up): when its journal has a file, the page beside it, with `pageSummary` (the
+  // session's statistics with the window's self-check and note). Whether a page was written; the
+  // next run's journal is a new one.
+  bool EndRun(const RaceSession& session, const CsvSummary& pageSummary);
 
   // A run whose end never came (the tool was killed, the power went) has its journal but no page:
   // the newest such run's page, from its journal's rows. Whether one was written.

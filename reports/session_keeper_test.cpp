@@ -64,9 +64,10 @@ TEST_F(SessionKeeperTest, TheRunsJournalAndItsPageAreWhereTheOutcomesSay) {
   EXPECT_EQ(keeper_.Keep(session_, session_.TakeChangedRows(), false), (JournalOutcome{State::Writing, 2, 0}));
   EXPECT_TRUE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.csv"));
   EXPECT_FALSE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.html"));
-  EXPECT_EQ(keeper_.EndRun(session_, SummaryOf(session_)), (JournalOutcome{State::Writing, 2, 0}));
+  EXPECT_TRUE(keeper_.EndRun(session_, SummaryOf(session_)));
   EXPECT_TRUE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.html")) << "the run's page at its end";
   EXPECT_EQ(keeper_.Journal(), JournalOutcome{}) << "the next run's journal is a new one";
+  EXPECT_FALSE(keeper_.EndRun(session_, SummaryOf(session_))) << "a run without a journal has no page";
 }
 
 TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {

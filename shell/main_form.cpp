@@ -457,7 +457,8 @@ std::string TMainForm::SessionText() const {
 void TMainForm::EndJournal() {
   session_.Stop();
   SessionChanged();
-  JournalKept(keeper_.EndRun(session_, SavedSummary(language_)));
+  KeepInJournal({}, true);  // a paused journal's last chance to catch up
+  keeper_.EndRun(session_, SavedSummary(language_));
   journalRetry_.SetEnabled(false);
 }
 
