@@ -266,10 +266,10 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
       live.names.Set(device.id, device.identity);
       // Its state before its identity, so that a narrow terminal still shows it.
       std::wstring text = base::Utf16("  " + std::to_string(device.id) + " " + device.identity.path);
-      if (device.counts.gone) text += Said(zh, L"  (gone)", L"  (已移除)");
-      if (device.grabbed) text += Said(zh, L"  (grabbed)", L"  (獨占中)");
+      if (device.counts.gone) text += Said(language, L"  (gone)", L"  (已移除)");
+      if (device.grabbed) text += Said(language, L"  (grabbed)", L"  (獨占中)");
       if (device.counts.reports.drops)
-        text += Said(zh, L"  drops ", L"  遺漏 ") + std::to_wstring(device.counts.reports.drops);
+        text += Said(language, L"  drops ", L"  遺漏 ") + std::to_wstring(device.counts.reports.drops);
       model.devices.push_back(text + base::Utf16("  " + capture::IdentityLine(device.identity)));
     }
     model.mice = desk.MiceLine();
