@@ -39,7 +39,7 @@ EvdevNode::Opened EvdevNode::Open(const std::string& path) {
   // read until its last writer closes it.
   struct stat status{};
   if (fstat(fd.Get(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-    opened.node = std::make_unique<StreamSource>(std::move(fd), EvdevIdentity{.name = "event stream", .phys = path, .path = path});
+    opened.node = std::make_unique<StreamSource>(std::move(fd), EvdevIdentity{.name = "event stream", .phys = path, .uniq = {}, .path = path});
     return opened;
   }
   unsigned long keys[KEY_MAX / kBitsPerLong + 1] = {};
