@@ -8,6 +8,7 @@
 
 #include "capture/raw_mouse_batch.h"
 #include "win32/performance_counter.h"
+#include "win32/window_procedure.h"
 
 namespace click_race {
 
@@ -127,7 +128,7 @@ void StampingThread::Main(std::promise<bool>& ready) {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW padClass{};
   padClass.cbSize = sizeof padClass;
-  padClass.lpfnWndProc = &StampingThread::PadProc;
+  padClass.lpfnWndProc = &win32::WindowProcedure<StampingThread, &StampingThread::PadMessage>::Procedure;
   padClass.hInstance = module;
   padClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   padClass.lpszClassName = kPadClass;
@@ -148,13 +149,7 @@ void StampingThread::Main(std::promise<bool>& ready) {
   state_ = nullptr;
 }
 
-LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<StampingThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+LRESULT StampingThread::PadMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kStart:
     case kStop:
@@ -162,19 +157,19 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
     case kReinstall:
     case kFeed:
     case kExpire:
-      return self->Command(message, wParam, lParam);
+      return Command(message, wParam, lParam);
     case WM_TIMER:
-      if (wParam == kPinGuardTimer) self->GuardPin();
+      if (wParam == kPinGuardTimer) GuardPin();
       return 0;
     case WM_INPUT:
-      self->ReadRawInput(reinterpret_cast<HRAWINPUT>(lParam));
+      ReadRawInput(reinterpret_cast<HRAWINPUT>(lParam));
       break;  // the system cleans up after the message
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       // The keyboard's shortcuts are the window's; the modifiers as this thread saw them.
-      PostMessageW(self->wakeWindow_, self->keyMessage_, wParam,
+      PostMessageW(wakeWindow_, keyMessage_, wParam,
                    PadKey::Modifiers(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0));
       return 0;
     }
@@ -182,8 +177,7 @@ LRESULT CALLBACK StampingThread::PadProc(HWND window, UINT message, WPARAM wPara
       // One colour, the picture's own under the pin: the pad is not seen.
       RECT area;
       GetClientRect(window, &area);
-      if (self->state_ && self->state_->padBrush)
-        FillRect(reinterpret_cast<HDC>(wParam), &area, self->state_->padBrush.get());
+      if (state_ && state_->padBrush) FillRect(reinterpret_cast<HDC>(wParam), &area, state_->padBrush.get());
       return 1;
     }
     case WM_CLOSE:

@@ -99,7 +99,8 @@ class StampingThread {
   struct ThreadState;
   struct LoopSystem;
   static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM event) noexcept;
-  static LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The pad's messages, from its class's procedure (win32/window_procedure.h).
+  LRESULT PadMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Main(std::promise<bool>& ready);
   LRESULT Command(UINT message, WPARAM wParam, LPARAM lParam);
   // `takenUp`: when the thread took the press up, its stamp for the hook's own.

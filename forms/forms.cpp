@@ -158,7 +158,7 @@ WinControl::~WinControl() {
   if (!handle_) return;
   // Detach first: the window must not call back into a half-destroyed object.
   subclass_.Remove();
-  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  ClassProcedure::Detach(handle_);
   DestroyWindow(handle_);
 }
 
@@ -180,18 +180,10 @@ void WinControl::CreateHandle(const wchar_t* className, const wchar_t* text, DWO
 
 WinControl* WinControl::FromSubclassedWindow(HWND window) { return decltype(subclass_)::OwnerOf(window); }
 
-LRESULT CALLBACK WinControl::StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<WinControl*>(create->lpCreateParams);
-    self->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<WinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, msg, wParam, lParam);
+LRESULT WinControl::ClassMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) handle_ = window;
   Message message{msg, wParam, lParam};
-  self->Receive(message);
-  if (msg == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  Receive(message);
   return message.Result;
 }
 
@@ -203,7 +195,7 @@ void WinControl::Receive(Message& message) {
 }
 
 void WinControl::RegisterWindowClass(const wchar_t* className, UINT style) {
-  RegisterClassOnce(className, &WinControl::StaticProc, style);
+  RegisterClassOnce(className, &ClassProcedure::Procedure, style);
 }
 
 void WinControl::WndProc(Message& message) { message.Result = DefaultHandler(message); }
@@ -247,16 +239,15 @@ void Button::Notified(UINT code) {
 // ---- timer
 
 Timer::Timer(UINT interval) : interval_(interval) {
-  RegisterClassOnce(kTimerClass, &Timer::StaticProc);
+  RegisterClassOnce(kTimerClass, &TimerProcedure::Procedure);
   window_.reset(
-      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
-  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this));
 }
 
 Timer::~Timer() {
   if (window_) {
     KillTimer(window_.get(), kTimerId);
-    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+    TimerProcedure::Detach(window_.get());
   }
 }
 
@@ -268,14 +259,13 @@ void Timer::SetEnabled(bool enabled) {
   if (enabled) SetTimer(window_.get(), kTimerId, interval_, nullptr);
 }
 
-LRESULT CALLBACK Timer::StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Timer::TimerMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   const Message message{msg, wParam, lParam};
   if (message.Msg == WM_TIMER && message.TimerId() == kTimerId) {
-    auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->enabled_) {
+    if (!enabled_) {
       KillTimer(window, kTimerId);
-    } else if (self->OnTimer) {
-      self->OnTimer();
+    } else if (OnTimer) {
+      OnTimer();
     }
     return 0;
   }

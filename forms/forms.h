@@ -11,6 +11,7 @@
 
 #include "win32/message.h"
 #include "win32/unique_handle.h"
+#include "win32/window_procedure.h"
 #include "win32/window_subclass.h"
 
 namespace forms {
@@ -162,7 +163,9 @@ class WinControl : public Control {
   void InvalidateOnce();
 
  private:
-  static LRESULT CALLBACK StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The message of a window of a class registered here, from its class's procedure.
+  LRESULT ClassMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  using ClassProcedure = win32::WindowProcedure<WinControl, &WinControl::ClassMessage>;
   void Receive(Message& message);
   HWND handle_ = nullptr;  // destroyed with its parent, or by the destructor when top-level
   win32::WindowSubclass<WinControl, &WinControl::Receive> subclass_{*this};  // system classes only
@@ -192,7 +195,8 @@ class Timer {
   std::function<void()> OnTimer;
 
  private:
-  static LRESULT CALLBACK StaticProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT TimerMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  using TimerProcedure = win32::WindowProcedure<Timer, &Timer::TimerMessage>;
   UINT interval_;
   bool enabled_ = false;
   win32::UniqueWindow window_;  // message-only window that receives WM_TIMER
