@@ -187,13 +187,11 @@ void TMainForm::FormCreate() {
                                          {L"Close", VK_ESCAPE, Action::Exit},
                                          {L"SwapSides", VK_F3, Action::SwapSides},
                                          {L"SelfCheck", VK_F4, Action::SelfCheck}};
-  for (const Binding& hotkey : kHotkeys) {
-    const ATOM atom = GlobalAddAtomW(hotkey.atomName);
-    if (!atom) continue;
-    hotkeys_.push_back({atom, hotkey.virtualKey, hotkey.action});
+  for (const Binding& binding : kHotkeys) {
     // A held key is one press: its repeats (25 a second) would start a run each. Wine ignores
     // MOD_NOREPEAT, so HotkeyWindowProc drops the repeats itself as well.
-    RegisterHotKey(Handle(), atom, MOD_NOREPEAT, hotkey.virtualKey);
+    win32::RegisteredHotkey hotkey(Handle(), binding.atomName, MOD_NOREPEAT, binding.virtualKey);
+    if (hotkey) hotkeys_.push_back({std::move(hotkey), binding.virtualKey, binding.action});
   }
 }
 
@@ -580,7 +578,7 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     }
     case WM_HOTKEY:
       for (const Hotkey& hotkey : hotkeys_) {
-        if (hotkey.atom != static_cast<ATOM>(message.HotkeyId())) continue;
+        if (hotkey.registration.Id() != static_cast<ATOM>(message.HotkeyId())) continue;
         if (heldKeys_.Pressed(hotkey.key)) {
           heldKeyTimer_.SetEnabled(true);
           HotkeyPressed(hotkey.action);  // ESC closes the window: hotkeys_ is gone after it
@@ -705,12 +703,7 @@ void TMainForm::btn_WebClick() {
 }
 
 void TMainForm::FormClose() {
-  // Only what this window added: an atom of the same name may be another program's.
-  for (const Hotkey& hotkey : hotkeys_) {
-    UnregisterHotKey(Handle(), hotkey.atom);
-    GlobalDeleteAtom(hotkey.atom);
-  }
-  hotkeys_.clear();
+  hotkeys_.clear();  // while the window is still there to unregister them from
   CancelButtonSkin.reset();
   WebButtonSkin.reset();
   Shutdown();

@@ -26,6 +26,7 @@
 #include "texts/window_texts.h"
 #include "skin/button_skin.h"
 #include "skin/display_scale.h"
+#include "win32/registered_hotkey.h"
 
 // The skin of the two buttons under the name the window description gives its class.
 using classTSyntaxModelsbar = skin::ButtonSkin;
@@ -164,7 +165,7 @@ class TMainForm : public forms::Form {
   const shell::Language language_;
   const wchar_t separator_;
   struct Hotkey {
-    ATOM atom;  // this window added it: one reference
+    win32::RegisteredHotkey registration;  // its atom, named for what it does
     unsigned key;
     Action action;
   };
