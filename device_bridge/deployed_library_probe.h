@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/file_bytes.h"
 #include "device_library/fake/fake_world_exports.h"
 
 namespace library_probe {
@@ -24,18 +24,15 @@ inline std::wstring LibraryPath() {
   return std::wstring(folder) + L"\\resource.dll";
 }
 
-inline std::vector<char> FileBytes(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using base::FileBytes;
 
-inline void WriteFileBytes(const std::wstring& path, const std::vector<char>& bytes) {
+inline void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   std::ofstream file(std::filesystem::path(path), std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The library as the exe carries it.
-inline std::vector<char> EmbeddedBytes() {
+inline std::string EmbeddedBytes() {
   HRSRC resource = FindResourceW(nullptr, L"resource", L"DLL");
   const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
   return {bytes, bytes + SizeofResource(nullptr, resource)};

@@ -111,7 +111,7 @@ TEST_F(DeviceBridgeTest, WithDocumentsAFileDeploymentFailsAndWritesNothing) {
     EXPECT_THROW(device_bridge::DeployDeviceLibrary(), std::runtime_error);
   }
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  const std::vector<char> left = FileBytes(notAFolder);
+  const std::string left = FileBytes(notAFolder);
   EXPECT_EQ(std::string(left.begin(), left.end()), "not a folder");
   DeleteFileW(notAFolder.c_str());
 }
@@ -189,7 +189,7 @@ TEST_P(Removal, TakesOurFileAndLeavesAForeignOne) {
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
   lock.reset();
   SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL);
-  const std::vector<char> left = FileBytes(LibraryPath());
+  const std::string left = FileBytes(LibraryPath());
   if (!param.foreign) {
     EXPECT_EQ(GetFileAttributesW(LibraryPath().c_str()), INVALID_FILE_ATTRIBUTES) << "our file is gone";
   } else if (replaced) {

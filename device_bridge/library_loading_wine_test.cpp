@@ -9,12 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "base/file_bytes.h"
 #include "device_bridge/documents_folder_redirect.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/stand_in_hid.h"
@@ -33,17 +33,14 @@ std::wstring ExeFolder() {
   return std::filesystem::path(exe).parent_path().wstring();
 }
 
-std::vector<char> FileBytes(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using base::FileBytes;
 
-void WriteBytes(const std::wstring& path, const std::vector<char>& bytes) {
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
   std::ofstream file(std::filesystem::path(path), std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<char> EmbeddedBytes() {
+std::string EmbeddedBytes() {
   HRSRC resource = FindResourceW(nullptr, L"resource", L"DLL");
   const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
   return {bytes, bytes + SizeofResource(nullptr, resource)};
@@ -135,7 +132,7 @@ struct SwapAttempts {
 SwapAttempts TryToSwap(const std::wstring& path) {
   SwapAttempts result{};
   const std::wstring foreign = DocumentsFolder() + L"\\foreign.dll", away = DocumentsFolder() + L"\\away.dll";
-  WriteBytes(foreign, {'M', 'Z', 'x'});
+  WriteBytes(foreign, "MZx");
   {
     win32::UniqueFile writer(CreateFileW(path.c_str(), GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -215,7 +212,7 @@ class LinkAtTheLibraryPath : public LibraryLoadingTest, public testing::WithPara
 TEST_P(LinkAtTheLibraryPath, IsRefusedNeverFollowed) {
   const LinkCase& c = GetParam();
   const std::wstring target = DocumentsFolder() + L"\\link-target.dll";
-  const std::vector<char> targetBytes = c.targetIsIdentical ? EmbeddedBytes() : std::vector<char>{'M', 'Z', '!'};
+  const std::string targetBytes = c.targetIsIdentical ? EmbeddedBytes() : std::string("MZ!");
   WriteBytes(target, targetBytes);
   const bool made = c.symbolic ? CreateSymbolicLinkW(LibraryPath().c_str(), target.c_str(),
                                                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)

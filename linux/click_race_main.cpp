@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
+#include "base/file_bytes.h"
 #include "base/text.h"
 #include "capture/evdev_node.h"
 #include "capture/evdev_reader.h"
@@ -108,10 +107,9 @@ std::string SaveFailure(const std::string& path, int error) {
 }
 
 int Replay(const CommandLine& line, shell::Language language) {
-  std::ifstream file(line.replay, std::ios::binary);
-  if (!file) return Fail(kBadReplay, "cannot read " + line.replay + ": " + std::strerror(errno));
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const capture::RecordingText recording = capture::ReadRecording(text);
+  const std::optional<std::string> text = base::ReadFileBytes(line.replay);
+  if (!text) return Fail(kBadReplay, "cannot read " + line.replay + ": " + std::strerror(errno));
+  const capture::RecordingText recording = capture::ReadRecording(*text);
   if (!recording.readable) return Fail(kBadReplay, line.replay + ": " + recording.problems.front());
   DeviceNames names;
   for (const capture::RecordingLine& item : recording.lines)

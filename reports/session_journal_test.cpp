@@ -8,12 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_bytes.h"
 #include "reports/session_csv.h"
 #include "reports/test_stroke_rows.h"
 #include "win32/unique_handle.h"
@@ -43,10 +43,7 @@ std::optional<std::string> ReadWhileOpen(const std::wstring& path) {
   return content;
 }
 
-std::string Content(const std::wstring& path) {
-  std::ifstream file{fs::path(path), std::ios::binary};
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using base::FileBytes;
 
 void WriteFileText(const std::wstring& path, const std::string& text) {
   std::ofstream(fs::path(path), std::ios::binary) << text;
@@ -162,7 +159,7 @@ TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCl
     EXPECT_TRUE(journal.Writing());
     EXPECT_EQ(journal.Error(), 0u);
   }
-  EXPECT_EQ(Content(path), expected) << "closing adds nothing and removes nothing";
+  EXPECT_EQ(FileBytes(path), expected) << "closing adds nothing and removes nothing";
 }
 
 // A row written again cuts the file where it starts: the rows after it go, and come again with it.
@@ -201,7 +198,7 @@ TEST_F(SessionJournalTest, EachJournalOfTheSameSecondGetsANameOfItsOwn) {
   EXPECT_EQ(ReadWhileOpen(second.Path()), std::optional(kHeader + "7,Failed,,3,4,10,,,,,,failed,,\r\n"));
   EXPECT_EQ(ReadWhileOpen(third.Path()), std::optional(kHeader));
   held.reset();
-  EXPECT_EQ(Content(theirs), "theirs");
+  EXPECT_EQ(FileBytes(theirs), "theirs");
 }
 
 TEST_F(SessionJournalTest, BeginningRemovesOnlyOurOldestFiles) {
@@ -231,9 +228,9 @@ TEST_F(SessionJournalTest, BeginningRemovesOnlyOurOldestFiles) {
   for (const std::wstring& name : {ours[0], ours[1], ours[2]}) {
     EXPECT_FALSE(Exists(journalFolder_ + L"\\" + name)) << fs::path(name).string();
   }
-  for (const std::wstring& name : {ours[3], ours[4]}) EXPECT_EQ(Content(journalFolder_ + L"\\" + name), "ours");
-  EXPECT_EQ(Content(inUse), "ours, in use");
-  for (const std::wstring& name : others) EXPECT_EQ(Content(journalFolder_ + L"\\" + name), "theirs");
+  for (const std::wstring& name : {ours[3], ours[4]}) EXPECT_EQ(FileBytes(journalFolder_ + L"\\" + name), "ours");
+  EXPECT_EQ(FileBytes(inUse), "ours, in use");
+  for (const std::wstring& name : others) EXPECT_EQ(FileBytes(journalFolder_ + L"\\" + name), "theirs");
   EXPECT_TRUE(fs::is_directory(fs::path(folderAlike)));
   EXPECT_EQ(ReadWhileOpen(journal.Path()), std::optional(kHeader));
 
@@ -261,9 +258,9 @@ TEST_F(SessionJournalTest, ARemovedRunsPageGoesWithIt) {
 
   EXPECT_FALSE(Exists(journalFolder_ + L"\\" + old + L".csv"));
   EXPECT_FALSE(Exists(journalFolder_ + L"\\" + old + L".html"));
-  EXPECT_EQ(Content(journalFolder_ + L"\\" + kept + L".csv"), "ours");
-  EXPECT_EQ(Content(journalFolder_ + L"\\" + kept + L".html"), "page");
-  EXPECT_EQ(Content(alone), "page");
+  EXPECT_EQ(FileBytes(journalFolder_ + L"\\" + kept + L".csv"), "ours");
+  EXPECT_EQ(FileBytes(journalFolder_ + L"\\" + kept + L".html"), "page");
+  EXPECT_EQ(FileBytes(alone), "page");
 }
 
 TEST_F(SessionJournalTest, TheDefaultBoundKeepsFiftyFilesTheNewRunsIncluded) {
@@ -308,8 +305,8 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
     EXPECT_EQ(journal.Error(), c.error) << c.name << ": still, after a write";
   }
   EXPECT_FALSE(Exists(documents_ + L"\\gone"));
-  EXPECT_EQ(Content(fileAsDocuments), "a file");
-  EXPECT_EQ(Content(otherDocuments + L"\\Click race sessions"), "a file in place of the folder");
+  EXPECT_EQ(FileBytes(fileAsDocuments), "a file");
+  EXPECT_EQ(FileBytes(otherDocuments + L"\\Click race sessions"), "a file in place of the folder");
 
   const SessionJournal none;  // before the first run
   EXPECT_FALSE(none.Writing());

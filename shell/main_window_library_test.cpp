@@ -234,11 +234,11 @@ TEST_P(ForeignLibraryFile, SurvivesTheExitSequence) {
   SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL);
   if (replaced) {
     // Our bytes in a file that kept its read-only mark: the delete at exit was refused.
-    const std::vector<char> left = FileBytes(LibraryPath());
+    const std::string left = FileBytes(LibraryPath());
     EXPECT_TRUE(left.empty() || left == EmbeddedBytes());
     return;
   }
-  const std::vector<char> left = FileBytes(LibraryPath());
+  const std::string left = FileBytes(LibraryPath());
   EXPECT_EQ(std::string(left.begin(), left.end()), foreign);
 }
 
@@ -252,7 +252,7 @@ TEST_F(MainWindowLibraryTest, OurFileGoesWithTheExitSequenceWhetherWrittenOrFoun
     SCOPED_TRACE(writtenBefore ? "found identical" : "written");
     if (writtenBefore) {
       std::ofstream file(std::filesystem::path(LibraryPath()), std::ios::binary);
-      const std::vector<char> bytes = EmbeddedBytes();
+      const std::string bytes = EmbeddedBytes();
       file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     Start();

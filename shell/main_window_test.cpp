@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_bytes.h"
 #include "base/text.h"
 #include "click_race/device_identity.h"
 #include "click_race/extended_arithmetic.h"
@@ -510,8 +510,7 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
 
 // The saved file's lines, without the byte order mark, split at commas (none of these fields is quoted).
 std::vector<std::vector<std::string>> CsvLines(const std::wstring& path) {
-  std::ifstream file{std::filesystem::path(path), std::ios::binary};
-  std::string text{std::istreambuf_iterator<char>(file), {}};
+  const std::string text = base::FileBytes(path);
   EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
   std::vector<std::vector<std::string>> lines;
   std::istringstream stream(text.substr(3));
@@ -596,9 +595,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
 
   // Beside it, under its name, the page: a mark per valid stroke and the gauge's figure.
   const std::wstring pagePath = std::wstring(documents) + L"\\" + click_race::PageFileName(name);
-  std::ifstream pageFile(std::filesystem::path(pagePath), std::ios::binary);
-  const std::string page((std::istreambuf_iterator<char>(pageFile)), std::istreambuf_iterator<char>());
-  pageFile.close();
+  const std::string page = base::FileBytes(pagePath);
   DeleteFileW(pagePath.c_str());
   std::size_t marks = 0;
   for (std::size_t at = page.find("data-stroke=\""); at != std::string::npos; at = page.find("data-stroke=\"", at + 1))

@@ -1,7 +1,6 @@
 #include "skin/bmp_image.h"
 
-#include <fstream>
-#include <iterator>
+#include "base/file_bytes.h"
 
 namespace skin {
 
@@ -59,10 +58,9 @@ std::optional<PixelImage> DecodeBmp24(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<PixelImage> ReadBmp24File(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return DecodeBmp24(bytes);
+  const std::optional<std::string> bytes = base::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return DecodeBmp24({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
 }
 
 }  // namespace skin

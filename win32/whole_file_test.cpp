@@ -8,17 +8,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "base/file_bytes.h"
 
 namespace win32 {
 namespace {
 
-std::string Content(const std::wstring& path) {
-  std::ifstream file{std::filesystem::path(path), std::ios::binary};
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using base::FileBytes;
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -44,7 +42,7 @@ TEST_F(WholeFileTest, WritesTheWholeTextUnderItsName) {
   const WholeFileOutcome outcome = WriteNewWholeFile(folder_, L"Click race 2026-12-12 15-04-05.csv", text);
   ASSERT_TRUE(outcome.written) << outcome.error;
   EXPECT_EQ(outcome.path, folder_ + L"\\Click race 2026-12-12 15-04-05.csv");
-  EXPECT_EQ(Content(outcome.path), text);
+  EXPECT_EQ(FileBytes(outcome.path), text);
   EXPECT_EQ(FilesInFolder(), 1u) << "no temporary file is left";
 }
 
@@ -54,9 +52,9 @@ TEST_F(WholeFileTest, ANameAlreadyTakenIsNeverOverwritten) {
   const WholeFileOutcome outcome = WriteNewWholeFile(folder_, L"s.csv", "third");
   ASSERT_TRUE(outcome.written);
   EXPECT_EQ(outcome.path, folder_ + L"\\s (3).csv");
-  EXPECT_EQ(Content(folder_ + L"\\s.csv"), "first");
-  EXPECT_EQ(Content(folder_ + L"\\s (2).csv"), "second");
-  EXPECT_EQ(Content(outcome.path), "third");
+  EXPECT_EQ(FileBytes(folder_ + L"\\s.csv"), "first");
+  EXPECT_EQ(FileBytes(folder_ + L"\\s (2).csv"), "second");
+  EXPECT_EQ(FileBytes(outcome.path), "third");
 }
 
 TEST_F(WholeFileTest, AFolderThatIsNotThereFailsWithItsErrorAndLeavesNothing) {
@@ -93,9 +91,9 @@ TEST_P(ForeignTemporaryFile, IsNeitherWrittenNorRemoved) {
   const WholeFileOutcome outcome = WriteNewWholeFile(folder_, L"s.csv", "text");
   held.clear();
   ASSERT_TRUE(outcome.written) << outcome.error;
-  EXPECT_EQ(Content(folder_ + L"\\s.csv"), "text");
+  EXPECT_EQ(FileBytes(folder_ + L"\\s.csv"), "text");
   for (const std::wstring& name : c.names)
-    EXPECT_EQ(Content(folder_ + L"\\" + name), std::filesystem::path(name).string());
+    EXPECT_EQ(FileBytes(folder_ + L"\\" + name), std::filesystem::path(name).string());
   EXPECT_EQ(FilesInFolder(), c.names.size() + 1) << "no temporary file is left";
 }
 
@@ -122,7 +120,7 @@ TEST_F(WholeFileTest, EveryTemporaryNameTakenFailsAndRemovesNothing) {
   EXPECT_FALSE(outcome.written);
   EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_FILE_EXISTS));
   EXPECT_FALSE(Exists(folder_ + L"\\s.csv"));
-  for (const std::wstring& name : names) EXPECT_EQ(Content(folder_ + L"\\" + name), "theirs");
+  for (const std::wstring& name : names) EXPECT_EQ(FileBytes(folder_ + L"\\" + name), "theirs");
   EXPECT_EQ(FilesInFolder(), names.size());
 }
 
@@ -136,8 +134,8 @@ TEST_F(WholeFileTest, EveryFinalNameTakenRemovesOnlyItsOwnTemporaryFile) {
   EXPECT_FALSE(outcome.written);
   EXPECT_NE(outcome.error, 0u);
   EXPECT_EQ(FilesInFolder(), 101u) << "the temporary file went, every other file stayed";
-  EXPECT_EQ(Content(folder_ + L"\\s (100).csv"), "theirs");
-  EXPECT_EQ(Content(folder_ + L"\\s.csv.partial"), "theirs");
+  EXPECT_EQ(FileBytes(folder_ + L"\\s (100).csv"), "theirs");
+  EXPECT_EQ(FileBytes(folder_ + L"\\s.csv.partial"), "theirs");
 }
 
 TEST(TemporaryFileName, EachAttemptItsOwnNameBesideTheTarget) {
@@ -156,7 +154,7 @@ TEST_F(WholeFileTest, ReplacesTheFileTheCallerHoldsOnlyOnceTheNewOneIsWritten) {
   const WholeFileOutcome outcome = ReplaceWholeFile(folder_, L"lib.dll", "newer", std::move(existing));
   ASSERT_TRUE(outcome.written) << outcome.error;
   EXPECT_EQ(outcome.path, path);
-  EXPECT_EQ(Content(path), "newer");
+  EXPECT_EQ(FileBytes(path), "newer");
   EXPECT_EQ(FilesInFolder(), 1u) << "neither the old file nor a temporary one is left";
   UniqueFile written(
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -168,7 +166,7 @@ TEST_F(WholeFileTest, ReplacesTheFileTheCallerHoldsOnlyOnceTheNewOneIsWritten) {
 TEST_F(WholeFileTest, ReplacingNothingWritesANewFile) {
   const WholeFileOutcome outcome = ReplaceWholeFile(folder_, L"lib.dll", "new", UniqueFile());
   ASSERT_TRUE(outcome.written) << outcome.error;
-  EXPECT_EQ(Content(folder_ + L"\\lib.dll"), "new");
+  EXPECT_EQ(FileBytes(folder_ + L"\\lib.dll"), "new");
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
@@ -181,7 +179,7 @@ TEST_F(WholeFileTest, WhenTheNewFileCannotBeWrittenTheOldOneStays) {
   const WholeFileOutcome outcome = ReplaceWholeFile(folder_ + L"\\gone", L"lib.dll", "newer", std::move(existing));
   EXPECT_FALSE(outcome.written);
   EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  EXPECT_EQ(Content(path), "older");
+  EXPECT_EQ(FileBytes(path), "older");
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
@@ -191,7 +189,7 @@ TEST_F(WholeFileTest, ANameTakenBesideTheCallerIsNotReplaced) {
   const WholeFileOutcome outcome = ReplaceWholeFile(folder_, L"lib.dll", "ours", UniqueFile());
   EXPECT_FALSE(outcome.written);
   EXPECT_NE(outcome.error, 0u);
-  EXPECT_EQ(Content(path), "theirs");
+  EXPECT_EQ(FileBytes(path), "theirs");
   EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file went";
 }
 
