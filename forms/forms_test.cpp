@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Serves messages as the application's loop does.
-const win32::testing::MessagePump Pump(&Application::Dispatch);
+const win32::testing::InputPump Pump(&Application::Dispatch);
 
 TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
   Timer timer(50);
@@ -101,7 +101,7 @@ void Drag(const Form& form, POINT start) {
   std::vector<win32::testing::InputStep> steps{{MouseInput(MOUSEEVENTF_LEFTDOWN), 30ms}};
   for (int i = 0; i < 5; ++i) steps.push_back({MouseInput(MOUSEEVENTF_MOVE, 6, 4), 30ms});
   steps.push_back({MouseInput(MOUSEEVENTF_LEFTUP), 30ms});
-  win32::testing::Inject(steps, Pump);
+  Pump.Inject(steps);
 }
 
 TEST(Form, DraggingTheBackgroundMovesTheWindowButNotALabelTheShapeTheGridOrAButton) {

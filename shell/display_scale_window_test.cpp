@@ -34,11 +34,7 @@ using win32::testing::InputStep;
 using win32::testing::Mouse;
 using win32::testing::Press;
 
-const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
-
-void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
-  win32::testing::Inject(steps, Pump, settle);
-}
+const win32::testing::InputPump Pump(&forms::Application::Dispatch);
 
 // The DPI the desk was started with; 96 when the run names none.
 int ExpectedDpi() {
@@ -168,14 +164,14 @@ class ScaledWindowTest : public shell::testing::OpenMainWindow {
   static void Stroke(bool leftFirst, std::chrono::microseconds gap) {
     const DWORD first = leftFirst ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
     const DWORD second = leftFirst ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
+    Pump.Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
   }
 };
 
 TEST_F(ScaledWindowTest, TakesTheDisplayScaleOfItsMonitor) { ExpectLaidOutAt(ExpectedDpi()); }
 
 TEST_F(ScaledWindowTest, F1PinsTheCursorOnTheScaledPointAndStrokesRace) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
   const POINT origin = form_->ClientOrigin();
   const skin::DisplayScale scale = At(ExpectedDpi());
@@ -188,7 +184,7 @@ TEST_F(ScaledWindowTest, F1PinsTheCursorOnTheScaledPointAndStrokesRace) {
   Stroke(false, 3ms);
   EXPECT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(form_->Table().Grid().RowCount(), 2);
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Hooked());
 }
 
@@ -196,7 +192,7 @@ TEST_F(ScaledWindowTest, F1PinsTheCursorOnTheScaledPointAndStrokesRace) {
 // window takes the rectangle the system suggests and lays itself out there, once, and back again.
 // A scale no artwork was drawn for (110 %, 300 %) and a DPI no monitor has lay out like any other.
 TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
   const int home = ExpectedDpi();
   const struct {
@@ -221,13 +217,13 @@ TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
   }
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
   // A run at the new place pins on the new scaled point.
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
   POINT cursor{};
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, form_->ClientOrigin().x + form_->PinPoint().x);
   EXPECT_EQ(cursor.y, form_->ClientOrigin().y + form_->PinPoint().y);
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
 }
 
 // Every warning at once, with the longest counts and reasons, in either language and at every

@@ -95,13 +95,8 @@ using win32::testing::Key;
 using win32::testing::Mouse;
 using win32::testing::Press;
 
-// Serves messages as the application's loop does (its shortcuts included).
-const win32::testing::MessagePump Pump(&forms::Application::Dispatch);
-
-// Injects the steps from another thread while this thread serves the window, then serves `settle`.
-void Inject(const std::vector<InputStep>& steps, std::chrono::milliseconds settle = 100ms) {
-  win32::testing::Inject(steps, Pump, settle);
-}
+// Serves messages as the application's loop does (its shortcuts included), and injects input.
+const win32::testing::InputPump Pump(&forms::Application::Dispatch);
 
 // The verdict words the table shows in the run's language, written out.
 struct VerdictWords {
@@ -138,7 +133,7 @@ class MainWindowTest : public shell::testing::OpenMainWindow {
   void Stroke(bool leftFirst, std::chrono::microseconds gap) {
     const DWORD first = leftFirst ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
     const DWORD second = leftFirst ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
+    Pump.Inject({Mouse(first, gap), Mouse(second, 2ms), Mouse(MOUSEEVENTF_LEFTUP), Mouse(MOUSEEVENTF_RIGHTUP)}, 20ms);
   }
 
   // The cursor sits on the pin: the client origin + (100, 300).
@@ -190,7 +185,7 @@ TEST_F(MainWindowTest, WearsTheStoredOutlineAndSkinnedButtons) {
 }
 
 TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
   ExpectCursorOnThePin();
   const POINT origin = form_->ClientOrigin();
@@ -213,7 +208,7 @@ TEST_F(MainWindowTest, F1PinsTheCursorAndF2ReleasesIt) {
   EXPECT_TRUE(GetWindowLongPtrW(pad, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
   EXPECT_EQ(GetForegroundWindow(), pad) << "the pad's thread holds the clip";
 
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Hooked());
   EXPECT_FALSE(IsWindowVisible(pad));
   EXPECT_EQ(GetForegroundWindow(), form_->Handle()) << "the window has the keyboard again";
@@ -228,7 +223,7 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   ShowWindow(form_->Handle(), SW_MINIMIZE);
   Pump(50ms);
   ASSERT_TRUE(IsIconic(form_->Handle()));
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   EXPECT_FALSE(IsIconic(form_->Handle()));
   ASSERT_TRUE(form_->Hooked());
   ExpectCursorOnThePin();
@@ -244,14 +239,14 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
 
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
   SendMessageW(form_->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
   EXPECT_FALSE(form_->Hooked()) << "the display changed";
 }
 
 TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   Stroke(true, 5ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
   ASSERT_EQ(form_->Session().Ledger().Entries().size(), 1u);
@@ -277,7 +272,7 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
 // path adds its own noise (a few tenths of a millisecond, several now and then): most margins
 // must be within 1 ms of their gap, none collapsed towards 0 as stamps taken late in a burst would be.
 TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   constexpr int kStrokes = 12;
   constexpr auto kGap = 3ms;
   std::atomic<bool> done{false};
@@ -324,7 +319,7 @@ TEST_F(MainWindowTest, StampsHoldWhileTheWindowsThreadIsBusy) {
 // Strokes come faster than a stuck window takes them: what does not fit into the hand-over is
 // counted and shown, what fits arrives in order, and nothing crashes.
 TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   constexpr int kStrokes = 5000;  // 15,000 events: presses and strokes
   // Stamped from now on: a window ends 50 ms after its press on the counter, and a stroke's
   // second press must come before that.
@@ -354,8 +349,8 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
 }
 
 TEST_F(MainWindowTest, LonePressFailsWhenItsWindowExpires) {
-  Inject(Press(VK_F1));
-  Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
+  Pump.Inject(Press(VK_F1));
+  Pump.Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
   Pump(25ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the window is 50 ms long";
   Pump(80ms);
@@ -380,8 +375,8 @@ TEST_F(MainWindowTest, TheStampingThreadTakesNoProcessorTimeWhileIdle) {
   };
   for (const bool inRun : {false, true}) {
     if (inRun) {
-      Inject(Press(VK_F1));
-      Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
+      Pump.Inject(Press(VK_F1));
+      Pump.Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 0ms);
     }
     const double before = processorMs();
     Pump(1000ms);
@@ -391,7 +386,7 @@ TEST_F(MainWindowTest, TheStampingThreadTakesNoProcessorTimeWhileIdle) {
 }
 
 TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   for (int stroke = 1; stroke <= 9; ++stroke) {
     Stroke(stroke % 2 == 1, 1ms);
     ASSERT_EQ(form_->StrokeCount(), stroke);
@@ -407,7 +402,7 @@ TEST_F(MainWindowTest, MoreThanSevenRowsScrollToTheNewest) {
     }
   }
   // F1 during a run starts the table over.
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   EXPECT_EQ(form_->StrokeCount(), 0);
   EXPECT_EQ(form_->Table().Grid().RowCount(), 1);
   EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"", L"", L""}));
@@ -434,13 +429,13 @@ TEST_F(MainWindowTest, EveryMessagePassesOnAndUnknownHotkeysChangeNothing) {
 }
 
 TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   Stroke(true, 2ms);
-  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
-  Inject(Press(VK_F2));
+  Pump.Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 120ms);
+  Pump.Inject(Press(VK_F2));
   ASSERT_EQ(form_->StrokeCount(), 2);
   SetFocus(form_->Handle());
-  Inject({Key(VK_CONTROL), Key('C'), Key('C', true), Key(VK_CONTROL, true)});
+  Pump.Inject({Key(VK_CONTROL), Key('C'), Key('C', true), Key(VK_CONTROL, true)});
   ASSERT_TRUE(OpenClipboard(nullptr));
   const auto* text = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
   const std::wstring copied = text ? text : L"";
@@ -458,7 +453,7 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
 }
 
 TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Session().Listening());
   Stroke(true, 3ms);
   Stroke(false, 3ms);
@@ -488,16 +483,16 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
   EXPECT_EQ(form_->Session().MissedPresses(), 0u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Caption(), L"");
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), L"");
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Session().Listening());
 }
 
 TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   // What the system does to a hook that overran its timeout: it is gone, silently.
   ASSERT_TRUE(UnhookWindowsHookEx(form_->Stamping().HookHandle()));
   // Noticed once no hook call came within the grace that raw input may run ahead of its hook call.
-  Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
+  Pump.Inject({Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)}, 300ms);
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Session().MissedPresses(), 1u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(),
@@ -533,7 +528,7 @@ std::string Narrow(const std::wstring& text) {
 }
 
 TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMargin) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   EXPECT_TRUE(form_->GaugeShown().waiting);
   const std::vector<std::chrono::microseconds> gaps{2ms, 3500us, 1200us, 5ms, 800us, 2500us, 4ms, 1500us};
   for (std::size_t i = 0; i < gaps.size(); ++i) {
@@ -546,13 +541,13 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
     }
   }
   SettleWithoutRawInput();  // else the next raw button-down would be taken for the last fed press's
-  Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 120ms);  // a failed stroke counts for nothing
+  Pump.Inject({Mouse(MOUSEEVENTF_RIGHTDOWN), Mouse(MOUSEEVENTF_RIGHTUP)}, 120ms);  // a failed stroke counts for nothing
   SettleWithoutRawInput();
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
 
   const std::wstring documents = win32::DocumentsFolder().path;
   SetFocus(form_->Handle());
-  Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
+  Pump.Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
   const std::wstring saved = form_->LabelOf(TMainForm::Line::Session).Caption();
   ASSERT_NE(saved.find(L"Click race "), std::wstring::npos) << "the window tells where it went";
   const std::wstring name = saved.substr(saved.find(L"Click race "));
@@ -617,12 +612,12 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
     return found;
   };
   const std::vector<std::filesystem::path> before = files();
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   HardwareStroke(true, 2ms);
   HardwareStroke(false, 3500us);
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   HardwareStroke(true, 1200us);
-  Inject(Press(VK_ESCAPE), 50ms);
+  Pump.Inject(Press(VK_ESCAPE), 50ms);
   ASSERT_EQ(form_->Handle(), nullptr);
 
   std::vector<std::filesystem::path> made, pages;
@@ -664,7 +659,7 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
 // A save that fails during a run puts no box over the pinned cursor, where nobody could answer
 // it: the session line says why, and the run goes on.
 TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   Stroke(true, 2ms);
   ASSERT_EQ(form_->StrokeCount(), 1);
   wchar_t temporary[MAX_PATH] = L"";
@@ -675,7 +670,7 @@ TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
   {
     win32::testing::DialogCloser closer;
     device_bridge::DocumentsFolderRedirect redirect(notAFolder.c_str());
-    Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
+    Pump.Inject({Key(VK_CONTROL), Key('S'), Key('S', true), Key(VK_CONTROL, true)});
     boxText = closer.Text();
   }
   DeleteFileW(notAFolder.c_str());
@@ -694,19 +689,19 @@ TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
 // it makes is its own: the session's rows stay as they were, and only a file saved afterwards
 // carries the result. F4 again, F1 and F2 cannot break it.
 TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   HardwareStroke(true, 2ms);
-  Inject(Press(VK_F4));
+  Pump.Inject(Press(VK_F4));
   EXPECT_FALSE(form_->SelfChecking()) << "not during a run";
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckNeedsNoRunLine(shell::SystemLanguage()));
-  Inject(Press(VK_F2));
+  Pump.Inject(Press(VK_F2));
   SettleWithoutRawInput();
   const std::wstring rowBefore = RowOf(0)[2];
 
-  Inject(Press(VK_F4));
+  Pump.Inject(Press(VK_F4));
   ASSERT_TRUE(form_->SelfChecking());
-  Inject(Press(VK_F4));  // a second F4 starts nothing more
-  Inject(Press(VK_F1));  // nor does F1 while the tool is clicking
+  Pump.Inject(Press(VK_F4));  // a second F4 starts nothing more
+  Pump.Inject(Press(VK_F1));  // nor does F1 while the tool is clicking
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckRunningLine(shell::SystemLanguage()));
   for (int i = 0; i < 300 && form_->SelfChecking(); ++i) Pump(50ms);
   ASSERT_FALSE(form_->SelfChecking()) << "the self-check ends by itself";
@@ -726,9 +721,9 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
 }
 
 TEST_F(MainWindowTest, F3MarksTheSwapForTheStrokesThatFollow) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   HardwareStroke(true, 2ms);
-  Inject(Press(VK_F3));
+  Pump.Inject(Press(VK_F3));
   HardwareStroke(true, 2ms);
   SettleWithoutRawInput();
   ASSERT_EQ(form_->StrokeCount(), 2);
@@ -751,11 +746,11 @@ struct WayOut {
 class WayOutDuringARunTest : public MainWindowTest, public testing::WithParamInterface<WayOut> {};
 
 TEST_P(WayOutDuringARunTest, RunsTheExitSequence) {
-  Inject(Press(VK_F1));
+  Pump.Inject(Press(VK_F1));
   const HWND pad = form_->Stamping().Pad();
   ASSERT_TRUE(IsWindowVisible(pad));
   ASSERT_EQ(GetForegroundWindow(), pad) << "the pad has the keyboard";
-  Inject(GetParam().keys, 50ms);
+  Pump.Inject(GetParam().keys, 50ms);
   EXPECT_EQ(form_->Handle(), nullptr);
   EXPECT_FALSE(form_->Hooked());
   EXPECT_FALSE(IsWindow(pad)) << "the stamping thread ended and its pad went with it";
@@ -797,9 +792,9 @@ TEST_P(ExitButtonTest, RunsTheExitSequenceAfterTheSkinHasFinished) {
   }
   freed_block::Watch(form_->ExitButtonSkin(), sizeof(*form_->ExitButtonSkin()));
   if (GetParam().mouse) {
-    Inject({Mouse(MOUSEEVENTF_LEFTDOWN, 30ms), Mouse(MOUSEEVENTF_LEFTUP)});
+    Pump.Inject({Mouse(MOUSEEVENTF_LEFTDOWN, 30ms), Mouse(MOUSEEVENTF_LEFTUP)});
   } else {
-    Inject({Key(VK_SPACE), Key(VK_SPACE, true)});
+    Pump.Inject({Key(VK_SPACE), Key(VK_SPACE, true)});
   }
   EXPECT_EQ(form_->Handle(), nullptr) << "the exit sequence ran";
   EXPECT_EQ(form_->ExitButtonSkin(), nullptr);

@@ -38,4 +38,15 @@ void Send(const InputStep& step);
 void Inject(const std::vector<InputStep>& steps, const MessagePump& pump,
             std::chrono::milliseconds settle = std::chrono::milliseconds(100));
 
+// What a test of windows driven by input sets up first: one pump that serves the thread's windows
+// (through the program's own dispatcher, shortcuts and all) and injects input while it serves.
+class InputPump : public MessagePump {
+ public:
+  using MessagePump::MessagePump;
+  void Inject(const std::vector<InputStep>& steps,
+              std::chrono::milliseconds settle = std::chrono::milliseconds(100)) const {
+    testing::Inject(steps, *this, settle);
+  }
+};
+
 }  // namespace win32::testing
