@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "texts/window_texts.h"
 #include "win32/device_context.h"
 
 namespace click_race {
@@ -28,9 +27,7 @@ win32::UniqueBitmap MakeThumbPicture(int width, int height) {
 
 }  // namespace
 
-ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout, shell::Language language,
-                           wchar_t decimalSeparator)
-    : layout_(std::move(layout)), language_(language), decimalSeparator_(decimalSeparator) {
+ResultsTable::ResultsTable(forms::Form& form, ResultsTableLayout layout) : layout_(std::move(layout)) {
   const forms::Box& grid = layout_.grid;
   grid_ = std::make_unique<forms::StringGrid>(
       form, grid.left, grid.top, grid.width, grid.height,
@@ -63,6 +60,7 @@ void ResultsTable::SetLayout(ResultsTableLayout layout) {
 
 void ResultsTable::Clear() {
   filledRows_ = 0;
+  looks_.clear();
   grid_->SetRowCount(1);
   for (int column = 0; column < 3; ++column) grid_->SetCell(column, 0, L"");
   scrollBar_->SetPosition(0);
@@ -70,16 +68,15 @@ void ResultsTable::Clear() {
   scrollBar_->SetMax(layout_.rowsShown);
 }
 
-void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double difference) {
-  const int row = strokeNumber - 1;
+void ResultsTable::AppendRow(int strokeNumber, TableRow row) {
+  const int index = strokeNumber - 1;
   filledRows_ = strokeNumber;
+  looks_.resize(static_cast<std::size_t>(strokeNumber), {WordTone::CollisionFailed, {}});
+  looks_[index] = {row.tone, std::move(row.mark)};
   grid_->SetRowCount(strokeNumber);
-  grid_->SetCell(0, row, std::to_wstring(strokeNumber));
-  grid_->SetCell(1, row, std::wstring(shell::VerdictWord(verdict, language_)));
-  grid_->SetCell(2, row,
-                 verdict == StrokeVerdict::CollisionFailed
-                     ? std::wstring()
-                     : shell::MarginText(difference, decimalSeparator_));
+  grid_->SetCell(0, index, std::move(row.number));
+  grid_->SetCell(1, index, std::move(row.verdict));
+  grid_->SetCell(2, index, std::move(row.margin));
   if (strokeNumber > layout_.rowsShown) {
     scrollBar_->SetMin(0);
     scrollBar_->SetMax(strokeNumber - 1);
@@ -92,20 +89,24 @@ void ResultsTable::AppendRow(int strokeNumber, StrokeVerdict verdict, double dif
 void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   forms::CellCanvas& canvas = *grid_->DrawingCanvas();
   const std::wstring& text = grid_->Cell(column, row);
-  const std::pair<StrokeVerdict, forms::Color> verdictColors[] = {
-      {StrokeVerdict::LeftFaster, layout_.leftFaster},
-      {StrokeVerdict::RightFaster, layout_.rightFaster},
-      {StrokeVerdict::CollisionFailed, layout_.collisionFailed},
-  };
-  for (const auto& [verdict, color] : verdictColors) {
-    if (text == shell::VerdictWord(verdict, language_)) {
-      canvas.FontColor = color;
-      break;
+  const RowLook* look = row < static_cast<int>(looks_.size()) ? &looks_[row] : nullptr;
+  if (look && column == 1 && !text.empty()) {
+    switch (look->tone) {
+      case WordTone::LeftFaster:
+        canvas.FontColor = layout_.leftFaster;
+        break;
+      case WordTone::RightFaster:
+        canvas.FontColor = layout_.rightFaster;
+        break;
+      case WordTone::CollisionFailed:
+        canvas.FontColor = layout_.collisionFailed;
+        break;
     }
   }
   canvas.FillRect(rect);
   RECT textRect = rect;
-  const std::wstring mark = column == 0 && row < filledRows_ && notes_.mark ? notes_.mark(row + 1) : std::wstring();
+  static const std::wstring kNoMark;
+  const std::wstring& mark = look && column == 0 ? look->mark : kNoMark;
   if (mark.empty()) {
     DrawTextW(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -122,10 +123,12 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   SetTextColor(canvas.Handle(), previous);
 }
 
-void ResultsTable::NotesChanged(const std::vector<std::int32_t>& strokeNumbers) {
+void ResultsTable::ChangeMarks(std::span<const RowMark> marks) {
   const int top = grid_->TopRow();
-  for (const std::int32_t number : strokeNumbers) {
-    const int row = number - 1;
+  for (const RowMark& changed : marks) {
+    const int row = changed.number - 1;
+    if (row < 0 || row >= static_cast<int>(looks_.size())) continue;
+    looks_[row].mark = changed.mark;
     if (row < top || row >= top + layout_.rowsShown) continue;
     const RECT cells = grid_->CellRect(0, row);
     InvalidateRect(grid_->Handle(), &cells, FALSE);
@@ -145,18 +148,18 @@ void ResultsTable::ScrollPositionChanged() {
 // grid had before the step.
 void ResultsTable::MouseWheel() { scrollBar_->SetPosition(grid_->Row()); }
 
-std::wstring ResultsTable::Text() const {
+std::wstring ResultsTable::Text(std::span<const std::wstring> rowTails) const {
   std::wstring text;
   for (int row = 0; row < filledRows_ && row < grid_->RowCount(); ++row) {
     text += grid_->Cell(0, row) + L'\t' + grid_->Cell(1, row) + L'\t' + grid_->Cell(2, row);
-    if (notes_.copyColumns) text += notes_.copyColumns(row + 1);
+    if (static_cast<std::size_t>(row) < rowTails.size()) text += rowTails[row];
     text += L"\r\n";
   }
   return text;
 }
 
-void ResultsTable::CopyToClipboard(HWND owner) const {
-  const std::wstring text = Text();
+void ResultsTable::CopyToClipboard(HWND owner, std::span<const std::wstring> rowTails) const {
+  const std::wstring text = Text(rowTails);
   if (!OpenClipboard(owner)) return;
   EmptyClipboard();
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);

@@ -9,16 +9,10 @@
 
 #include "forms/box.h"
 #include "forms/forms.h"
+#include "panel/gauge_view.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {
-
-struct GaugeView {
-  bool waiting = true;  // too few strokes to say anything: no needle, the texts say so
-  double marginMs = 0, lowMs = 0, highMs = 0;
-  std::wstring figure, interval, summary;
-  bool operator==(const GaugeView&) const = default;
-};
 
 // Where the gauge sits and how it is drawn, as the window lays it out over its dial. Points are
 // the form's client coordinates; insets and offsets are pixels from the dial's centre or rim.

@@ -52,7 +52,8 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 TMainForm::TMainForm()
-    : language_(shell::SystemLanguage()), separator_(shell::DecimalSeparator()), keeper_(language_, separator_),
+    : language_(shell::SystemLanguage()), separator_(shell::DecimalSeparator()), view_{language_, separator_},
+      keeper_(language_, separator_),
       heldKeyTimer_(kHeldKeyCheckMs),
       staleTimer_(kStaleCheckMs),
       journalRetry_(kJournalRetryMs) {
@@ -118,7 +119,7 @@ void TMainForm::CreateComponents() {
   lb_Session = note(kSessionLabel, {L"Tahoma", kSmallFontHeight, true, kSessionColor});
   Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
-  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable, language_, separator_);
+  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable);
 
   btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width,
                                                kExitButton.height, L"離開");
@@ -127,8 +128,6 @@ void TMainForm::CreateComponents() {
                                             L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
-  Results->SetRowNotes(
-      {[this](int number) { return RowMark(number); }, [this](int number) { return RowCopyColumns(number); }});
   heldKeyTimer_.OnTimer = [this] {
     heldKeys_.Settle([](unsigned key) { return GetAsyncKeyState(static_cast<int>(key)) < 0; });
     heldKeyTimer_.SetEnabled(heldKeys_.Any());
@@ -385,8 +384,8 @@ void TMainForm::TakeStamped() {
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
   strokeCount_ = stroke.number;
-  Results->AppendRow(stroke.number, stroke.judgement.verdict, stroke.judgement.difference);
   session_.AddStroke(stroke);
+  Results->AppendRow(stroke.number, shell::TableRowOf(session_, stroke, view_));
 }
 
 void TMainForm::SessionChanged() {
@@ -394,17 +393,10 @@ void TMainForm::SessionChanged() {
   // A release or the run's end makes rows final without changing any.
   KeepInJournal(rows);
   if (!rows.empty()) {
-    Results->NotesChanged(rows);
+    Results->ChangeMarks(shell::RowMarksOf(session_, rows, view_));
     UpdateGauge();
-    const click_race::MouseNaming& naming = session_.Ledger().Naming();
-    if (naming.Named()) {
-      const auto idsOf = [this](click_race::DeviceIndex device) {
-        const std::wstring text = session_.DeviceText(device);
-        return text.empty() ? std::wstring(L"?") : text;
-      };
-      const std::wstring line = shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), language_);
-      if (line != lb_Mice->Caption()) SetMiceLine(line);
-    }
+    std::optional<std::wstring> line = shell::MiceCaptionOf(session_, view_);
+    if (line && *line != lb_Mice->Caption()) SetMiceLine(std::move(*line));
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
     lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
@@ -417,21 +409,7 @@ void TMainForm::SessionChanged() {
   }
 }
 
-void TMainForm::UpdateGauge() {
-  const click_race::GaugeReading reading = session_.Statistics().Gauge();
-  const shell::GaugeTexts texts = shell::GaugeTextsFor(reading, language_, separator_);
-  click_race::GaugeView view;
-  view.waiting = texts.waiting;
-  if (!texts.waiting) {
-    view.marginMs = reading.marginMs.value_or(0.0);
-    view.lowMs = reading.interval->lowMs;
-    view.highMs = reading.interval->highMs;
-  }
-  view.figure = texts.figure;
-  view.interval = texts.interval;
-  view.summary = texts.summary;
-  Gauge->Show(std::move(view));
-}
+void TMainForm::UpdateGauge() { Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), view_)); }
 
 void TMainForm::SwapSides() {
   session_.SwapHands();
@@ -460,13 +438,6 @@ void TMainForm::EndJournal() {
   journalRetry_.SetEnabled(false);
 }
 
-std::wstring TMainForm::SavedCaption(const std::wstring& path) const {
-  std::wstring line = shell::SavedLine(path.substr(path.find_last_of(L'\\') + 1), language_);
-  // Strokes still waiting for their devices went into the file as they are: say so.
-  if (const std::size_t pending = session_.PendingRows()) line += L"  " + shell::PendingRowsLine(pending, language_);
-  return line;
-}
-
 // Each stroke goes to the run's journal once it is final, and again when a run reaching two mice
 // changes it after all. A journal whose writes stopped getting through (a full disk) tries again
 // on its timer and at the run's end, not at every stroke.
@@ -486,7 +457,8 @@ bool TMainForm::SaveSession() {
   }
   const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(shell::Language::English),
                                                      SavedSummary(language_), click_race::LocalDateTime());
-  if (saved.fileWritten) lb_Session->SetCaption(SavedCaption(saved.path));
+  if (saved.fileWritten)
+    lb_Session->SetCaption(shell::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
   if (saved.pageWritten) return true;
   Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
   return false;
@@ -506,21 +478,19 @@ void TMainForm::HookMissedPresses() {
 // of them passes without a word.
 void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
-  std::vector<std::wstring> warnings;
-  if (!miceSwitched_) warnings.push_back(shell::MiceNotSwitchedLine(language_));
-  journalShown_ = keeper_.Journal();
-  if (started_ && journalShown_.error != 0) {
-    warnings.push_back(shell::JournalStoppedLine(journalShown_.state == click_race::JournalOutcome::State::Paused,
-                                                 journalShown_.rowsKept, win32::SystemMessageText(journalShown_.error),
-                                                 language_));
-  }
-  if (session_.MissedPresses() > 0)
-    warnings.push_back(shell::MissedPressesLine(session_.MissedPresses(), hookRestored_, language_));
-  if (droppedShown_ > 0) warnings.push_back(shell::DroppedEventsLine(droppedShown_, language_));
   chatterShown_ = session_.Chatter();
-  if (chatterShown_.a + chatterShown_.b > 0)
-    warnings.push_back(shell::ChatterLine(chatterShown_.a, chatterShown_.b, language_));
-  SetWarnings(warnings);
+  journalShown_ = keeper_.Journal();
+  shell::WarningFacts facts;
+  facts.miceSwitched = miceSwitched_;
+  if (started_ && journalShown_.error != 0) {
+    facts.journal = {journalShown_.state == click_race::JournalOutcome::State::Paused, journalShown_.rowsKept,
+                     win32::SystemMessageText(journalShown_.error)};
+  }
+  facts.missedPresses = session_.MissedPresses();
+  facts.hookRestored = hookRestored_;
+  facts.droppedEvents = droppedShown_;
+  facts.chatter = chatterShown_;
+  SetWarnings(shell::WarningLines(facts, view_));
 }
 
 void TMainForm::SetWarnings(const std::vector<std::wstring>& warnings) {
@@ -543,22 +513,12 @@ void TMainForm::StackNotes() {
   lb_Mice->Invalidate();
 }
 
-std::wstring TMainForm::RowMark(int strokeNumber) const {
-  const auto& entries = session_.Ledger().Entries();
-  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return {};
-  const click_race::LedgerEntry& entry = entries[strokeNumber - 1];
-  const std::wstring_view flag = shell::FlagMark(entry.flags, language_);
-  if (!flag.empty()) return std::wstring(flag);
-  // A row struck the other way round: its verdict's left is mouse B.
-  if (entry.complete && session_.Swapped(entry)) return std::wstring(shell::SwappedMark(language_));
-  return {};
+void TMainForm::CopyTableToClipboard() const {
+  Results->CopyToClipboard(Handle(), shell::CopyColumnsOf(session_, Results->FilledRows(), view_));
 }
 
-// The devices (vendor:product) of the stroke's two presses, its flags and the mouse that was faster.
-std::wstring TMainForm::RowCopyColumns(int strokeNumber) const {
-  const auto& entries = session_.Ledger().Entries();
-  if (strokeNumber < 1 || static_cast<std::size_t>(strokeNumber) > entries.size()) return L"\t\t\t\t";
-  return shell::CopyColumns(session_.Row(entries[strokeNumber - 1]), language_);
+std::wstring TMainForm::TableText() const {
+  return Results->Text(shell::CopyColumnsOf(session_, Results->FilledRows(), view_));
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every

@@ -22,6 +22,7 @@
 #include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
 #include "shell/held_keys.h"
+#include "shell/session_view.h"
 #include "capture/self_check_striker.h"
 #include "texts/window_texts.h"
 #include "skin/button_skin.h"
@@ -47,7 +48,7 @@ class TMainForm : public forms::Form {
   const std::optional<click_race::SelfCheckResult>& SelfCheck() const { return selfCheck_; }
   // Ctrl+S: the session as a CSV file in the documents folder; false when it was not written.
   bool SaveSession();
-  void CopyTableToClipboard() const { Results->CopyToClipboard(Handle()); }
+  void CopyTableToClipboard() const;
   // Closes the window; every close ends in Shutdown.
   void ExitSequence();
   void btn_CancelClick();
@@ -73,7 +74,8 @@ class TMainForm : public forms::Form {
   // A row of the table as shown: verdict, stroke number, margin.
   std::vector<std::wstring> RowCells(int row) const;
   const click_race::ResultsTable& Table() const { return *Results; }
-  std::wstring TableText() const { return Results->Text(); }
+  // The table as Ctrl+C copies it.
+  std::wstring TableText() const;
   const click_race::GaugeView& GaugeShown() const { return Gauge->View(); }
   const click_race::RaceSession& Session() const { return session_; }
   // The text of the file Ctrl+S writes.
@@ -156,14 +158,11 @@ class TMainForm : public forms::Form {
   void JournalKept(const click_race::JournalOutcome& outcome);
   void EndJournal();
   click_race::CsvSummary SavedSummary(shell::Language language) const;
-  // Where the session was saved, and how many of its rows were still pending.
-  std::wstring SavedCaption(const std::wstring& path) const;
-  std::wstring RowMark(int strokeNumber) const;
-  std::wstring RowCopyColumns(int strokeNumber) const;
 
   // The language and decimal separator, decided once when the window opens.
   const shell::Language language_;
   const wchar_t separator_;
+  const shell::ViewLanguage view_;  // both, as the session view takes them
   struct Hotkey {
     win32::RegisteredHotkey registration;  // its atom, named for what it does
     unsigned key;

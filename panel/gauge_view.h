@@ -1,0 +1,16 @@
+// What the live gauge shows, as the window hands it over: the needle's figures in ms and the three
+// lines already worded. No windows.h.
+#pragma once
+
+#include <string>
+
+namespace click_race {
+
+struct GaugeView {
+  bool waiting = true;  // too few strokes to say anything: no needle, the texts say so
+  double marginMs = 0, lowMs = 0, highMs = 0;
+  std::wstring figure, interval, summary;
+  bool operator==(const GaugeView&) const = default;
+};
+
+}  // namespace click_race
