@@ -44,11 +44,9 @@ constexpr UINT kHeldKeyCheckMs = 100;
 // How often a journal that stopped on a full disk tries again without waiting for a stroke.
 constexpr UINT kJournalRetryMs = 2000;
 
-forms::FontSpec LabelFont(forms::Color color, bool bold) { return {L"Tahoma", shell::kLabelFontHeight, bold, color}; }
+forms::FontSpec LabelFont(forms::Color color, bool bold, int height) { return {L"Tahoma", height, bold, color}; }
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
-// The colour of one pixel of a picture; black when it cannot be read.
 }  // namespace
 
 TMainForm::TMainForm()
@@ -66,19 +64,19 @@ TMainForm::TMainForm()
   } catch (...) {
     forms::TheApplication().ShowException(L"");
   }
-  // Laid out for 100 % so far: now for the monitor the window is on.
-  ApplyDisplayScale(shell::WindowDisplayScale(Handle()), nullptr);
+  TakePictures();
 }
 
 TMainForm::~TMainForm() = default;
 
 // The window description: graphic controls in painting order, then the windowed controls in
-// tab order.
+// tab order, each where the layout at the scale of the window's monitor puts it.
 void TMainForm::CreateComponents() {
   using namespace shell;
   CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
-  // The stored outline, the same in every language; the system owns the region from here on.
-  win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(), false);
+  scale_ = WindowDisplayScale(Handle());
+  const ScaledLayout layout = LayoutAt(scale_);
+  FitWindow(layout, nullptr);
   OnClose = [this] { FormClose(); };
   OnShortcut = [this](const MSG& message) {
     return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
@@ -86,7 +84,7 @@ void TMainForm::CreateComponents() {
   };
 
   AdvShaper1 = std::make_unique<forms::Shaper>(*this);
-  AdvShaper1->Width = kMainWindowWidth, AdvShaper1->Height = kMainWindowHeight;
+  AdvShaper1->Width = layout.width, AdvShaper1->Height = layout.height;
 
   auto label = [this](const Box& box, const wchar_t* caption, forms::FontSpec font, bool autoSize = false) {
     auto control = std::make_unique<forms::Label>(*this);
@@ -96,14 +94,16 @@ void TMainForm::CreateComponents() {
     control->SetFont(font);
     return control;
   };
-  le_Version = label(kVersionLabel, TextsFor(language_).Version, LabelFont(kVersionColor, false), true);
+  const int labelHeight = layout.labelFontHeight;
+  le_Version = label(layout.versionLabel, TextsFor(language_).Version,
+                     LabelFont(kVersionColor, false, labelHeight), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
-  Shape1->Left = kHintPanel.left, Shape1->Top = kHintPanel.top, Shape1->Width = kHintPanel.width,
-  Shape1->Height = kHintPanel.height;
+  Shape1->Left = layout.hintPanel.left, Shape1->Top = layout.hintPanel.top, Shape1->Width = layout.hintPanel.width,
+  Shape1->Height = layout.hintPanel.height;
   Shape1->BrushColor = forms::clBtnText;
-  lb_F1 = label(kF1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true));
-  lb_F2 = label(kF2Hint, L"F2键：停止测试", LabelFont(kHintRed, true));
-  lb_ESC = label(kEscHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true));
+  lb_F1 = label(layout.f1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true, labelHeight));
+  lb_F2 = label(layout.f2Hint, L"F2键：停止测试", LabelFont(kHintRed, true, labelHeight));
+  lb_ESC = label(layout.escHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true, labelHeight));
   // The lines at the foot of the panels break to their boxes' width and grow upward from the
   // boxes' bottom edge over the panel's own colour: no warning is ever cut.
   auto note = [this](const Box& box, forms::FontSpec font) {
@@ -114,18 +114,20 @@ void TMainForm::CreateComponents() {
     control->SetFont(font);
     return control;
   };
-  lb_Mice = note(kMiceLabel, {L"Tahoma", kSmallFontHeight, false, kMiceColor});
-  lb_Missed = note(kMissedLabel, {L"Tahoma", kSmallFontHeight, true, kMissedColor});
-  lb_Session = note(kSessionLabel, {L"Tahoma", kSmallFontHeight, true, kSessionColor});
-  Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
+  const int smallHeight = layout.smallFontHeight;
+  lb_Mice = note(layout.miceLabel, {L"Tahoma", smallHeight, false, kMiceColor});
+  lb_Missed = note(layout.missedLabel, {L"Tahoma", smallHeight, true, kMissedColor});
+  lb_Session = note(layout.sessionLabel, {L"Tahoma", smallHeight, true, kSessionColor});
+  StackNotes();
+  Gauge = std::make_unique<click_race::SessionGauge>(*this, layout.gauge);
 
-  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable);
+  Results = std::make_unique<click_race::ResultsTable>(*this, layout.table);
 
-  btn_Cancel = std::make_unique<forms::Button>(*this, kExitButton.left, kExitButton.top, kExitButton.width,
-                                               kExitButton.height, L"離開");
+  const Box& exit = layout.exitButton;
+  btn_Cancel = std::make_unique<forms::Button>(*this, exit.left, exit.top, exit.width, exit.height, L"離開");
   btn_Cancel->OnClick = [this] { btn_CancelClick(); };
-  btn_Web = std::make_unique<forms::Button>(*this, kWebButton.left, kWebButton.top, kWebButton.width, kWebButton.height,
-                                            L"網址");
+  const Box& web = layout.webButton;
+  btn_Web = std::make_unique<forms::Button>(*this, web.left, web.top, web.width, web.height, L"網址");
   btn_Web->OnClick = [this] { btn_WebClick(); };
 
   heldKeyTimer_.OnTimer = [this] {
@@ -162,14 +164,9 @@ void TMainForm::FormCreate() {
     lb_ESC->SetCaption(texts.EscHint);
     le_Version->SetCaption(texts.Version);
   }
-  const HINSTANCE module = GetModuleHandleW(nullptr);
-  AdvShaper1->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.BackgroundPicture)));
-  TakePictureColours();
+  // Their pictures come with the others', for the window's scale.
   CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
-  CancelButtonSkin->SetPicture(win32::UniqueBitmap(LoadBitmapW(module, texts.ExitPicture)));
-  win32::UniqueBitmap webStrip(LoadBitmapW(module, L"Bitmap_WebIcon"));
   WebButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Web->Handle());
-  WebButtonSkin->SetPicture(std::move(webStrip));
 
   UpdateGauge();  // waiting for strokes
   ShowWarnings();

@@ -22,6 +22,7 @@
 #include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
 #include "shell/held_keys.h"
+#include "shell/scaled_layout.h"
 #include "shell/session_view.h"
 #include "capture/self_check_striker.h"
 #include "texts/window_texts.h"
@@ -126,9 +127,13 @@ class TMainForm : public forms::Form {
   // During a run or a self-check the pad holds the foreground and the pinned cursor.
   bool Pinned() const { return running_ || striker_ != nullptr; }
   void KeepKeys();
-  // Lays the window out at `scale`: its size (at `suggested`, the system's rectangle for a new
-  // monitor, else around its centre), outline, controls, fonts and pictures. A run stops first.
+  // Lays the window out again at `scale`, as the system moved it to a monitor of that scale: its
+  // size (at `suggested`, the system's rectangle for a new monitor, else around its centre),
+  // outline, controls, fonts and pictures. A run stops first.
   void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
+  void FitWindow(const shell::ScaledLayout& layout, const RECT* suggested);
+  void PlaceControls(const shell::ScaledLayout& layout);
+  void TakePictures();
   void DpiChanged(const forms::Message& message);
   // Ctrl+C, Ctrl+S and Alt+F4, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);

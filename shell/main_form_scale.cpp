@@ -1,5 +1,5 @@
-// The main window at its monitor's display scale: laid out once when it opens and again whenever
-// the system moves it to a monitor of another scale.
+// The main window at its monitor's display scale: created at the layout of the scale it opens at
+// (CreateComponents), laid out again whenever the system moves it to a monitor of another scale.
 #include <algorithm>
 
 #include "shell/main_form.h"
@@ -69,7 +69,16 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   // would show it).
   const bool visible = IsWindowVisible(Handle());
   if (visible) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+  FitWindow(layout, suggested);
+  PlaceControls(layout);
+  TakePictures();
+  if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
 
+// The window's size and outline at the layout's scale: at `suggested`, the system's rectangle for a
+// new monitor, else around its centre.
+void TMainForm::FitWindow(const shell::ScaledLayout& layout, const RECT* suggested) {
   RECT window{};
   GetWindowRect(Handle(), &window);
   POINT topLeft{(window.left + window.right - layout.width) / 2, (window.top + window.bottom - layout.height) / 2};
@@ -84,10 +93,13 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
       topLeft.y = std::max<LONG>(info.rcWork.top, std::min<LONG>(topLeft.y, info.rcWork.bottom - layout.height));
     }
   }
-  // The region first: the window never shows its new size through the old outline.
-  win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(scale), false);
+  // The region first: the window never shows its new size through the old outline. The system
+  // owns it from here on.
+  win32::SetWindowRegion(Handle(), skin::CreateWindowOutlineRegion(layout.scale), false);
   SetBounds(topLeft.x, topLeft.y, layout.width, layout.height);
+}
 
+void TMainForm::PlaceControls(const shell::ScaledLayout& layout) {
   AdvShaper1->Width = layout.width, AdvShaper1->Height = layout.height;
   PlaceLabel(*le_Version, layout.versionLabel, layout.labelFontHeight);
   PlaceLabel(*lb_F1, layout.f1Hint, layout.labelFontHeight);
@@ -104,15 +116,16 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   const forms::Box& web = layout.webButton;
   btn_Cancel->SetBounds(exit.left, exit.top, exit.width, exit.height);
   btn_Web->SetBounds(web.left, web.top, web.width, web.height);
+}
 
-  // The pictures drawn for this scale or the nearest larger one; each button takes its frame's size.
+// The pictures drawn for the window's scale or the nearest larger one; each button takes its
+// frame's size.
+void TMainForm::TakePictures() {
+  const skin::DisplayScale& scale = scale_;
   const shell::UiTexts& texts = shell::TextsFor(language_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   AdvShaper1->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
   TakePictureColours();
   if (CancelButtonSkin) CancelButtonSkin->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
   if (WebButtonSkin) WebButtonSkin->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
-
-  if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
