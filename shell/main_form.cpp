@@ -51,8 +51,8 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 TMainForm::TMainForm()
     : language_(shell::SystemLanguage()), separator_(shell::DecimalSeparator()), view_{language_, separator_},
-      keeper_(language_, separator_),
       heldKeyTimer_(kHeldKeyCheckMs),
+      keeper_(language_, separator_),
       staleTimer_(kStaleCheckMs),
       journalRetry_(kJournalRetryMs) {
   CreateComponents();
