@@ -51,6 +51,9 @@ class ReportRateMeter {
   // None until a second of motion has been seen, and while the newest chunks disagree.
   std::optional<ReportRate> Rate() const { return rate_; }
   std::uint64_t Rejected() const { return rejected_; }
+  // The gaps of the current figure's reports that came one at a time, in ms, oldest first (the
+  // newest 8192): what its spread is taken from.
+  const std::vector<double>& IntervalsMs() const { return pooled_.singleGapsMs; }
 
  private:
   struct Batch {
