@@ -40,6 +40,7 @@ MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates) {
   MouseFloor floor;
   const std::vector<DeviceKey> measured = rates.Measured();
   floor.measuredMice = measured.size();
+  for (const DeviceKey device : measured) floor.measured.push_back(*rates.RateOf(device));
   const MouseNaming& naming = session.Ledger().Naming();
   if (!naming.Named()) return floor;
   floor.named = true;

@@ -51,7 +51,8 @@ struct MouseFloor {
   // empty, and `measuredMice` says how many mice have a rate so far.
   bool named = false;
   std::size_t measuredMice = 0;
-  std::optional<ReportRate> a, b;           // none: that mouse has not moved enough to be measured
+  std::vector<ReportRate> measured;            // every mouse with a rate, in the order they first reported
+  std::optional<ReportRate> a, b;              // none: that mouse has not moved enough to be measured
   std::vector<double> intervalsA, intervalsB;  // ms, as IntervalsOf
   // Both rates known: the median margin in A's favour polling alone gives, and the session's
   // median and interval with it taken out (once the session has them).

@@ -67,8 +67,10 @@ ReportRateMeter::Chunk ReportRateMeter::Measure(const std::vector<Batch>& batche
     if (batch.gapTicks < 0) continue;
     ticks += batch.gapTicks;
     chunk.reports += batch.reports;
-    if (batch.reports > 1) batchedReports += batch.reports;
-    else chunk.singleGapsMs.push_back(static_cast<double>(batch.gapTicks) / ticksPerMs);
+    if (batch.reports > 1)
+      batchedReports += batch.reports;
+    else
+      chunk.singleGapsMs.push_back(static_cast<double>(batch.gapTicks) / ticksPerMs);
   }
   if (ticks == 0 || chunk.reports == 0) return chunk;
   chunk.seconds = static_cast<double>(ticks) / (ticksPerMs * 1000.0);
@@ -79,14 +81,19 @@ ReportRateMeter::Chunk ReportRateMeter::Measure(const std::vector<Batch>& batche
   if (!chunk.batched && chunk.singleGapsMs.size() >= kMinimumSingleGaps)
     periodTicks = Percentile(chunk.singleGapsMs, 0.5) * ticksPerMs;
   // A gap of several periods held reports that were lost: each counts, and the gap is no interval
-  // of the spread.
+  // of the spread. Where reports come one at a time, a report read late and the next read early
+  // (the reader was busy, then caught up) make such a gap too, though nothing was lost: there the
+  // lost reports are the periods of the whole span beyond the reports that came.
   std::vector<double> intervalsMs;
   for (const Batch& batch : batches) {
     if (batch.gapTicks < 0) continue;
     const double periods = std::round(static_cast<double>(batch.gapTicks) / periodTicks);
-    chunk.intervals += std::max(static_cast<double>(batch.reports), periods);
+    if (chunk.batched) chunk.intervals += std::max(static_cast<double>(batch.reports), periods);
     if (batch.reports == 1 && periods <= 1) intervalsMs.push_back(static_cast<double>(batch.gapTicks) / ticksPerMs);
   }
+  if (!chunk.batched)
+    chunk.intervals =
+        std::max(static_cast<double>(chunk.reports), std::round(static_cast<double>(ticks) / periodTicks));
   chunk.singleGapsMs = std::move(intervalsMs);
   return chunk;
 }

@@ -15,10 +15,11 @@ constexpr std::int64_t kFrequency = 10'000'000;  // the counter's ticks a second
 struct Stream {
   const char* name;
   int hz;
-  int batch = 1;             // reports handed over together
-  double jitter = 0.05;      // of a period, each arrival's own
-  double lossPercent = 0;    // of arrivals (of batches, where batched)
-  bool pauses = false;       // held still for 0.2 to 1 s after every 0.3 to 1.5 s of motion
+  int batch = 1;           // reports handed over together
+  double jitter = 0.05;    // of a period, each arrival's own
+  double lossPercent = 0;  // of arrivals (of batches, where batched)
+  bool pauses = false;     // held still for 0.2 to 1 s after every 0.3 to 1.5 s of motion
+  double latePercent = 0;  // of arrivals read late, just before the next (a busy reader catching up)
 };
 
 void PrintTo(const Stream& s, std::ostream* out) { *out << s.name; }
@@ -39,7 +40,8 @@ std::int64_t Feed(ReportRateMeter& meter, const Stream& s, double seconds, std::
       moving = 0.3 + 1.2 * unit(random);
     }
     if (unit(random) * 100 < s.lossPercent) continue;
-    const double arrival = t + (unit(random) - 0.5) * s.jitter * period;
+    const double late = unit(random) * 100 < s.latePercent ? 0.9 * step : 0;
+    const double arrival = t + late + (unit(random) - 0.5) * s.jitter * period;
     meter.Add(static_cast<std::int64_t>(arrival), static_cast<std::uint32_t>(s.batch));
   }
   return static_cast<std::int64_t>(t);
@@ -60,7 +62,7 @@ TEST_P(ReportRateStreams, AreMeasuredWithinOnePercentAndNamedRight) {
     EXPECT_EQ(rate->nominalHz, s.hz);
     EXPECT_EQ(rate->method, s.batch > 1 ? RateMethod::Batches : RateMethod::Intervals);
     EXPECT_FALSE(rate->changed);
-    if (s.batch == 1) {
+    if (s.batch == 1 && s.latePercent == 0) {
       ASSERT_TRUE(rate->spreadLowMs && rate->spreadHighMs);
       EXPECT_LE(*rate->spreadLowMs, 1000.0 / s.hz);
       EXPECT_GE(*rate->spreadHighMs, 1000.0 / s.hz);
@@ -80,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Stream{"125 Hz held still now and then", 125, 1, 0.05, 0, true},
                     Stream{"1000 Hz held still now and then", 1000, 1, 0.05, 0, true},
                     Stream{"8000 Hz in batches, held still now and then", 8000, 8, 0.05, 0, true},
-                    Stream{"2000 Hz losing 2 %, held still", 2000, 1, 0.1, 2, true}));
+                    Stream{"2000 Hz losing 2 %, held still", 2000, 1, 0.1, 2, true},
+                    Stream{"1000 Hz, a tenth read late", 1000, 1, 0.05, 0, false, 10},
+                    Stream{"500 Hz losing 3 %, a tenth read late", 500, 1, 0.05, 3, false, 10}));
 
 TEST(ReportRate, AMouseNeverMovedOrMovedTooBrieflyHasNoRate) {
   ReportRateMeter never(kFrequency);
@@ -153,9 +157,13 @@ TEST(ReportRate, NominalRatesAreTheNearestWithinFifteenPercentOrNone) {
   const struct {
     double measured;
     std::optional<int> nominal;
-  } cases[] = {{125, 125}, {118, 125}, {140, 125}, {180, std::nullopt}, {990, 1000}, {1130, 1000},
-               {1400, std::nullopt}, {7200, 8000}, {9000, 8000}, {9500, std::nullopt}, {0, std::nullopt},
-               {-5, std::nullopt}, {NAN, std::nullopt}, {INFINITY, std::nullopt}};
+  } cases[] = {{125, 125},           {118, 125},
+               {140, 125},           {180, std::nullopt},
+               {990, 1000},          {1130, 1000},
+               {1400, std::nullopt}, {7200, 8000},
+               {9000, 8000},         {9500, std::nullopt},
+               {0, std::nullopt},    {-5, std::nullopt},
+               {NAN, std::nullopt},  {INFINITY, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(NominalRate(c.measured), c.nominal) << c.measured;
 }
 
