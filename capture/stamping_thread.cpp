@@ -6,7 +6,8 @@
 #include <span>
 #include <system_error>
 
-#include "capture/raw_mouse_batch.h"
+#include "capture/raw_input_reader.h"
+#include "capture/report_tally.h"
 #include "win32/performance_counter.h"
 #include "win32/window_procedure.h"
 
@@ -42,8 +43,6 @@ struct FeedCall {
 using win32::CounterFrequency;
 using win32::CounterNow;
 
-DeviceKey KeyOf(HANDLE device) { return static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(device)); }
-
 // The stamping thread the hook procedure serves: a hook gets no context of its own, and it is
 // called on the thread that installed it. Set when the thread starts, so the hook never makes
 // the runtime allocate this thread's slot.
@@ -75,7 +74,8 @@ struct StampingThread::ThreadState {
   POINT pin{};
   bool clipSet = false;
   bool rawRegistered = false;
-  alignas(8) std::byte rawBatch[16384];
+  RawInputReader rawReader;
+  ReportTally reportTally;
 };
 
 // The stamping loop's system: messages, the counter, a posted message to the window's thread and a
@@ -97,7 +97,8 @@ struct StampingThread::LoopSystem {
     // MWMO_INPUTAVAILABLE: input that came while Pump ran ends the wait too.
     const DWORD result = MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (result != WAIT_TIMEOUT) return;
-    if (const std::optional<std::int64_t> end = thread.core_.NextExpiry()) thread.expiryLateness_.Add(CounterNow() - *end);
+    if (const std::optional<std::int64_t> end = thread.core_.NextExpiry())
+      thread.expiryLateness_.Add(CounterNow() - *end);
   }
 };
 
@@ -245,10 +246,9 @@ StartResult StampingThread::StartOnThread(POINT pin, COLORREF padColor) {
   Pin();
   SetTimer(pad_, kPinGuardTimer, kPinGuardMs, nullptr);
 
-  // After the hook: a press between the two would otherwise look like one the hook missed.
-  // Usage page 1 (generic desktop), usage 2 (mouse); a sink also while another window is active.
-  const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_INPUTSINK, pad_};
-  state.rawRegistered = state.rawRegistered || RegisterRawInputDevices(&mice, 1, sizeof mice);
+  // After the hook: a press between the two would otherwise look like one the hook missed. The
+  // pad takes the registration over from the window, which listens between runs.
+  state.rawRegistered = state.rawRegistered || ListenToRawMice(pad_);
   if (state.rawRegistered) LearnRawInputDevices();
   return {StartFailure::None, 0, state.rawRegistered};
 }
@@ -257,8 +257,7 @@ void StampingThread::StopOnThread() {
   ThreadState& state = *state_;
   KillTimer(pad_, kPinGuardTimer);
   if (state.rawRegistered) {
-    const RAWINPUTDEVICE mice{0x01, 0x02, RIDEV_REMOVE, nullptr};
-    RegisterRawInputDevices(&mice, 1, sizeof mice);
+    StopListeningToRawMice();
     state.rawRegistered = false;
   }
   if (state.hook) {
@@ -358,30 +357,22 @@ void StampingThread::ButtonDown(Side side, std::int64_t stamp, bool injected, st
 void StampingThread::ButtonUp(Side side, std::int64_t stamp, bool injected) { core_.Release({side, injected, stamp}); }
 
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
-// for all its events: it only bounds the matching, it never stamps a press.
+// for all its events: it only bounds the matching, it never stamps a press. Every report, motion
+// included, is counted for its device's report rate.
 void StampingThread::ReadRawInput(HRAWINPUT current) {
   const std::int64_t now = CounterNow();
-  const auto take = [&](DeviceKey device, std::uint16_t flags) {
+  ThreadState& state = *state_;
+  state.rawReader.Read(current, kMaxRawBatchesPerMessage, [&](const RawMouseRecord& record) {
     // One report may carry both buttons going down, or up. The ups give each press its own
     // device's release; a fixed-size event each into the pre-sized ring, as the downs.
-    if (flags & kRawLeftDown) core_.Raw({Side::Left, device, now});
-    if (flags & kRawRightDown) core_.Raw({Side::Right, device, now});
-    if (flags & kRawLeftUp) core_.RawUp({Side::Left, device, now});
-    if (flags & kRawRightUp) core_.RawUp({Side::Right, device, now});
-  };
-  RAWINPUT raw{};
-  UINT size = sizeof raw;
-  if (GetRawInputData(current, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) != static_cast<UINT>(-1) &&
-      raw.header.dwType == RIM_TYPEMOUSE) {
-    take(KeyOf(raw.header.hDevice), raw.data.mouse.usButtonFlags);
-  }
-  const std::span<const std::byte> batch(state_->rawBatch, sizeof state_->rawBatch);
-  for (int round = 0; round < kMaxRawBatchesPerMessage; ++round) {
-    UINT bytes = sizeof state_->rawBatch;
-    const UINT count = GetRawInputBuffer(reinterpret_cast<RAWINPUT*>(state_->rawBatch), &bytes, sizeof(RAWINPUTHEADER));
-    if (count == 0 || count == static_cast<UINT>(-1)) break;
-    ForEachRawMouse(batch, count, [&](const RawMouseRecord& record) { take(record.device, record.buttonFlags); });
-  }
+    const std::uint16_t flags = record.buttonFlags;
+    if (flags & kRawLeftDown) core_.Raw({Side::Left, record.device, now});
+    if (flags & kRawRightDown) core_.Raw({Side::Right, record.device, now});
+    if (flags & kRawLeftUp) core_.RawUp({Side::Left, record.device, now});
+    if (flags & kRawRightUp) core_.RawUp({Side::Right, record.device, now});
+    state.reportTally.Count(record.device);
+  });
+  state.reportTally.Flush(now, [this](const ReportBatch& batch) { reports_.Push(batch); });
 }
 
 StartResult StampingThread::Start(POINT pin, COLORREF padColor) {

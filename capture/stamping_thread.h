@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "capture/handover_ring.h"
+#include "capture/report_tally.h"
 #include "capture/stamping_core.h"
 #include "capture/tick_log.h"
 #include "win32/unique_handle.h"
@@ -75,6 +77,16 @@ class StampingThread {
     return core_.Drain(visit);
   }
   std::uint64_t Dropped() const { return core_.Dropped(); }
+  // Window's thread: every batch of mouse reports read during a run, motion included, oldest
+  // first, for the mice's report rates. Nobody is woken for them: the window looks now and then.
+  template <typename Visit>
+  std::size_t DrainReports(Visit&& visit) {
+    std::size_t count = 0;
+    for (ReportBatch batch; reports_.Pop(batch); ++count) visit(batch);
+    return count;
+  }
+  // Batches lost because the window did not look for a long while.
+  std::uint64_t ReportsDropped() const { return reports_.Dropped(); }
   std::int64_t Frequency() const { return frequency_; }
 
   // A button-down handled on the stamping thread exactly as the hook handles one, with the given
@@ -118,6 +130,8 @@ class StampingThread {
   const UINT keyMessage_;
   const std::int64_t frequency_;
   StampingCore core_;
+  // A second of batches at 8000 reports a second read one at a time, and more.
+  HandoverRing<ReportBatch> reports_{16384};
   std::thread thread_;
   win32::UniqueKernelObject threadHandle_;
   HWND pad_ = nullptr;  // created and destroyed by the thread; null when it did not start

@@ -5,11 +5,16 @@
  * Each step presses a button after waiting DELAY_US since the previous step; a step with a
  * negative button (-1:2000) releases that button instead. Every button still down is released
  * 30 ms after the last step. Output: one line per press, "button nanoseconds".
+ *
+ * usage: xtest_inject motion HZ SECONDS
+ * Moves the pointer by one pixel, back and forth, HZ times a second for SECONDS, each move at its
+ * own time on the clock (a late one does not shift the rest). Output: "moves N".
  */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static long long Now(void) {
@@ -31,11 +36,33 @@ static void WaitUntil(long long deadline) {
   }
 }
 
+static int Motion(Display* display, const char* hzText, const char* secondsText) {
+  const double hz = atof(hzText), seconds = atof(secondsText);
+  if (!(hz > 0 && hz <= 20000 && seconds > 0 && seconds <= 60)) {
+    fprintf(stderr, "xtest_inject: bad motion %s %s\n", hzText, secondsText);
+    return 2;
+  }
+  const long long start = Now(), period = (long long)(1e9 / hz);
+  const long moves = (long)(hz * seconds);
+  for (long i = 0; i < moves; ++i) {
+    WaitUntil(start + i * period);
+    XTestFakeRelativeMotionEvent(display, (i & 1) ? -1 : 1, 0, CurrentTime);
+    XFlush(display);
+  }
+  printf("moves %ld\n", moves);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Display* display = XOpenDisplay(NULL);
   if (!display) {
     fprintf(stderr, "xtest_inject: cannot open display\n");
     return 1;
+  }
+  if (argc == 4 && strcmp(argv[1], "motion") == 0) {
+    const int status = Motion(display, argv[2], argv[3]);
+    XCloseDisplay(display);
+    return status;
   }
   int buttons[64], count = 0;
   long long sent[64];

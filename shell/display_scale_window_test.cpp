@@ -286,7 +286,9 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
       for (int y = shown.Top + shown.Height - shown.LineHeight(); y < shown.Top + shown.Height; ++y) {
         for (int x = shown.Left; x < shown.Left + shown.Width; ++x) inked += GetPixel(dc.get(), x, y) == ink;
       }
-      if (dpi == ExpectedDpi()) EXPECT_GT(inked, 10) << "the last warning's line is on the screen";
+      if (dpi == ExpectedDpi()) {
+        EXPECT_GT(inked, 10) << "the last warning's line is on the screen";
+      }
     }
   }
 }

@@ -9,16 +9,16 @@
 
 #include "base/text.h"
 #include "capture/raw_input_device.h"
-#include "reports/session_csv.h"
-#include "reports/local_time.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
+#include "reports/local_time.h"
+#include "reports/session_csv.h"
 #include "shell/device_error_box.h"
-#include "texts/system_language.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
-#include "texts/window_texts.h"
 #include "skin/window_outline_region.h"
+#include "texts/system_language.h"
+#include "texts/window_texts.h"
 #include "win32/device_context.h"
 #include "win32/performance_counter.h"
 #include "win32/system_message.h"
@@ -43,6 +43,11 @@ constexpr UINT kStaleCheckMs = 100;
 constexpr UINT kHeldKeyCheckMs = 100;
 // How often a journal that stopped on a full disk tries again without waiting for a stroke.
 constexpr UINT kJournalRetryMs = 2000;
+// How often the window takes the mouse reports the stamping thread counted during a run: a rate
+// needs no hurry, and a second of the fastest mouse's batches fits the hand-over many times.
+constexpr UINT kReportTakeMs = 250;
+// Raw input read in one go before the window looks at its other messages again.
+constexpr int kMaxRawBatchesPerMessage = 16;
 
 forms::FontSpec LabelFont(forms::Color color, bool bold, int height) { return {L"Tahoma", height, bold, color}; }
 
@@ -50,11 +55,15 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 TMainForm::TMainForm()
-    : language_(shell::SystemLanguage()), separator_(shell::DecimalSeparator()), view_{language_, separator_},
+    : language_(shell::SystemLanguage()),
+      separator_(shell::DecimalSeparator()),
+      view_{language_, separator_},
       heldKeyTimer_(kHeldKeyCheckMs),
       keeper_(language_, separator_),
       staleTimer_(kStaleCheckMs),
-      journalRetry_(kJournalRetryMs) {
+      journalRetry_(kJournalRetryMs),
+      rates_(win32::CounterFrequency()),
+      reportTimer_(kReportTakeMs) {
   CreateComponents();
   // An exception in the creation steps ends them there; the window still opens.
   try {
@@ -95,8 +104,8 @@ void TMainForm::CreateComponents() {
     return control;
   };
   const int labelHeight = layout.labelFontHeight;
-  le_Version = label(layout.versionLabel, TextsFor(language_).Version,
-                     LabelFont(kVersionColor, false, labelHeight), true);
+  le_Version =
+      label(layout.versionLabel, TextsFor(language_).Version, LabelFont(kVersionColor, false, labelHeight), true);
   Shape1 = std::make_unique<forms::Shape>(*this);
   Shape1->Left = layout.hintPanel.left, Shape1->Top = layout.hintPanel.top, Shape1->Width = layout.hintPanel.width,
   Shape1->Height = layout.hintPanel.height;
@@ -140,6 +149,10 @@ void TMainForm::CreateComponents() {
   };
   journalRetry_.OnTimer = [this] { KeepInJournal({}, true); };
   Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
+  // Moving a mouse before a run measures its report rate.
+  reportTimer_.OnTimer = [this] { TakeReports(); };
+  reportTimer_.SetEnabled(true);
+  click_race::ListenToRawMice(Handle());
 }
 
 void TMainForm::FormCreate() {
@@ -324,6 +337,7 @@ void TMainForm::FinishSelfCheck() {
   if (!striker_) return;
   const std::vector<click_race::StruckPair> pairs = striker_->Finish();
   Run->Stop();
+  click_race::ListenToRawMice(Handle());
   TakeStamped();
   striker_.reset();
   selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
@@ -335,6 +349,7 @@ void TMainForm::StopRun() {
   if (striker_) return striker_->Cancel();  // F2 ends a self-check early: what was struck counts
   running_ = false;
   Run->Stop();
+  click_race::ListenToRawMice(Handle());
   TakeStamped();
   staleTimer_.SetEnabled(false);
   session_.Stop();
@@ -391,9 +406,7 @@ void TMainForm::SessionChanged() {
   KeepInJournal(rows);
   if (!rows.empty()) {
     Results->ChangeMarks(shell::RowMarksOf(session_, rows, view_));
-    UpdateGauge();
-    std::optional<std::wstring> line = shell::MiceCaptionOf(session_, view_);
-    if (line && *line != lb_Mice->Caption()) SetMiceLine(std::move(*line));
+    ShowMice();
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
     lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
@@ -404,6 +417,26 @@ void TMainForm::SessionChanged() {
     missedShown_ = session_.MissedPresses();
     HookMissedPresses();
   }
+}
+
+void TMainForm::ReadRawInput(HRAWINPUT input) {
+  const std::int64_t now = win32::CounterNow();
+  rawReader_.Read(input, kMaxRawBatchesPerMessage,
+                  [this](const click_race::RawMouseRecord& record) { reportTally_.Count(record.device); });
+  reportTally_.Flush(
+      now, [this](const click_race::ReportBatch& batch) { rates_.Add(batch.device, batch.stamp, batch.reports); });
+}
+
+void TMainForm::TakeReports() {
+  Run->DrainReports(
+      [this](const click_race::ReportBatch& batch) { rates_.Add(batch.device, batch.stamp, batch.reports); });
+  ShowMice();
+}
+
+void TMainForm::ShowMice() {
+  std::optional<std::wstring> line = shell::MiceCaptionOf(session_, view_);
+  if (line && *line != lb_Mice->Caption()) SetMiceLine(std::move(*line));
+  UpdateGauge();
 }
 
 void TMainForm::UpdateGauge() { Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), view_)); }
@@ -455,7 +488,8 @@ bool TMainForm::SaveSession() {
   const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(shell::Language::English),
                                                      SavedSummary(language_), click_race::LocalDateTime());
   if (saved.fileWritten)
-    lb_Session->SetCaption(shell::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
+    lb_Session->SetCaption(
+        shell::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
   if (saved.pageWritten) return true;
   Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
   return false;
@@ -525,6 +559,9 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
     case kStampedMessage:
       TakeStamped();
       break;
+    case WM_INPUT:
+      ReadRawInput(reinterpret_cast<HRAWINPUT>(message.LParam));
+      break;  // the system cleans up after the message
     case kSelfCheckDoneMessage:
       FinishSelfCheck();
       break;

@@ -13,21 +13,24 @@
 #include <utility>
 #include <vector>
 
-#include "click_race/race_session.h"
-#include "panel/results_table.h"
-#include "click_race/self_check.h"
-#include "panel/session_gauge.h"
-#include "reports/session_keeper.h"
+#include "capture/raw_input_reader.h"
+#include "capture/report_tally.h"
+#include "capture/self_check_striker.h"
 #include "capture/stamping_thread.h"
+#include "click_race/mouse_rates.h"
+#include "click_race/race_session.h"
+#include "click_race/self_check.h"
 #include "device_bridge/mode_switch.h"
 #include "forms/forms.h"
+#include "panel/results_table.h"
+#include "panel/session_gauge.h"
+#include "reports/session_keeper.h"
 #include "shell/held_keys.h"
 #include "shell/scaled_layout.h"
 #include "shell/session_view.h"
-#include "capture/self_check_striker.h"
-#include "texts/window_texts.h"
 #include "skin/button_skin.h"
 #include "skin/display_scale.h"
+#include "texts/window_texts.h"
 #include "win32/registered_hotkey.h"
 
 // The skin of the two buttons under the name the window description gives its class.
@@ -79,6 +82,11 @@ class TMainForm : public forms::Form {
   std::wstring TableText() const;
   const click_race::GaugeView& GaugeShown() const { return Gauge->View(); }
   const click_race::RaceSession& Session() const { return session_; }
+  // Every mouse's report rate as measured so far, and what the racing mice's say of the session.
+  const click_race::MouseRates& Rates() const { return rates_; }
+  click_race::MouseFloor Floor() const { return click_race::FloorOf(session_, rates_); }
+  // Hands over the mouse reports the stamping thread read during a run, and shows the rates.
+  void TakeReports();
   // The text of the file Ctrl+S writes.
   std::string SessionText() const;
   // Hands over whatever the stamping thread has stamped since the last time.
@@ -176,8 +184,8 @@ class TMainForm : public forms::Form {
   std::vector<Hotkey> hotkeys_;
   HWND keyboardBefore_ = nullptr;  // another program's window that had the keyboard before F1
   POINT cursorBefore_{};           // and where the cursor was
-  shell::HeldKeys heldKeys_;   // hotkeys acted on whose key is still down
-  forms::Timer heldKeyTimer_;  // looks for them going up
+  shell::HeldKeys heldKeys_;       // hotkeys acted on whose key is still down
+  forms::Timer heldKeyTimer_;      // looks for them going up
   click_race::RaceSession session_;
   // Every run's strokes, kept as they become final in a file of the tool's own, and the saved session.
   click_race::SessionKeeper keeper_;
@@ -188,6 +196,15 @@ class TMainForm : public forms::Form {
   unsigned long long lastHookReinstall_ = 0;  // tick count of the last time the hook was put back
   bool hookRestored_ = true;                  // the last reinstall succeeded
   bool rawInput_ = false;                     // the run's raw input reaches the stamping thread
+  // Every mouse's report rate. Between runs the window reads the mice's raw input itself; during
+  // a run the stamping thread does, and the window takes its counts now and then.
+  click_race::MouseRates rates_;
+  click_race::RawInputReader rawReader_;
+  click_race::ReportTally reportTally_;
+  forms::Timer reportTimer_;
+  void ReadRawInput(HRAWINPUT input);
+  // The mice line and the gauge anew, when the rates or the session changed what they say.
+  void ShowMice();
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;                        // events lost to a full hand-over, as last shown
   std::uint64_t droppedAtRunStart_ = 0;                   // events lost to the hand-over before the run began

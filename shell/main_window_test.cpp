@@ -25,17 +25,17 @@
 #include "base/text.h"
 #include "click_race/device_identity.h"
 #include "click_race/extended_arithmetic.h"
-#include "texts/number_text.h"
+#include "device_bridge/documents_folder_redirect.h"
 #include "reports/session_file.h"
 #include "reports/session_journal.h"
 #include "reports/session_page.h"
-#include "device_bridge/documents_folder_redirect.h"
 #include "shell/main_form.h"
 #include "shell/open_main_window.h"
-#include "texts/system_language.h"
-#include "texts/window_texts.h"
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
+#include "texts/number_text.h"
+#include "texts/system_language.h"
+#include "texts/window_texts.h"
 #include "win32/documents_folder.h"
 #include "win32/testing/dialog_closer.h"
 #include "win32/testing/input.h"
@@ -337,9 +337,10 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   const std::uint64_t dropped = form_->Stamping().Dropped();
   EXPECT_GT(dropped, 0u);
   EXPECT_LT(dropped, 3u * kStrokes);
-  EXPECT_NE(
-      form_->LabelOf(TMainForm::Line::Warnings).Caption().find(shell::DroppedEventsLine(dropped, shell::SystemLanguage())),
-      std::wstring::npos)
+  EXPECT_NE(form_->LabelOf(TMainForm::Line::Warnings)
+                .Caption()
+                .find(shell::DroppedEventsLine(dropped, shell::SystemLanguage())),
+            std::wstring::npos)
       << "the loss is shown";
   const auto& entries = form_->Session().Ledger().Entries();
   ASSERT_FALSE(entries.empty());
@@ -485,6 +486,60 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), L"");
   Pump.Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Session().Listening());
+}
+
+// Moves the mouse `hz` times a second for `seconds` from a thread of its own, each move at its
+// own time (a late one is not made up early), while the window's thread serves its windows.
+void MoveMouse(int hz, double seconds) {
+  std::atomic<bool> done{false};
+  std::thread mover([&] {
+    const auto start = std::chrono::steady_clock::now();
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / hz);
+    const auto moves = static_cast<int>(hz * seconds);
+    for (int i = 0; i < moves; ++i) {
+      const auto due = start + i * period;
+      if (due > std::chrono::steady_clock::now() + 2ms) std::this_thread::sleep_until(due - 1ms);
+      while (std::chrono::steady_clock::now() < due) {
+      }
+      win32::testing::Send(win32::testing::MouseInput(MOUSEEVENTF_MOVE, i % 2 ? -1 : 1));
+    }
+    done = true;
+  });
+  while (!done) Pump(20ms);
+  mover.join();
+  Pump(400ms);  // the window takes the stamping thread's counts every quarter of a second
+}
+
+// The rate measured for Wine's one mouse, within 5 % of `hz`.
+void ExpectRate(const click_race::MouseRates& rates, int hz, bool changed) {
+  const std::vector<click_race::DeviceKey> measured = rates.Measured();
+  ASSERT_EQ(measured.size(), 1u) << "Wine has one mouse";
+  const std::optional<click_race::ReportRate> rate = rates.RateOf(measured[0]);
+  ASSERT_TRUE(rate);
+  EXPECT_NEAR(rate->measuredHz, hz, 0.05 * hz)
+      << rate->reports << " reports over " << rate->seconds << " s, "
+      << (rate->method == click_race::RateMethod::Batches ? "batched" : "single") << " spread "
+      << rate->spreadLowMs.value_or(-1) << " to " << rate->spreadHighMs.value_or(-1);
+  EXPECT_EQ(rate->nominalHz, hz);
+  EXPECT_EQ(rate->changed, changed);
+}
+
+TEST_F(MainWindowTest, EachMousesReportRateIsMeasuredBeforeARunAndDuringOne) {
+  EXPECT_TRUE(form_->Rates().Measured().empty()) << "a mouse never moved has no rate";
+  MoveMouse(500, 2.5);
+  ExpectRate(form_->Rates(), 500, false);
+  const std::wstring before = form_->LabelOf(TMainForm::Line::Mice).Caption();
+  EXPECT_NE(before.find(L"500 Hz"), std::wstring::npos) << base::Utf8(before);
+
+  Pump.Inject(Press(VK_F1));
+  ASSERT_TRUE(form_->Session().Listening()) << "the stamping thread reads the raw input now";
+  MoveMouse(1000, 2.5);
+  ExpectRate(form_->Rates(), 1000, true);
+  const std::wstring during = form_->LabelOf(TMainForm::Line::Mice).Caption();
+  EXPECT_NE(during.find(L"1000 Hz"), std::wstring::npos) << base::Utf8(during);
+  Pump.Inject(Press(VK_F2));
+  MoveMouse(500, 2.5);  // and the window again, once the run is over
+  ExpectRate(form_->Rates(), 500, true);
 }
 
 TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
@@ -693,7 +748,8 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   HardwareStroke(true, 2ms);
   Pump.Inject(Press(VK_F4));
   EXPECT_FALSE(form_->SelfChecking()) << "not during a run";
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckNeedsNoRunLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(),
+            shell::SelfCheckNeedsNoRunLine(shell::SystemLanguage()));
   Pump.Inject(Press(VK_F2));
   SettleWithoutRawInput();
   const std::wstring rowBefore = RowOf(0)[2];
@@ -760,11 +816,11 @@ TEST_P(WayOutDuringARunTest, RunsTheExitSequence) {
   EXPECT_EQ(GlobalFindAtomW(L"OpenMouseHook"), 0) << "the atoms go with the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WayOutDuringARunTest,
-    testing::Values(WayOut{"Escape", Press(VK_ESCAPE)},
-                    WayOut{"AltF4", {Key(VK_MENU), Key(VK_F4), Key(VK_F4, true), Key(VK_MENU, true)}}),
-    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, WayOutDuringARunTest,
+                         testing::Values(WayOut{"Escape", Press(VK_ESCAPE)},
+                                         WayOut{"AltF4",
+                                                {Key(VK_MENU), Key(VK_F4), Key(VK_F4, true), Key(VK_MENU, true)}}),
+                         [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The exit button pressed for real, by mouse or by Space: the exit sequence runs and deletes the
 // button's skin; the skin, still handling the press when the button reported it, must be done
