@@ -17,7 +17,17 @@ const std::string kRules =
     "x 1000 / frequency of the counted strokes only (counted = yes).\r\n"
     "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
     "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
-    "its language and with its decimal separator); an empty up stamp was not seen.\r\n";
+    "its language and with its decimal separator); an empty up stamp was not seen.\r\n"
+    "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
+    "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
+    "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
+    "the 5th to 95th percentile of the gaps between reports that came one at a time.\r\n"
+    "# polling alone = (1000 / rate of B - 1000 / rate of A) / 2 ms: the median margin in A's favour that polling "
+    "alone gives presses at the same instant; beyond polling = the session's median and 95% interval minus polling "
+    "alone (in A's favour).\r\n"
+    "# strokes still needed while the session's interval holds 0: n' - n with n' = 0.8 x n x (reach95 / |median|)^2; "
+    "n the valid strokes and reach95 the interval's reach from the median towards 0 scaled to 95% coverage; even "
+    "within polling when the whole interval lies inside +- half the larger report interval.\r\n";
 const std::string kColumns =
     "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
     "left device,right device,flags,sides,faster mouse,counted,left up stamp (ticks),right up stamp (ticks)\r\n";

@@ -317,6 +317,8 @@ h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}
 svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}
 .grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}
 .interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}
+.polling{fill:none;stroke:#7a4fb5;stroke-width:2;stroke-dasharray:6 3}.nominal{stroke:#7a4fb5;stroke-width:2}
+.bins rect{fill:#2a6fdb;fill-opacity:.7}h3{font-size:.95em;margin:1em 0 .2em}
 .floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}
 .marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}
 .marks.swapped circle,.density.swapped rect{fill:#1a9c6b}
