@@ -439,7 +439,7 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
     ++bins[static_cast<std::size_t>(std::clamp(static_cast<int>(at), 0, kIntervalBins - 1))];
   }
   const double fullest = static_cast<double>(*std::max_element(bins.begin(), bins.end()));
-  const double bottom = kIntervalsTop + kIntervalsHeight, height = bottom + 24;
+  const double bottom = kIntervalsTop + kIntervalsHeight, height = bottom + 40;
   out += std::string("<svg class=\"intervals\" id=\"") + id + "\" data-gaps=\"" + std::to_string(sorted.size()) +
          "\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
   for (int i = 0; i < scale.TickCount(); ++i) {
@@ -448,8 +448,8 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
            Coordinate(bottom + 4) + "\"/>\n<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(bottom + 18) +
            "\" text-anchor=\"middle\">" + Fixed(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
   }
-  out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(bottom + 18) +
-         "\" text-anchor=\"end\">" + rates.intervalAxis + "</text>\n<g class=\"bins\">\n";
+  out += "<text class=\"tick\" x=\"" + Coordinate((kPlotLeft + kPlotRight) / 2) + "\" y=\"" + Coordinate(bottom + 34) +
+         "\" text-anchor=\"middle\">" + rates.intervalAxis + "</text>\n<g class=\"bins\">\n";
   const double width = (kPlotRight - kPlotLeft) / kIntervalBins;
   for (int i = 0; i < kIntervalBins; ++i) {
     if (bins[i] == 0) continue;

@@ -192,16 +192,16 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
     GaugeView view;
   };
   const Case cases[] = {
-      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes"}},
-      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次"}},
+      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes", L"", L""}},
+      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次", L"", L""}},
       {"A ahead",
        reading,
        kEnglish,
-       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10"}},
+       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10", L"", L""}},
       {"A ahead, Chinese",
        reading,
        kChinese,
-       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次"}},
+       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次", L"", L""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
