@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "win32/device_context.h"
 
@@ -84,6 +85,14 @@ void SessionGauge::Paint(HDC dc) {
   Line(dc, figureFont_.get(), view_.figure, layout_.figureOffset, layout_.figureFont.FontColor);
   Line(dc, lineFont_.get(), view_.interval, layout_.intervalOffset, layout_.lineFont.FontColor);
   Line(dc, lineFont_.get(), view_.summary, layout_.summaryOffset, layout_.lineFont.FontColor);
+  // What the report rates say, beneath the summary at the spacing of the lines above it.
+  const int step = layout_.summaryOffset - layout_.intervalOffset;
+  int offset = layout_.summaryOffset;
+  for (const std::wstring* line : {&view_.floor, &view_.needed}) {
+    if (line->empty()) continue;
+    offset += step;
+    Line(dc, lineFont_.get(), *line, offset, layout_.lineFont.FontColor);
+  }
 }
 
 }  // namespace click_race

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "base/text.h"
 #include "texts/number_text.h"
@@ -105,6 +106,16 @@ constexpr const char* kRules[] = {
     "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
     "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
     "its language and with its decimal separator); an empty up stamp was not seen.",
+    "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
+    "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
+    "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
+    "the 5th to 95th percentile of the gaps between reports that came one at a time.",
+    "# polling alone = (1000 / rate of B - 1000 / rate of A) / 2 ms: the median margin in A's favour that polling "
+    "alone gives presses at the same instant; beyond polling = the session's median and 95% interval minus polling "
+    "alone (in A's favour).",
+    "# strokes still needed while the session's interval holds 0: n' - n with n' = 0.8 x n x (reach95 / |median|)^2; "
+    "n the valid strokes and reach95 the interval's reach from the median towards 0 scaled to 95% coverage; even "
+    "within polling when the whole interval lies inside +- half the larger report interval.",
 };
 
 CsvSummary SummaryOf(const RaceSession& session) {
@@ -150,6 +161,50 @@ std::string SessionCsvHeader() {
   return out;
 }
 
+std::string ReportRateLines(const MouseFloor& floor) {
+  if (!floor.named) return {};
+  std::string out;
+  const auto line = [&out](const std::string& text) {
+    AppendField(out, text);
+    out += "\r\n";
+  };
+  const auto fixed = [](double value, int decimals) {
+    std::string text = Utf8(FormatFixed(value, decimals, L'.'));
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);  // never "-0.00"
+    return text;
+  };
+  for (const auto& [mouse, rate] : {std::pair{"A", &floor.a}, std::pair{"B", &floor.b}}) {
+    std::string text = std::string("# report rate of mouse ") + mouse + ": ";
+    if (!*rate) {
+      line(text + "unknown (not moved enough to be measured)");
+      continue;
+    }
+    const ReportRate& r = **rate;
+    text += fixed(r.measuredHz, 1) + " Hz (" +
+            (r.nominalHz ? "nominal " + std::to_string(*r.nominalHz) + " Hz" : std::string("no nominal rate"));
+    if (r.spreadLowMs && r.spreadHighMs)
+      text += "; intervals " + fixed(*r.spreadLowMs, 2) + " to " + fixed(*r.spreadHighMs, 2) + " ms";
+    text += "; " + std::to_string(r.reports) + " reports over " + fixed(r.seconds, 1) + " s, " +
+            (r.method == RateMethod::Batches ? "in batches" : "one at a time");
+    if (r.changed) text += "; changed during the session";
+    line(text + ")");
+  }
+  if (floor.pollingAloneMs) {
+    const double polling = *floor.pollingAloneMs;
+    std::string text = "# polling alone: " + fixed(std::fabs(polling), 2) + " ms";
+    if (fixed(std::fabs(polling), 2) == fixed(0, 2))
+      text += " (even)";
+    else
+      text += polling > 0 ? " in A's favour" : " in B's favour";
+    if (floor.beyond) {
+      text += "; beyond polling: median " + fixed(floor.beyond->medianMs, 2) + " ms, 95% " +
+              fixed(floor.beyond->lowMs, 2) + " to " + fixed(floor.beyond->highMs, 2) + " ms";
+    }
+    line(text);
+  }
+  return out;
+}
+
 std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t decimalSeparator) {
   std::string out;
   const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
@@ -170,6 +225,7 @@ std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t 
 std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
                        wchar_t decimalSeparator) {
   std::string out = SessionCsvHeader();
+  if (summary.floor) out += ReportRateLines(*summary.floor);
   for (const StrokeRow& s : strokes) out += SessionCsvRow(s, language, decimalSeparator);
   // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
   AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)", "95% interval low (ms)",

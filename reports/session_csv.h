@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/mouse_rates.h"
 #include "click_race/race_session.h"
 #include "click_race/self_check.h"
 #include "click_race/session_statistics.h"
@@ -29,6 +30,7 @@ struct CsvSummary {
   std::optional<SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
   std::optional<ChatterCounts> chatter;      // unknown for a page made from a journal's rows alone
   std::uint64_t eventsLost = 0;              // to a full hand-over, in the whole run
+  std::optional<MouseFloor> floor;           // the mice's report rates, when the window measured them
 };
 
 // The session's typed rows, in stroke order: what the file, the journal and the page are made of.
@@ -38,8 +40,9 @@ CsvSummary SummaryOf(const SessionStatistics& statistics);
 // The session's statistics with its chatter and the events its hand-over lost.
 CsvSummary SummaryOf(const RaceSession& session);
 
-// The whole file: SessionCsvHeader, one SessionCsvRow per stroke, a second header and the summary
-// rows, every row fourteen fields, quoted per RFC 4180 where needed, CRLF line ends.
+// The whole file: SessionCsvHeader, the mice's report rates (ReportRateLines), one SessionCsvRow per
+// stroke, a second header and the summary rows, every row fourteen fields, quoted per RFC 4180
+// where needed, CRLF line ends.
 std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
                        wchar_t decimalSeparator);
 
@@ -47,6 +50,13 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
 // in the system's ANSI code page and garbles Chinese), the file's rules (lines of one field that
 // start with "#": how each figure is computed and written) and the stroke columns' names, CRLF.
 std::string SessionCsvHeader();
+
+// Once the mice are named: a line of one field for each mouse's report rate, "# report rate of
+// mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, one at
+// a time)" or "...: unknown (not moved enough to be measured)", then with both rates what polling
+// alone gives and what lies beyond it. Each is quoted per RFC 4180 (it holds a comma), CRLF
+// included. Nothing for an unnamed floor.
+std::string ReportRateLines(const MouseFloor& floor);
 
 // The line that says events were lost between two strokes (`afterStroke` 0: before the first);
 // the rows read back from a file take it for their own.

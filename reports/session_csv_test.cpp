@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/journal_page.h"
 #include "reports/test_stroke_rows.h"
 
 namespace click_race {
@@ -17,7 +18,17 @@ const std::string kRules =
     "x 1000 / frequency of the counted strokes only (counted = yes).\r\n"
     "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
     "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
-    "its language and with its decimal separator); an empty up stamp was not seen.\r\n";
+    "its language and with its decimal separator); an empty up stamp was not seen.\r\n"
+    "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
+    "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
+    "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
+    "the 5th to 95th percentile of the gaps between reports that came one at a time.\r\n"
+    "# polling alone = (1000 / rate of B - 1000 / rate of A) / 2 ms: the median margin in A's favour that polling "
+    "alone gives presses at the same instant; beyond polling = the session's median and 95% interval minus polling "
+    "alone (in A's favour).\r\n"
+    "# strokes still needed while the session's interval holds 0: n' - n with n' = 0.8 x n x (reach95 / |median|)^2; "
+    "n the valid strokes and reach95 the interval's reach from the median towards 0 scaled to 95% coverage; even "
+    "within polling when the whole interval lies inside +- half the larger report interval.\r\n";
 const std::string kColumns =
     "stroke,verdict,margin shown,left stamp (ticks),right stamp (ticks),counter frequency (ticks/s),"
     "left device,right device,flags,sides,faster mouse,counted,left up stamp (ticks),right up stamp (ticks)\r\n";
@@ -181,6 +192,88 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
     EXPECT_EQ(csv.substr(start.size(), 8), "summary,") << "the summary follows the last stroke line at once";
   }
   for (const Case& c : cases) EXPECT_EQ(SessionCsvRow(c.stroke, c.language, c.separator), c.line) << c.name;
+}
+
+ReportRate Rate(double measuredHz, std::optional<int> nominalHz, RateMethod method, std::optional<double> spreadLowMs,
+                std::optional<double> spreadHighMs, std::uint64_t reports, double seconds, bool changed = false) {
+  return {measuredHz, nominalHz, method, spreadLowMs, spreadHighMs, reports, seconds, changed};
+}
+
+MouseFloor NamedFloor(std::optional<ReportRate> a, std::optional<ReportRate> b, std::optional<double> pollingAloneMs,
+                      std::optional<BeyondPolling> beyond) {
+  MouseFloor floor;
+  floor.named = true;
+  floor.measuredMice = (a ? 1 : 0) + (b ? 1 : 0);
+  floor.a = a;
+  floor.b = b;
+  floor.pollingAloneMs = pollingAloneMs;
+  floor.beyond = beyond;
+  return floor;
+}
+
+// Each line is one field, quoted for the comma it holds: a reader that splits the file into fields
+// gets the line's text whole, "# report rate of mouse A: <figure> Hz (...)".
+TEST(SessionCsvTest, ReportRatesOfTheNamedMiceInTheirLines) {
+  const ReportRate single = Rate(1000.4, 1000, RateMethod::Intervals, 0.95, 1.05, 2100, 2.1);
+  const ReportRate batched = Rate(7950.04, 8000, RateMethod::Batches, std::nullopt, std::nullopt, 16000, 2.0125);
+  const ReportRate odd = Rate(1400.04, std::nullopt, RateMethod::Intervals, 0.7, 0.73, 2800, 2.0, true);
+  const struct {
+    const char* name;
+    MouseFloor floor;
+    std::string lines;
+  } cases[] = {
+      {"one at a time and in batches", NamedFloor(single, batched, 0.4375, BeyondPolling{0.3125, 0.12, 0.5}),
+       "\"# report rate of mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, "
+       "one at a time)\"\r\n"
+       "\"# report rate of mouse B: 7950.0 Hz (nominal 8000 Hz; 16000 reports over 2.0 s, in batches)\"\r\n"
+       "\"# polling alone: 0.44 ms in A's favour; beyond polling: median 0.31 ms, 95% 0.12 to 0.50 ms\"\r\n"},
+      {"no nominal rate, changed; B unknown", NamedFloor(odd, std::nullopt, std::nullopt, std::nullopt),
+       "\"# report rate of mouse A: 1400.0 Hz (no nominal rate; intervals 0.70 to 0.73 ms; 2800 reports over 2.0 s, "
+       "one at a time; changed during the session)\"\r\n"
+       "# report rate of mouse B: unknown (not moved enough to be measured)\r\n"},
+      {"B's favour, before the session has a median", NamedFloor(batched, single, -0.4375, std::nullopt),
+       "\"# report rate of mouse A: 7950.0 Hz (nominal 8000 Hz; 16000 reports over 2.0 s, in batches)\"\r\n"
+       "\"# report rate of mouse B: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, "
+       "one at a time)\"\r\n"
+       "# polling alone: 0.44 ms in B's favour\r\n"},
+      {"equal rates, beyond below zero", NamedFloor(single, single, 0.0, BeyondPolling{-0.25, -1.004, 0.5}),
+       "\"# report rate of mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, "
+       "one at a time)\"\r\n"
+       "\"# report rate of mouse B: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, "
+       "one at a time)\"\r\n"
+       "\"# polling alone: 0.00 ms (even); beyond polling: median -0.25 ms, 95% -1.00 to 0.50 ms\"\r\n"},
+      {"neither moved", NamedFloor(std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+       "# report rate of mouse A: unknown (not moved enough to be measured)\r\n"
+       "# report rate of mouse B: unknown (not moved enough to be measured)\r\n"},
+      {"not named: nothing", MouseFloor{false, 2}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReportRateLines(c.floor), c.lines) << c.name;
+}
+
+// The rates' lines come right after the header, before the first stroke, and only with a named
+// floor; the rows read back from the file as they were.
+TEST(SessionCsvTest, ReportRatesFollowTheHeaderAndTheRowsStillReadBack) {
+  using namespace test_rows;
+  const std::vector<StrokeRow> strokes = {CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
+                                          CountedRow(2, 2'000'000, 2'015'000, 10'000'000, true, L"046D:C08B", L"046D:C077")};
+  const std::string plain = SessionCsv(strokes, CsvSummary{}, shell::Language::English, L'.');
+  CsvSummary unnamed;
+  unnamed.floor = MouseFloor{false, 1};
+  EXPECT_EQ(SessionCsv(strokes, unnamed, shell::Language::English, L'.'), plain);
+
+  CsvSummary rated;
+  rated.floor = NamedFloor(Rate(1000.4, 1000, RateMethod::Intervals, 0.95, 1.05, 2100, 2.1), std::nullopt,
+                           std::nullopt, std::nullopt);
+  const std::string csv = SessionCsv(strokes, rated, shell::Language::English, L'.');
+  const std::string lines = ReportRateLines(*rated.floor);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(csv, SessionCsvHeader() + lines + plain.substr(SessionCsvHeader().size()));
+  const std::optional<std::vector<StrokeRow>> read = ReadJournalRows(csv);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ((*read)[0].leftStamp, 1'000'000);
+  EXPECT_EQ((*read)[1].rightStamp, 2'015'000);
+  EXPECT_TRUE((*read)[1].aRight.value_or(false));
 }
 
 }  // namespace

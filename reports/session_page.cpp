@@ -1,11 +1,13 @@
 #include "reports/session_page.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "base/text.h"
+#include "texts/number_text.h"
 #include "texts/page_words.h"
 #include "texts/window_texts.h"
 
@@ -19,6 +21,8 @@ constexpr double kWidth = 770, kPlotLeft = 90, kPlotRight = 740;
 constexpr double kRowHeight = 56, kSessionRowHeight = 24, kTop = 6;
 constexpr double kOrderTop = 8, kOrderHeight = 180;
 constexpr int kDensityBins = 130, kOrderBuckets = 260;
+constexpr double kIntervalsTop = 8, kIntervalsHeight = 100;
+constexpr int kIntervalBins = 60;
 
 // Fixed-point text of a number, the same in every locale; never "-0".
 std::string Fixed(double value, int decimals) {
@@ -76,6 +80,34 @@ struct Scale {
   double Tick(int i) const { return lo + i * ticks.step; }
 };
 
+// From a round tick at or below `lo` to one at or above `hi`.
+Scale RoundScale(double lo, double hi) {
+  Ticks ticks = TicksOf(lo, hi, 6);
+  lo = std::floor(lo / ticks.step + 1e-9) * ticks.step;
+  hi = std::ceil(hi / ticks.step - 1e-9) * ticks.step;
+  ticks.first = lo;
+  return {lo, hi, ticks};
+}
+
+// The report intervals in ms of the two racing mice, once both rates are known.
+struct PollingIntervals {
+  double a, b;
+};
+std::optional<PollingIntervals> PollingIntervalsOf(const CsvSummary& summary) {
+  if (!summary.floor || !summary.floor->named || !summary.floor->a || !summary.floor->b) return std::nullopt;
+  const double a = summary.floor->a->measuredHz, b = summary.floor->b->measuredHz;
+  if (!(a > 0) || !(b > 0)) return std::nullopt;
+  return PollingIntervals{1000.0 / a, 1000.0 / b};
+}
+
+// The margin in A's favour polling alone gives presses at the same instant is U_B - U_A, each U
+// uniform over its mouse's report interval: a trapezoid (a triangle for equal intervals) from -T_A
+// to T_B, flat between -T_A + min(T) and T_B - min(T). Its corners, in ms.
+std::array<double, 4> PollingCorners(const PollingIntervals& t) {
+  const double shorter = std::min(t.a, t.b);
+  return {-t.a, -t.a + shorter, t.b - shorter, t.b};
+}
+
 Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary) {
   double lo = 0, hi = 0;
   for (const ValidStroke& s : strokes) {
@@ -87,15 +119,15 @@ Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary
     lo = std::min(lo, group->interval->lowMs);
     hi = std::max(hi, group->interval->highMs);
   }
+  if (const std::optional<PollingIntervals> polling = PollingIntervalsOf(summary)) {
+    lo = std::min(lo, -polling->a);
+    hi = std::max(hi, polling->b);
+  }
   if (hi - lo < 1e-9) {  // all margins zero
     lo -= 1;
     hi += 1;
   }
-  Ticks ticks = TicksOf(lo, hi, 6);
-  lo = std::floor(lo / ticks.step + 1e-9) * ticks.step;
-  hi = std::ceil(hi / ticks.step - 1e-9) * ticks.step;
-  ticks.first = lo;
-  return {lo, hi, ticks};
+  return RoundScale(lo, hi);
 }
 
 // Margins inside the self-check's floor are no larger than the machine's own timing error. A floor
@@ -115,6 +147,24 @@ void AppendFact(std::string& out, const char* term, const std::string& escapedVa
   out += "\">" + escapedValue + "</dd>\n";
 }
 
+// A mouse's report rate as the window shows it, and the figure measured.
+std::string RateFact(const shell::PageRateWords& rates, const std::optional<ReportRate>& rate, const PageHeading& heading) {
+  if (!rate) return rates.notMeasured;
+  return Text(shell::RateText(*rate, heading.language)) + " (" + rates.measured + " " +
+         Text(FormatFixed(rate->measuredHz, 1, heading.decimalSeparator)) + " Hz)";
+}
+
+// What polling alone explains of the margin, what lies beyond it and how many more strokes would
+// decide, as the gauge words them.
+void AppendPollingLine(std::string& out, const MouseFloor& floor, const PageHeading& heading) {
+  const shell::FloorTexts texts = shell::FloorTextsFor(floor, heading.language, heading.decimalSeparator);
+  if (texts.floor.empty() && texts.needed.empty()) return;
+  std::wstring line = texts.floor;
+  if (!texts.beyondInterval.empty()) line += L" (" + texts.beyondInterval + L")";
+  if (!texts.needed.empty()) line += (line.empty() ? L"" : L" · ") + texts.needed;
+  out += "<p class=\"polling-line\" id=\"polling\">" + Text(line) + "</p>\n";
+}
+
 void AppendHeading(std::string& out, const shell::PageWords& words, const PageHeading& heading, const CsvSummary& summary,
                    std::size_t strokes, std::size_t valid, std::size_t failed) {
   out += "<h1>";
@@ -122,9 +172,17 @@ void AppendHeading(std::string& out, const shell::PageWords& words, const PageHe
   out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" +
          Text(heading.figure) + "</span>";
   if (!heading.interval.empty()) out += " <span id=\"verdict-interval\">" + Text(heading.interval) + "</span>";
-  out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n<dl class=\"facts\">\n";
+  out += " <span id=\"verdict-summary\">" + Text(heading.summary) + "</span></p>\n";
+  const bool rated = summary.floor && summary.floor->named;
+  if (rated) AppendPollingLine(out, *summary.floor, heading);
+  out += "<dl class=\"facts\">\n";
   AppendFact(out, words.mouseA, heading.mouseA.empty() ? words.unknown : Text(heading.mouseA), "mouse-a");
   AppendFact(out, words.mouseB, heading.mouseB.empty() ? words.unknown : Text(heading.mouseB), "mouse-b");
+  if (rated) {
+    const shell::PageRateWords& rates = shell::PageRateWordsFor(heading.language);
+    AppendFact(out, rates.rateOfA, RateFact(rates, summary.floor->a, heading), "rate-a");
+    AppendFact(out, rates.rateOfB, RateFact(rates, summary.floor->b, heading), "rate-b");
+  }
   AppendFact(out, words.date, DateText(heading.date), "date");
   AppendFact(out, words.frequency, std::to_string(heading.frequency) + " " + words.ticksPerSecond, "frequency");
   AppendFact(out, words.strokes,
@@ -258,6 +316,16 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
            switches.floor + " ±" + Fixed(floor, 2) +
            " ms</title></rect>\n";
   }
+  if (const std::optional<PollingIntervals> polling = PollingIntervalsOf(summary)) {
+    // What polling alone would give, as an outline over both rows, its peak near their top.
+    const std::array<double, 4> corners = PollingCorners(*polling);
+    const std::string base = Coordinate(sessionTop), peak = Coordinate(kTop + 4);
+    out += "<path class=\"polling\" d=\"M" + Coordinate(scale.X(corners[0])) + " " + base + "L" +
+           Coordinate(scale.X(corners[1])) + " " + peak + "L" + Coordinate(scale.X(corners[2])) + " " + peak + "L" +
+           Coordinate(scale.X(corners[3])) + " " + base + "\"><title>" + Fixed(corners[0], 2) + " … " +
+           Fixed(corners[3], 2) + " ms, " + words.median + " " + Fixed((polling->b - polling->a) / 2, 2) +
+           " ms</title></path>\n";
+  }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
   AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
   AppendMedian(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
@@ -341,6 +409,68 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
            at + "\" y2=\"" + at + "\"/>\n";
   }
   out += "</svg>\n";
+}
+
+// Beneath the margin axis: what the polling outline over it is.
+void AppendPollingNote(std::string& out, const shell::PageRateWords& rates, const CsvSummary& summary) {
+  if (!PollingIntervalsOf(summary)) return;
+  out += std::string("<p class=\"floor-note\" id=\"polling-note\">") + rates.pollingNote + "</p>\n";
+}
+
+// One mouse's report intervals counted in bins from 0 to between two and four of its nominal
+// intervals (a longer gap in the last bin), the nominal interval marked; or why it has none: its
+// rate unknown, its reports handed over in batches, or too few that came one at a time.
+void AppendIntervals(std::string& out, const char* mouse, const char* id, const shell::PageRateWords& rates,
+                     const std::optional<ReportRate>& rate, const std::vector<double>& intervals) {
+  out += std::string("<h3>") + mouse + "</h3>\n";
+  const auto why = [&](const char* reason) {
+    out += std::string("<p id=\"") + id + "\">" + mouse + reason + "</p>\n";
+  };
+  if (!rate) return why(rates.unmeasured);
+  if (rate->method == RateMethod::Batches) return why(rates.batched);
+  if (intervals.empty()) return why(rates.noIntervals);
+  std::vector<double> sorted(intervals);
+  std::sort(sorted.begin(), sorted.end());
+  const double nominal = 1000.0 / (rate->nominalHz ? *rate->nominalHz : rate->measuredHz);
+  const Scale scale = RoundScale(0, std::clamp(Quantile(sorted, 0.99), 2 * nominal, 4 * nominal));
+  std::vector<std::size_t> bins(kIntervalBins);
+  for (const double gap : sorted) {
+    const double at = (gap - scale.lo) / (scale.hi - scale.lo) * kIntervalBins;
+    ++bins[static_cast<std::size_t>(std::clamp(static_cast<int>(at), 0, kIntervalBins - 1))];
+  }
+  const double fullest = static_cast<double>(*std::max_element(bins.begin(), bins.end()));
+  const double bottom = kIntervalsTop + kIntervalsHeight, height = bottom + 40;
+  out += std::string("<svg class=\"intervals\" id=\"") + id + "\" data-gaps=\"" + std::to_string(sorted.size()) +
+         "\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
+  for (int i = 0; i < scale.TickCount(); ++i) {
+    const std::string x = Coordinate(scale.X(scale.Tick(i)));
+    out += "<line class=\"grid\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) + "\" y2=\"" +
+           Coordinate(bottom + 4) + "\"/>\n<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(bottom + 18) +
+           "\" text-anchor=\"middle\">" + Fixed(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
+  }
+  out += "<text class=\"tick\" x=\"" + Coordinate((kPlotLeft + kPlotRight) / 2) + "\" y=\"" + Coordinate(bottom + 34) +
+         "\" text-anchor=\"middle\">" + rates.intervalAxis + "</text>\n<g class=\"bins\">\n";
+  const double width = (kPlotRight - kPlotLeft) / kIntervalBins;
+  for (int i = 0; i < kIntervalBins; ++i) {
+    if (bins[i] == 0) continue;
+    const double bar = std::max(1.0, kIntervalsHeight * static_cast<double>(bins[i]) / fullest);
+    out += "<rect x=\"" + Coordinate(kPlotLeft + i * width) + "\" y=\"" + Coordinate(bottom - bar) + "\" width=\"" +
+           Coordinate(width) + "\" height=\"" + Coordinate(bar) + "\"><title>" + std::to_string(bins[i]) +
+           rates.reports + "</title></rect>\n";
+  }
+  const std::string x = Coordinate(scale.X(nominal));
+  out += "</g>\n<line class=\"nominal\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) +
+         "\" y2=\"" + Coordinate(bottom) + "\"><title>" + rates.nominal + " " + Fixed(nominal, 3) +
+         " ms</title></line>\n<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
+         Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(bottom) + "\" y2=\"" + Coordinate(bottom) + "\"/>\n</svg>\n";
+}
+
+void AppendIntervalsSection(std::string& out, const shell::PageWords& words, const shell::PageRateWords& rates,
+                            const CsvSummary& summary) {
+  if (!summary.floor || !summary.floor->named) return;
+  out += std::string("<h2>") + rates.title + "</h2>\n";
+  AppendIntervals(out, words.mouseA, "intervals-a", rates, summary.floor->a, summary.floor->intervalsA);
+  AppendIntervals(out, words.mouseB, "intervals-b", rates, summary.floor->b, summary.floor->intervalsB);
 }
 
 std::string FlaggedReason(const shell::PageWords& words, const StrokeRow& stroke, shell::Language language) {
@@ -453,6 +583,8 @@ constexpr const char* kStyle =
     "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}\n"
     ".grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}\n"
     ".interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}\n"
+    ".polling{fill:none;stroke:#7a4fb5;stroke-width:2;stroke-dasharray:6 3}.nominal{stroke:#7a4fb5;stroke-width:2}\n"
+    ".bins rect{fill:#2a6fdb;fill-opacity:.7}h3{font-size:.95em;margin:1em 0 .2em}\n"
     ".floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}\n"
     ".marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}\n"
     ".marks.swapped circle,.density.swapped rect{fill:#1a9c6b}\n"
@@ -500,6 +632,7 @@ std::string HtmlEscaped(std::string_view utf8) {
 std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
   const shell::PageWords& words = shell::PageWordsFor(heading.language);
   const shell::PageSwitchWords& switches = shell::PageSwitchWordsFor(heading.language);
+  const shell::PageRateWords& rates = shell::PageRateWordsFor(heading.language);
   std::vector<ValidStroke> valid;
   std::size_t failed = 0;
   std::uint32_t lastNumber = 1;
@@ -538,11 +671,13 @@ std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary&
     const Scale scale = ScaleOf(valid, summary);
     AppendMarginAxis(out, words, switches, valid, summary, scale);
     AppendFloorNote(out, switches, summary, scale);
+    AppendPollingNote(out, rates, summary);
     out += "<h2>";
     out += words.orderTitle;
     out += "</h2>\n";
     AppendStrokeOrder(out, words, valid, summary, scale, lastNumber);
   }
+  AppendIntervalsSection(out, words, rates, summary);
   AppendSwitches(out, words, switches, strokes, summary.chatter);
   AppendFlaggedTable(out, words, strokes, heading);
   out += "</body>\n</html>\n";

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "reports/test_stroke_rows.h"
 
@@ -317,6 +319,8 @@ h1{font-size:1.3em;margin:0 0 .4em}h2{font-size:1.05em;margin:1.6em 0 .4em}
 svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#445}
 .grid{stroke:#e3e6ea}.zero{stroke:#889;stroke-dasharray:4 3}.frame{stroke:#c5cad1}
 .interval{fill:#f2b233;fill-opacity:.3}.median{stroke:#c0392b;stroke-width:2}
+.polling{fill:none;stroke:#7a4fb5;stroke-width:2;stroke-dasharray:6 3}.nominal{stroke:#7a4fb5;stroke-width:2}
+.bins rect{fill:#2a6fdb;fill-opacity:.7}h3{font-size:.95em;margin:1em 0 .2em}
 .floor{fill:#8a94a6;fill-opacity:.18}.floor-note{color:#556;font-size:.9em;margin:.3em 0 0}
 .marks circle{fill-opacity:.55}.marks.unswapped circle,.density.unswapped rect{fill:#2a6fdb}
 .marks.swapped circle,.density.swapped rect{fill:#1a9c6b}
@@ -590,6 +594,204 @@ TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
     EXPECT_NE(SessionPage({c.stroke}, CsvSummary{}, Heading()).find(std::string("<title>") + c.title + "</title>"),
               std::string::npos);
   }
+}
+
+// The mice's report rates for the page: named, each measured one at a time with gaps around its
+// nominal interval, unless said otherwise.
+ReportRate RateOf(double hz, RateMethod method = RateMethod::Intervals) {
+  ReportRate rate;
+  rate.measuredHz = hz;
+  rate.nominalHz = NominalRate(hz);
+  rate.method = method;
+  rate.reports = 2000;
+  rate.seconds = 2000 / hz;
+  return rate;
+}
+std::vector<double> GapsAround(double ms) {
+  std::vector<double> gaps;
+  for (int i = 0; i < 400; ++i) gaps.push_back(ms * (0.9 + 0.2 * (i % 7) / 6.0));
+  gaps.push_back(ms * 2);  // a lost report
+  gaps.push_back(ms * 9);  // beyond the histogram: in its last bin
+  return gaps;
+}
+CsvSummary RatedSummary(std::optional<ReportRate> a, std::optional<ReportRate> b) {
+  CsvSummary summary;
+  summary.whole.medianMs = 0.5;
+  summary.whole.interval = MedianInterval{-0.2, 1.1, 1, 0.96};
+  MouseFloor floor;
+  floor.named = true;
+  floor.a = a;
+  floor.b = b;
+  if (a) floor.intervalsA = GapsAround(1000 / a->measuredHz);
+  if (b) floor.intervalsB = GapsAround(1000 / b->measuredHz);
+  floor.pollingAloneMs = PollingAloneMarginMs(a ? std::optional(a->measuredHz) : std::nullopt,
+                                              b ? std::optional(b->measuredHz) : std::nullopt);
+  floor.beyond = BeyondPollingOf(summary.whole, floor.pollingAloneMs);
+  summary.floor = floor;
+  return summary;
+}
+
+// The linear map from an SVG's x to the value its numbered ticks along the bottom read.
+std::function<double(double)> TickScale(std::string_view svg) {
+  std::vector<std::pair<double, double>> ticks;  // x, value
+  for (std::string_view tick : Elements(svg, "<text class=\"tick\"")) {
+    const std::size_t text = tick.find('>') + 1;
+    const std::string label(tick.substr(text, tick.find('<', text) - text));
+    char* end = nullptr;
+    const double value = std::strtod(label.c_str(), &end);
+    if (label.empty() || *end != '\0' || tick.find("text-anchor=\"middle\"") == std::string_view::npos) continue;
+    ticks.emplace_back(Attribute(tick, "x"), value);
+  }
+  if (ticks.size() < 2) return [](double) { return std::nan(""); };
+  const auto [x0, v0] = ticks.front();
+  const auto [x1, v1] = ticks.back();
+  return [=](double x) { return v0 + (x - x0) / (x1 - x0) * (v1 - v0); };
+}
+
+// The polling outline's corners: x and y of each point of its path.
+std::vector<std::pair<double, double>> PathPoints(std::string_view path) {
+  std::vector<std::pair<double, double>> points;
+  const std::string d(path.substr(path.find(" d=\"") + 4));
+  for (const char* at = d.c_str(); *at == 'M' || *at == 'L';) {
+    char* end = nullptr;
+    const double x = std::strtod(at + 1, &end);
+    const double y = std::strtod(end, &end);
+    points.emplace_back(x, y);
+    at = end;
+  }
+  return points;
+}
+
+// Polling alone gives U_B - U_A, each U uniform over its mouse's report interval: drawn over the
+// margins from -T_A to T_B, flat on top from -T_A + min(T) to T_B - min(T) (a triangle for equal
+// rates), on the margin axis's own scale.
+TEST(SessionPageTest, ThePollingOutlineSpansWhatPollingAloneGives) {
+  const struct {
+    const char* name;
+    double a, b;
+    double from, topFrom, topTo, to;  // ms
+  } cases[] = {
+      {"1000 Hz against 1000 Hz: a triangle on 0", 1000, 1000, -1, 0, 0, 1},
+      {"A at 1000 Hz, B at 125 Hz: B's slow polling favours A", 1000, 125, -1, 0, 7, 8},
+      {"A at 125 Hz, B at 1000 Hz", 125, 1000, -8, -7, 0, 1},
+      {"A at 8000 Hz, B at 500 Hz", 8000, 500, -0.125, 0, 1.875, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = SessionPage({Valid(1, 0.4), Valid(2, -0.1, true)}, RatedSummary(RateOf(c.a), RateOf(c.b)),
+                                         Heading());
+    ExpectWhole(page);
+    const std::string axis = Svg(page, "axis");
+    const std::vector<std::string_view> outlines = Elements(axis, "<path class=\"polling\"");
+    ASSERT_EQ(outlines.size(), 1u);
+    const auto points = PathPoints(outlines[0]);
+    ASSERT_EQ(points.size(), 4u);
+    const auto ms = TickScale(axis);
+    const AxisBox across = MarginTicks(axis, false);
+    const double expected[] = {c.from, c.topFrom, c.topTo, c.to};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(ms(points[i].first), expected[i], 0.02) << "corner " << i;
+      EXPECT_TRUE(across.Holds(points[i].first)) << "corner " << i << " off the axis";
+    }
+    EXPECT_EQ(points[0].second, points[3].second) << "both feet on one baseline";
+    EXPECT_EQ(points[1].second, points[2].second) << "a flat top";
+    EXPECT_LT(points[1].second, points[0].second) << "the top above the feet";
+    EXPECT_NE(page.find("id=\"polling-note\""), std::string::npos);
+  }
+}
+
+// Words near the verdict: each mouse's rate, what polling alone gives and what lies beyond it.
+TEST(SessionPageTest, RatesAndThePollingFiguresAreStatedNearTheVerdict) {
+  const std::string english = SessionPage({Valid(1, 0.4)}, RatedSummary(RateOf(1000), RateOf(125)), Heading());
+  EXPECT_NE(english.find("<dt>Report rate of mouse A</dt><dd id=\"rate-a\">1000 Hz (measured 1000.0 Hz)</dd>"),
+            std::string::npos);
+  EXPECT_NE(english.find("<dt>Report rate of mouse B</dt><dd id=\"rate-b\">125 Hz (measured 125.0 Hz)</dd>"),
+            std::string::npos);
+  EXPECT_NE(english.find("<p class=\"polling-line\" id=\"polling\">polling alone: A 3.50 ms · beyond: B 3.00 ms "
+                         "(95%: -3.70 to -2.40 ms)</p>"),
+            std::string::npos);
+  EXPECT_LT(english.find("id=\"polling\""), english.find("<dl class=\"facts\">")) << "beside the verdict";
+
+  PageHeading chineseHeading = Heading();
+  chineseHeading.language = Language::Chinese;
+  chineseHeading.decimalSeparator = L',';
+  const std::string chinese = SessionPage({Valid(1, 0.4)}, RatedSummary(RateOf(1000), std::nullopt), chineseHeading);
+  EXPECT_NE(chinese.find("<dt>滑鼠A回報率</dt><dd id=\"rate-a\">1000 Hz (實測 1000,0 Hz)</dd>"), std::string::npos);
+  EXPECT_NE(chinese.find("<dt>滑鼠B回報率</dt><dd id=\"rate-b\">移動不足，未能測量</dd>"), std::string::npos);
+  EXPECT_EQ(chinese.find("id=\"polling\""), std::string::npos) << "no figure from one rate";
+}
+
+// A histogram of each mouse's report intervals that came one at a time, its nominal interval
+// marked and every gap counted in a bar; a sentence instead where there can be none.
+TEST(SessionPageTest, EachMousesIntervalsAreAHistogramOrASentenceWhy) {
+  const std::string page =
+      SessionPage({Valid(1, 0.4)}, RatedSummary(RateOf(1000), RateOf(125)), Heading());
+  for (const auto& [id, nominalMs, gaps] :
+       {std::tuple{"intervals-a", 1.0, GapsAround(1.0).size()}, std::tuple{"intervals-b", 8.0, GapsAround(8.0).size()}}) {
+    SCOPED_TRACE(id);
+    const std::size_t start = page.find(std::string("<svg class=\"intervals\" id=\"") + id + "\"");
+    ASSERT_NE(start, std::string::npos);
+    const std::string svg = page.substr(start, page.find("</svg>", start) - start);
+    const auto ms = TickScale(svg);
+    const std::vector<std::string_view> nominal = Elements(svg, "<line class=\"nominal\"");
+    ASSERT_EQ(nominal.size(), 1u);
+    EXPECT_NEAR(ms(Attribute(nominal[0], "x1")), nominalMs, 1e-6 + nominalMs * 0.002);
+    std::size_t counted = 0;
+    for (std::string_view bar : Elements(svg, "<rect x=")) {
+      const std::size_t title = bar.find("<title>") + 7;
+      counted += std::stoul(std::string(bar.substr(title)));
+      EXPECT_GE(ms(Attribute(bar, "x")), -1e-6);
+    }
+    EXPECT_EQ(counted, gaps);
+  }
+
+  const struct {
+    const char* name;
+    CsvSummary summary;
+    Language language;
+    const char* sentence;
+  } without[] = {
+      {"batched", RatedSummary(RateOf(1000), RateOf(8000, RateMethod::Batches)), Language::English,
+       "<p id=\"intervals-b\">Mouse B: its reports came in batches"},
+      {"not measured", RatedSummary(std::nullopt, RateOf(1000)), Language::English,
+       "<p id=\"intervals-a\">Mouse A: not moved enough for its report rate to be measured.</p>"},
+      {"no gap one at a time",
+       [] {
+         CsvSummary summary = RatedSummary(RateOf(1000), RateOf(1000));
+         summary.floor->intervalsA.clear();
+         return summary;
+       }(),
+       Language::Chinese, "<p id=\"intervals-a\">滑鼠A：逐筆送達的回報太少，無法繪製其間隔。</p>"},
+  };
+  for (const auto& c : without) {
+    SCOPED_TRACE(c.name);
+    PageHeading heading = Heading();
+    heading.language = c.language;
+    const std::string text = SessionPage({Valid(1, 0.4)}, c.summary, heading);
+    ExpectWhole(text);
+    EXPECT_NE(text.find(c.sentence), std::string::npos);
+    EXPECT_EQ(Occurrences(text, "<svg class=\"intervals\""), 1u) << "the other mouse's histogram only";
+  }
+}
+
+// Without a named floor the page has nothing of the rates; with one rate only, no outline.
+TEST(SessionPageTest, NoRatesNoHistogramsAndNoOutline) {
+  CsvSummary unnamed = RatedSummary(RateOf(1000), RateOf(1000));
+  unnamed.floor->named = false;
+  const std::vector<StrokeRow> strokes = {Valid(1, 0.4), Valid(2, 0.2)};
+  CsvSummary withoutFloor = unnamed;
+  withoutFloor.floor.reset();
+  const std::string plain = SessionPage(strokes, withoutFloor, Heading());
+  for (const CsvSummary& summary : {CsvSummary{}, unnamed}) {
+    const std::string page = SessionPage(strokes, summary, Heading());
+    for (const char* part : {"class=\"polling\"", "class=\"intervals\"", "id=\"rate-a\"", "id=\"polling\"",
+                             "id=\"polling-note\"", "<h3>"})
+      EXPECT_EQ(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(SessionPage(strokes, unnamed, Heading()), plain);
+  const std::string oneRate = SessionPage(strokes, RatedSummary(RateOf(1000), std::nullopt), Heading());
+  EXPECT_EQ(oneRate.find("class=\"polling\""), std::string::npos);
+  EXPECT_NE(oneRate.find("class=\"intervals\" id=\"intervals-a\""), std::string::npos);
 }
 
 }  // namespace

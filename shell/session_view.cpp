@@ -74,6 +74,11 @@ std::vector<std::wstring> CopyColumnsOf(const click_race::RaceSession& session, 
 }
 
 click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language) {
+  return GaugeViewOf(reading, click_race::MouseFloor{}, language);
+}
+
+click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
+                                  ViewLanguage language) {
   GaugeTexts texts = GaugeTextsFor(reading, language.words, language.separator);
   click_race::GaugeView view;
   view.waiting = texts.waiting;
@@ -85,6 +90,9 @@ click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewL
   view.figure = std::move(texts.figure);
   view.interval = std::move(texts.interval);
   view.summary = std::move(texts.summary);
+  FloorTexts floorTexts = FloorTextsFor(floor, language.words, language.separator);
+  view.floor = std::move(floorTexts.floor);
+  view.needed = std::move(floorTexts.needed);
   return view;
 }
 
@@ -103,14 +111,38 @@ std::vector<std::wstring> WarningLines(const WarningFacts& facts, ViewLanguage l
   return warnings;
 }
 
+namespace {
+
+std::wstring IdsOf(const click_race::RaceSession& session, click_race::DeviceIndex device) {
+  const std::wstring text = session.DeviceText(device);
+  return text.empty() ? std::wstring(L"?") : text;
+}
+
+}  // namespace
+
 std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, ViewLanguage language) {
   const click_race::MouseNaming& naming = session.Ledger().Naming();
   if (!naming.Named()) return std::nullopt;
-  const auto idsOf = [&session](click_race::DeviceIndex device) {
-    const std::wstring text = session.DeviceText(device);
-    return text.empty() ? std::wstring(L"?") : text;
+  return MiceLine(IdsOf(session, naming.A()), IdsOf(session, naming.B()), language.words);
+}
+
+std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
+                                          ViewLanguage language) {
+  const click_race::MouseNaming& naming = session.Ledger().Naming();
+  if (!floor.named || !naming.Named()) {
+    if (floor.measuredMice >= 2) return std::nullopt;
+    return MoveToMeasureLine(floor.measuredMice == 0 ? RateWanted::EachMouse : RateWanted::OneMoreMouse,
+                             language.words);
+  }
+  const auto named = [&](click_race::DeviceIndex device, const std::optional<click_race::ReportRate>& rate) {
+    return IdsOf(session, device) + (rate ? L" " + RateText(*rate, language.words) : std::wstring());
   };
-  return MiceLine(idsOf(naming.A()), idsOf(naming.B()), language.words);
+  std::wstring line = MiceLine(named(naming.A(), floor.a), named(naming.B(), floor.b), language.words);
+  if (!floor.a || !floor.b) {
+    const RateWanted wanted = !floor.a && !floor.b ? RateWanted::BothMice : !floor.a ? RateWanted::MouseA : RateWanted::MouseB;
+    line += (language.words == Language::Chinese ? L"　" : L"   ") + MoveToMeasureLine(wanted, language.words);
+  }
+  return line;
 }
 
 std::wstring SavedCaptionOf(const click_race::RaceSession& session, std::wstring_view fileName, ViewLanguage language) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "click_race/mouse_rates.h"
 #include "click_race/race_session.h"
 #include "click_race/session_statistics.h"
 #include "panel/gauge_view.h"
@@ -39,6 +40,9 @@ std::vector<std::wstring> CopyColumnsOf(const click_race::RaceSession& session, 
                                         ViewLanguage language);
 
 click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language);
+// With the lines the mice's report rates give beneath the session's.
+click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
+                                  ViewLanguage language);
 
 // What the warnings line may have to say: none of it passes without a word.
 struct WarningFacts {
@@ -59,6 +63,11 @@ std::vector<std::wstring> WarningLines(const WarningFacts& facts, ViewLanguage l
 
 // Which device is mouse A and which B, once the session has named them.
 std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, ViewLanguage language);
+// The same with each mouse's report rate beside its name, and what to do for a rate still unknown;
+// before the mice are named, how many mice still have to be moved to measure theirs (nothing once
+// two are measured).
+std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
+                                          ViewLanguage language);
 // The session was saved as `fileName`; strokes still waiting for their devices went in as they were.
 std::wstring SavedCaptionOf(const click_race::RaceSession& session, std::wstring_view fileName, ViewLanguage language);
 

@@ -102,6 +102,58 @@ TEST_F(SessionViewRun, MiceCaptionNamesAAndB) {
   EXPECT_EQ(MiceCaptionOf(RaceSession(), kEnglish), std::nullopt) << "nobody named before two mice";
 }
 
+// `seconds` of motion at `hz`, one report per arrival, in the session's ticks.
+void Move(MouseRates& rates, DeviceKey device, double hz, double seconds) {
+  const auto reports = static_cast<int>(hz * seconds);
+  for (int i = 0; i < reports; ++i) rates.Add(device, static_cast<std::int64_t>(i * (kFrequency / hz)), 1);
+}
+
+// Each named mouse's rate beside it, from the rates as the window measures them; a mouse not moved
+// yet is asked for.
+TEST_F(SessionViewRun, MiceCaptionGivesEachMousesRateOrAsksForIt) {
+  MouseRates both(kFrequency), onlyA(kFrequency), neither(kFrequency), odd(kFrequency);
+  Move(both, kMouse1, 1000, 2);
+  Move(both, kMouse2, 125, 2);
+  Move(onlyA, kMouse1, 1000, 2);
+  Move(odd, kMouse1, 1400, 2);  // no nominal rate within 15 %
+  Move(odd, kMouse2, 8000, 2);
+  const struct {
+    const char* name;
+    const MouseRates& rates;
+    ViewLanguage language;
+    const wchar_t* caption;
+  } cases[] = {
+      {"both", both, kEnglish, L"Mouse A: 1111:0001 1000 Hz   Mouse B: 2222:0002 125 Hz"},
+      {"both, Chinese", both, kChinese, L"滑鼠A：1111:0001 1000 Hz　滑鼠B：2222:0002 125 Hz"},
+      {"the measured figure without a nominal rate", odd, kEnglish,
+       L"Mouse A: 1111:0001 1400 Hz   Mouse B: 2222:0002 8000 Hz"},
+      {"B not moved", onlyA, kEnglish,
+       L"Mouse A: 1111:0001 1000 Hz   Mouse B: 2222:0002   move mouse B for two seconds to measure its rate"},
+      {"B not moved, Chinese", onlyA, kChinese,
+       L"滑鼠A：1111:0001 1000 Hz　滑鼠B：2222:0002　請移動滑鼠B兩秒以測量其回報率"},
+      {"neither moved", neither, kEnglish,
+       L"Mouse A: 1111:0001   Mouse B: 2222:0002   move mice A and B for two seconds each to measure their rates"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MiceCaptionOf(Session(), FloorOf(Session(), c.rates), c.language), c.caption);
+  }
+}
+
+// Before two mice are named: how many still have to move, and nothing once two are measured.
+TEST(SessionView, BeforeTheMiceAreNamedTheCaptionAsksForTheirRates) {
+  const RaceSession unnamed;
+  MouseRates rates(kFrequency);
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish),
+            L"move each mouse for two seconds to measure its report rate");
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kChinese), L"請將每隻滑鼠各移動兩秒以測量回報率");
+  Move(rates, kMouse1, 1000, 2);
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish),
+            L"move one more mouse for two seconds to measure its report rate");
+  Move(rates, kMouse3, 500, 2);
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish), std::nullopt);
+}
+
 TEST(SessionView, SavedCaptionSaysHowManyRowsWerePending) {
   Player player(kFrequency, true);
   // Two strokes whose raw input has not come when the file is saved: both pending until the run ends.
@@ -140,16 +192,16 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
     GaugeView view;
   };
   const Case cases[] = {
-      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes"}},
-      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次"}},
+      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes", L"", L""}},
+      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次", L"", L""}},
       {"A ahead",
        reading,
        kEnglish,
-       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10"}},
+       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10", L"", L""}},
       {"A ahead, Chinese",
        reading,
        kChinese,
-       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次"}},
+       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次", L"", L""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +214,35 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
     EXPECT_EQ(view.interval, c.view.interval);
     EXPECT_EQ(view.summary, c.view.summary);
   }
+}
+
+// The rates' lines come beneath the reading's, whatever the reading; without a floor there are none.
+TEST(SessionView, GaugeCarriesTheFloorsLines) {
+  GaugeReading reading;
+  reading.leader = Mouse::A;
+  reading.leaderWins = 9;
+  reading.strokes = 10;
+  reading.marginMs = 0.3;
+  reading.interval = MedianInterval{-0.2, 0.9, 2, 0.97};
+  MouseFloor floor;
+  floor.named = true;
+  floor.pollingAloneMs = -0.4375;
+  floor.beyond = BeyondPolling{0.7375, 0.2375, 1.3375};
+  floor.still = {StrokesStillNeeded::State::More, 40};
+  const GaugeView view = GaugeViewOf(reading, floor, kChinese);
+  EXPECT_EQ(view.figure, GaugeViewOf(reading, kChinese).figure);
+  EXPECT_EQ(view.floor, L"輪詢本身：滑鼠B快 0,44 ms · 輪詢以外：滑鼠A快 0,74 ms");
+  EXPECT_EQ(view.needed, L"約再 40 次撞擊可分勝負");
+  GaugeReading waiting;
+  waiting.strokes = 3;
+  floor.beyond.reset();
+  floor.still = {};
+  const GaugeView early = GaugeViewOf(waiting, floor, kEnglish);
+  EXPECT_TRUE(early.waiting);
+  EXPECT_EQ(early.floor, L"polling alone: B 0.44 ms");
+  EXPECT_EQ(early.needed, L"");
+  EXPECT_EQ(GaugeViewOf(reading, kEnglish).floor, L"");
+  EXPECT_EQ(GaugeViewOf(reading, kEnglish).needed, L"");
 }
 
 TEST(SessionView, WarningsComeInOneOrder) {

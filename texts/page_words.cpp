@@ -114,7 +114,38 @@ constexpr PageSwitchWords kChineseSwitches = {"按鍵：每次按壓的時間與
                                           "",
                                           "，比此軸更寬：上圖所有差距都在本機自身的計時誤差之內。"};
 
+constexpr PageRateWords kEnglishRates = {
+    "Report rate of mouse A",
+    "Report rate of mouse B",
+    "measured",
+    "not moved enough to be measured",
+    "Report intervals: the gaps between each mouse’s reports",
+    "gap between reports (ms)",
+    "nominal interval",
+    " gaps",
+    ": its reports came in batches, so the gaps between them say nothing of its polling and no histogram is "
+    "drawn.",
+    ": too few of its reports came one at a time to draw the gaps between them.",
+    ": not moved enough for its report rate to be measured.",
+    "Outline: the margins polling alone would give presses at the same instant, from the two mice’s report rates."};
+constexpr PageRateWords kChineseRates = {"滑鼠A回報率",
+                                     "滑鼠B回報率",
+                                     "實測",
+                                     "移動不足，未能測量",
+                                     "回報間隔：每隻滑鼠相鄰兩次回報的間隔",
+                                     "回報間隔（毫秒）",
+                                     "標稱間隔",
+                                     " 個間隔",
+                                     "：回報成批送達，其間隔無法反映輪詢，故不繪製直方圖。",
+                                     "：逐筆送達的回報太少，無法繪製其間隔。",
+                                     "：移動不足，未能測得回報率。",
+                                     "外框：兩鍵同時按下時，僅由兩隻滑鼠的回報率（輪詢）所造成的差距分布。"};
+
 }  // namespace
+
+const PageRateWords& PageRateWordsFor(Language language) {
+  return language == Language::Chinese ? kChineseRates : kEnglishRates;
+}
 
 const PageWords& PageWordsFor(Language language) { return language == Language::Chinese ? kChinese : kEnglish; }
 

@@ -67,7 +67,25 @@ struct PageSwitchWords {
   const char* floorWiderBefore;
   const char* floorWiderAfter;
 };
+// The mice's report rates: beside their names, as histograms of their report intervals, and the
+// margins polling alone would give drawn over the measured ones.
+struct PageRateWords {
+  const char* rateOfA;       // the fact's term, "Report rate of mouse A"
+  const char* rateOfB;
+  const char* measured;      // "measured", before the figure in Hz
+  const char* notMeasured;   // a mouse not moved enough to be measured
+  const char* title;         // of the histograms' section
+  const char* intervalAxis;  // the histograms' axis
+  const char* nominal;       // the nominal interval's mark, then its figure
+  const char* reports;       // a bar's title: its count, then this
+  // After "Mouse A": why that mouse has no histogram.
+  const char* batched;
+  const char* noIntervals;
+  const char* unmeasured;
+  const char* pollingNote;   // under the margin axis: what the outline is
+};
 const PageWords& PageWordsFor(Language language);
+const PageRateWords& PageRateWordsFor(Language language);
 const PageSwitchWords& PageSwitchWordsFor(Language language);
 
 }  // namespace shell

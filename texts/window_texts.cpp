@@ -15,6 +15,12 @@ namespace {
 
 bool Chinese(Language language) { return language == Language::Chinese; }
 
+// "95%: 2.10 to 4.35 ms"
+std::wstring IntervalText(double lowMs, double highMs, Language language, wchar_t decimalSeparator) {
+  return L"95%: " + click_race::FormatFixed(lowMs, 2, decimalSeparator) + (Chinese(language) ? L" 至 " : L" to ") +
+         click_race::FormatFixed(highMs, 2, decimalSeparator) + L" ms";
+}
+
 }  // namespace
 
 const UiTexts& TextsFor(Language language) {
@@ -128,6 +134,68 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, Langua
   return L"Mouse A: " + std::wstring(mouseA) + L"   Mouse B: " + std::wstring(mouseB);
 }
 
+std::wstring RateText(const click_race::ReportRate& rate, Language language) {
+  const double hz = rate.nominalHz ? *rate.nominalHz : std::round(rate.measuredHz);
+  std::wstring text = click_race::FormatFixed(hz, 0, L'.') + L" Hz";
+  if (rate.changed) text += Chinese(language) ? L"（已變動）" : L" (changed)";
+  return text;
+}
+
+std::wstring MoveToMeasureLine(RateWanted wanted, Language language) {
+  switch (wanted) {
+    case RateWanted::MouseA:
+      return Chinese(language) ? L"請移動滑鼠A兩秒以測量其回報率" : L"move mouse A for two seconds to measure its rate";
+    case RateWanted::MouseB:
+      return Chinese(language) ? L"請移動滑鼠B兩秒以測量其回報率" : L"move mouse B for two seconds to measure its rate";
+    case RateWanted::BothMice:
+      return Chinese(language) ? L"請分別移動滑鼠A與B各兩秒以測量回報率"
+                               : L"move mice A and B for two seconds each to measure their rates";
+    case RateWanted::OneMoreMouse:
+      return Chinese(language) ? L"請再移動另一隻滑鼠兩秒以測量其回報率"
+                               : L"move one more mouse for two seconds to measure its report rate";
+    case RateWanted::EachMouse:
+      break;
+  }
+  return Chinese(language) ? L"請將每隻滑鼠各移動兩秒以測量回報率"
+                           : L"move each mouse for two seconds to measure its report rate";
+}
+
+namespace {
+
+// A margin in A's favour named after the mouse it favours, as the gauge's figure names its leader:
+// "A 0.31 ms", "滑鼠B快 0.44 ms"; "even" when it shows as zero.
+std::wstring FavouredText(double marginOfA, Language language, wchar_t decimalSeparator) {
+  const std::wstring shown = click_race::FormatFixed(std::fabs(marginOfA), 2, decimalSeparator);
+  if (shown == click_race::FormatFixed(0.0, 2, decimalSeparator)) return Chinese(language) ? L"平手" : L"even";
+  const wchar_t* mouse = marginOfA > 0 ? L"A" : L"B";
+  return (Chinese(language) ? std::wstring(L"滑鼠") + mouse + L"快 " : std::wstring(mouse) + L" ") + shown + L" ms";
+}
+
+}  // namespace
+
+FloorTexts FloorTextsFor(const click_race::MouseFloor& floor, Language language, wchar_t decimalSeparator) {
+  using State = click_race::StrokesStillNeeded::State;
+  FloorTexts texts;
+  if (floor.pollingAloneMs) {
+    texts.floor = (Chinese(language) ? L"輪詢本身：" : L"polling alone: ") +
+                  FavouredText(*floor.pollingAloneMs, language, decimalSeparator);
+    if (floor.beyond) {
+      texts.floor += (Chinese(language) ? L" · 輪詢以外：" : L" · beyond: ") +
+                     FavouredText(floor.beyond->medianMs, language, decimalSeparator);
+      texts.beyondInterval = IntervalText(floor.beyond->lowMs, floor.beyond->highMs, language, decimalSeparator);
+    }
+  }
+  if (floor.still.state == State::More) {
+    const std::wstring more = std::to_wstring(floor.still.more);
+    texts.needed = Chinese(language) ? L"約再 " + more + L" 次撞擊可分勝負"
+                                     : L"about " + more + (floor.still.more == 1 ? L" more stroke to decide"
+                                                                                 : L" more strokes to decide");
+  } else if (floor.still.state == State::EvenWithinPolling) {
+    texts.needed = Chinese(language) ? L"在輪詢誤差內平手" : L"even within polling";
+  }
+  return texts;
+}
+
 std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, Language language) {
   if (Chinese(language)) {
     return L"漏接 " + std::to_wstring(count) +
@@ -207,8 +275,7 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, Language langu
     const wchar_t* ahead = aAhead ? L"A" : L"B";
     texts.figure = (Chinese(language) ? std::wstring(L"滑鼠") + ahead + L"快 " : std::wstring(ahead) + L" ") + shown + L" ms";
   }
-  texts.interval = L"95%: " + fixed2(reading.interval->lowMs) + (Chinese(language) ? L" 至 " : L" to ") +
-                   fixed2(reading.interval->highMs) + L" ms";
+  texts.interval = IntervalText(reading.interval->lowMs, reading.interval->highMs, language, decimalSeparator);
   const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest, decimalSeparator) : std::wstring();
   const std::wstring of = std::to_wstring(reading.strokes);
   if (!reading.leader) {

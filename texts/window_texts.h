@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "click_race/mouse_rates.h"
 #include "click_race/self_check.h"
 #include "click_race/session_statistics.h"
 #include "click_race/stroke_devices.h"
@@ -54,6 +55,24 @@ std::wstring CopyColumns(const click_race::StrokeRow& row, Language language);
 
 // Which device is mouse A and which mouse B, each as "vendor:product".
 std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, Language language);
+// A mouse's report rate beside its name: the nominal rate when the measured one stands for one,
+// else the measured figure rounded ("1000 Hz", "1733 Hz"); "(changed)" when the mouse changed its
+// rate while it was measured.
+std::wstring RateText(const click_race::ReportRate& rate, Language language);
+// Whose report rate is still to be measured: one named mouse or both, or, before the mice are
+// named, every mouse or one more.
+enum class RateWanted { MouseA, MouseB, BothMice, EachMouse, OneMoreMouse };
+std::wstring MoveToMeasureLine(RateWanted wanted, Language language);
+// What the mice's report rates say of the session, for the gauge: the median margin polling alone
+// gives and what lies beyond it ("polling alone: B 0.44 ms · beyond: A 0.31 ms"), each named after
+// the mouse it favours; and how many more strokes would decide ("about 40 more strokes to decide",
+// "even within polling"). Empty while there is nothing to say.
+struct FloorTexts {
+  std::wstring floor;
+  std::wstring beyondInterval;  // "95%: -0.20 to 0.90 ms": what the page adds to the gauge's line
+  std::wstring needed;
+};
+FloorTexts FloorTextsFor(const click_race::MouseFloor& floor, Language language, wchar_t decimalSeparator);
 // Presses that raw input saw and the hook did not; whether the hook could be put back.
 std::wstring MissedPressesLine(std::uint64_t count, bool hookRestored, Language language);
 // Presses, strokes or raw button-downs lost because the window fell behind the stamping thread.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/text.h"
@@ -251,6 +252,117 @@ TEST(GaugeTexts, FiguresTakeTheDecimalSeparator) {
     EXPECT_EQ(texts.figure, c.texts.figure);
     EXPECT_EQ(texts.interval, c.texts.interval);
     EXPECT_EQ(texts.summary, c.texts.summary);
+  }
+}
+
+click_race::ReportRate Rate(double measuredHz, std::optional<int> nominalHz, bool changed = false,
+                            click_race::RateMethod method = click_race::RateMethod::Intervals) {
+  click_race::ReportRate rate;
+  rate.measuredHz = measuredHz;
+  rate.nominalHz = nominalHz;
+  rate.changed = changed;
+  rate.method = method;
+  return rate;
+}
+
+// The nominal rate stands for the measured one; without one the measured figure shows, rounded.
+TEST(RateText, NominalElseMeasuredAndAChangeMarked) {
+  const struct {
+    const char* name;
+    click_race::ReportRate rate;
+    Language language;
+    const wchar_t* text;
+  } cases[] = {
+      {"nominal", Rate(1000.4, 1000), kEnglish, L"1000 Hz"},
+      {"nominal, Chinese", Rate(998.2, 1000), kChinese, L"1000 Hz"},
+      {"no nominal rate", Rate(1732.6, std::nullopt), kEnglish, L"1733 Hz"},
+      {"batched", Rate(7950.2, 8000, false, click_race::RateMethod::Batches), kEnglish, L"8000 Hz"},
+      {"changed", Rate(8010, 8000, true), kEnglish, L"8000 Hz (changed)"},
+      {"changed, Chinese", Rate(8010, 8000, true), kChinese, L"8000 Hz（已變動）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RateText(c.rate, c.language), c.text);
+  }
+}
+
+TEST(MoveToMeasureLine, NamesWhoseRateIsMissingInBothLanguages) {
+  const struct {
+    RateWanted wanted;
+    const wchar_t* english;
+    const wchar_t* chinese;
+  } cases[] = {
+      {RateWanted::MouseA, L"move mouse A for two seconds to measure its rate", L"請移動滑鼠A兩秒以測量其回報率"},
+      {RateWanted::MouseB, L"move mouse B for two seconds to measure its rate", L"請移動滑鼠B兩秒以測量其回報率"},
+      {RateWanted::BothMice, L"move mice A and B for two seconds each to measure their rates",
+       L"請分別移動滑鼠A與B各兩秒以測量回報率"},
+      {RateWanted::EachMouse, L"move each mouse for two seconds to measure its report rate",
+       L"請將每隻滑鼠各移動兩秒以測量回報率"},
+      {RateWanted::OneMoreMouse, L"move one more mouse for two seconds to measure its report rate",
+       L"請再移動另一隻滑鼠兩秒以測量其回報率"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MoveToMeasureLine(c.wanted, kEnglish), c.english);
+    EXPECT_EQ(MoveToMeasureLine(c.wanted, kChinese), c.chinese);
+  }
+}
+
+// Each figure is named after the mouse it favours, as the gauge names its leader; the strokes still
+// needed only while they are worth a word.
+TEST(FloorTexts, NameTheFavouredMouseAndWhatIsStillNeeded) {
+  using State = click_race::StrokesStillNeeded::State;
+  const auto floorOf = [](std::optional<double> pollingAloneMs, std::optional<click_race::BeyondPolling> beyond,
+                          click_race::StrokesStillNeeded still) {
+    click_race::MouseFloor floor;
+    floor.named = true;
+    floor.pollingAloneMs = pollingAloneMs;
+    floor.beyond = beyond;
+    floor.still = still;
+    return floor;
+  };
+  const click_race::BeyondPolling aAhead{0.3125, -0.2, 0.9};
+  const struct {
+    const char* name;
+    click_race::MouseFloor floor;
+    Language language;
+    wchar_t separator;
+    FloorTexts texts;
+  } cases[] = {
+      {"nothing known", click_race::MouseFloor{}, kEnglish, L'.', {}},
+      {"rates only: no session figures yet", floorOf(-0.4375, std::nullopt, {State::Waiting, 0}), kEnglish, L'.',
+       {L"polling alone: B 0.44 ms", L"", L""}},
+      {"more strokes",
+       floorOf(-0.4375, aAhead, {State::More, 40}),
+       kEnglish,
+       L'.',
+       {L"polling alone: B 0.44 ms · beyond: A 0.31 ms", L"95%: -0.20 to 0.90 ms", L"about 40 more strokes to decide"}},
+      {"more strokes, Chinese with a comma",
+       floorOf(-0.4375, aAhead, {State::More, 40}),
+       kChinese,
+       L',',
+       {L"輪詢本身：滑鼠B快 0,44 ms · 輪詢以外：滑鼠A快 0,31 ms", L"95%: -0,20 至 0,90 ms", L"約再 40 次撞擊可分勝負"}},
+      {"one more stroke", floorOf(3.5, click_race::BeyondPolling{-1.25, -2, 0.1}, {State::More, 1}), kEnglish, L'.',
+       {L"polling alone: A 3.50 ms · beyond: B 1.25 ms", L"95%: -2.00 to 0.10 ms", L"about 1 more stroke to decide"}},
+      {"equal rates, even within polling",
+       floorOf(0.0, click_race::BeyondPolling{0.001, -0.3, 0.3}, {State::EvenWithinPolling, 0}),
+       kEnglish,
+       L'.',
+       {L"polling alone: even · beyond: even", L"95%: -0.30 to 0.30 ms", L"even within polling"}},
+      {"even within polling, Chinese",
+       floorOf(0.0, click_race::BeyondPolling{0.001, -0.3, 0.3}, {State::EvenWithinPolling, 0}),
+       kChinese,
+       L'.',
+       {L"輪詢本身：平手 · 輪詢以外：平手", L"95%: -0.30 至 0.30 ms", L"在輪詢誤差內平手"}},
+      {"decided", floorOf(-0.4375, click_race::BeyondPolling{2.5, 1.1, 3.2}, {State::Decided, 0}), kEnglish, L'.',
+       {L"polling alone: B 0.44 ms · beyond: A 2.50 ms", L"95%: 1.10 to 3.20 ms", L""}},
+      {"a median of 0 decides nothing", floorOf(std::nullopt, std::nullopt, {State::Unknown, 0}), kEnglish, L'.', {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FloorTexts texts = FloorTextsFor(c.floor, c.language, c.separator);
+    EXPECT_EQ(texts.floor, c.texts.floor);
+    EXPECT_EQ(texts.beyondInterval, c.texts.beyondInterval);
+    EXPECT_EQ(texts.needed, c.texts.needed);
   }
 }
 
