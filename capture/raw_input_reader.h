@@ -23,7 +23,7 @@ class RawInputReader {
     if (GetRawInputData(current, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) != static_cast<UINT>(-1) &&
         raw.header.dwType == RIM_TYPEMOUSE) {
       visit(RawMouseRecord{static_cast<DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice)),
-                           raw.data.mouse.usButtonFlags});
+                           raw.data.mouse.usButtonFlags, raw.data.mouse.lLastX, raw.data.mouse.lLastY});
     }
     const std::span<const std::byte> batch(batch_, sizeof batch_);
     for (int round = 0; round < maxBatches; ++round) {

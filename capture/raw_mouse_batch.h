@@ -26,6 +26,10 @@ inline constexpr std::uint16_t kRawRightDown = 0x0004, kRawRightUp = 0x0008;  //
 struct RawMouseRecord {
   DeviceKey device;
   std::uint16_t buttonFlags;
+  std::int32_t dx = 0, dy = 0;  // the motion it reports
+  // A report of nothing: no motion, no button, no wheel. No mouse sends one; Wine makes one for
+  // every move while the cursor is clipped, as it puts the cursor back.
+  bool Empty() const { return buttonFlags == 0 && dx == 0 && dy == 0; }
 };
 
 // Calls `visit(const RawMouseRecord&)` for each mouse record among the first `count` records of
@@ -45,9 +49,11 @@ std::uint32_t ForEachRawMouse(std::span<const std::byte> batch, std::uint32_t co
       const std::size_t data = offset + size - kRawMouseSize;
       std::uint64_t device = 0;
       std::memcpy(&device, batch.data() + offset + 8, size - kRawMouseSize >= kRawHeaderSize64 ? 8 : 4);
-      std::uint16_t flags = 0;
-      std::memcpy(&flags, batch.data() + data + 4, 2);
-      visit(RawMouseRecord{device, flags});
+      RawMouseRecord record{device, 0};
+      std::memcpy(&record.buttonFlags, batch.data() + data + 4, 2);
+      std::memcpy(&record.dx, batch.data() + data + 12, 4);
+      std::memcpy(&record.dy, batch.data() + data + 16, 4);
+      visit(record);
     }
     offset += (size + 7) & ~std::size_t{7};
   }

@@ -14,6 +14,7 @@ struct RecordSpec {
   std::uint64_t device;
   std::uint16_t buttonFlags;
   std::size_t dataSize = kRawMouseSize;
+  std::int32_t dx = 0, dy = 0;
 };
 
 std::vector<std::byte> Batch(const std::vector<RecordSpec>& records) {
@@ -27,6 +28,10 @@ std::vector<std::byte> Batch(const std::vector<RecordSpec>& records) {
     std::memcpy(&batch[start + 8], &layout.device, layout.headerSize == kRawHeaderSize64 ? 8 : 4);
     std::memset(&batch[start + layout.headerSize], 0, layout.dataSize);
     if (layout.dataSize >= 6) std::memcpy(&batch[start + layout.headerSize + 4], &layout.buttonFlags, 2);
+    if (layout.dataSize >= 20) {
+      std::memcpy(&batch[start + layout.headerSize + 12], &layout.dx, 4);
+      std::memcpy(&batch[start + layout.headerSize + 16], &layout.dy, 4);
+    }
   }
   return batch;
 }
@@ -52,16 +57,21 @@ TEST_P(RawMouseBatchLayout, ReadsEveryMouseRecordInOrderAndSkipsOthers) {
   const auto batch = Batch({{kRawTypeMouse, header, 0x1234, kRawLeftDown},
                             {1 /* keyboard */, header, 0x99, 0xFFFF, 16},
                             {kRawTypeMouse, header, 0x5678, kRawRightDown | kRawLeftUp},
+                            {kRawTypeMouse, header, 0x1234, 0, kRawMouseSize, -3, 7},
                             {kRawTypeMouse, header, 0x1234, 0}});
   std::uint32_t read = 0;
-  const auto records = Read(batch, 4, &read);
-  EXPECT_EQ(read, 4u);
-  ASSERT_EQ(records.size(), 3u);
+  const auto records = Read(batch, 5, &read);
+  EXPECT_EQ(read, 5u);
+  ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].device, 0x1234u);
   EXPECT_EQ(records[0].buttonFlags, kRawLeftDown);
   EXPECT_EQ(records[1].device, 0x5678u);
   EXPECT_EQ(records[1].buttonFlags, kRawRightDown | kRawLeftUp);
   EXPECT_EQ(records[2].buttonFlags, 0);
+  EXPECT_EQ(records[2].dx, -3);
+  EXPECT_EQ(records[2].dy, 7);
+  EXPECT_FALSE(records[0].Empty() || records[1].Empty() || records[2].Empty());
+  EXPECT_TRUE(records[3].Empty()) << "a report of nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RawMouseBatchLayout,

@@ -370,7 +370,7 @@ void StampingThread::ReadRawInput(HRAWINPUT current) {
     if (flags & kRawRightDown) core_.Raw({Side::Right, record.device, now});
     if (flags & kRawLeftUp) core_.RawUp({Side::Left, record.device, now});
     if (flags & kRawRightUp) core_.RawUp({Side::Right, record.device, now});
-    state.reportTally.Count(record.device);
+    if (!record.Empty()) state.reportTally.Count(record.device);
   });
   state.reportTally.Flush(now, [this](const ReportBatch& batch) { reports_.Push(batch); });
 }

@@ -34,7 +34,9 @@ TEST_P(BreakIntoLinesTest, GivesLinesThatFitAndKeepEveryCharacter) {
   // Only a line of one character (a surrogate pair is one) may be wider than the box.
   for (const std::wstring& line : lines) {
     const bool oneCharacter = line.size() == 1 || (line.size() == 2 && line[0] >= 0xD800 && line[0] <= 0xDBFF);
-    if (!oneCharacter) EXPECT_LE(FixedPitch(line), c.width) << testing::PrintToString(line);
+    if (!oneCharacter) {
+      EXPECT_LE(FixedPitch(line), c.width) << testing::PrintToString(line);
+    }
   }
 }
 

@@ -58,6 +58,18 @@ void SessionGauge::Line(HDC dc, HFONT font, const std::wstring& text, int offset
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
+void SessionGauge::Aside(HDC dc, const std::wstring& text, RECT room, int centreY) const {
+  if (text.empty()) return;
+  win32::SelectionGuard select(dc, lineFont_.get());
+  SetTextColor(dc, layout_.lineFont.FontColor);
+  constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP;
+  RECT measured = room;
+  const int height = DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, kFormat | DT_CALCRECT);
+  room.top = centreY - height / 2;
+  room.bottom = room.top + height;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, kFormat);
+}
+
 void SessionGauge::Show(GaugeView view) {
   if (view == view_) return;
   view_ = std::move(view);
@@ -85,14 +97,13 @@ void SessionGauge::Paint(HDC dc) {
   Line(dc, figureFont_.get(), view_.figure, layout_.figureOffset, layout_.figureFont.FontColor);
   Line(dc, lineFont_.get(), view_.interval, layout_.intervalOffset, layout_.lineFont.FontColor);
   Line(dc, lineFont_.get(), view_.summary, layout_.summaryOffset, layout_.lineFont.FontColor);
-  // What the report rates say, beneath the summary at the spacing of the lines above it.
-  const int step = layout_.summaryOffset - layout_.intervalOffset;
-  int offset = layout_.summaryOffset;
-  for (const std::wstring* line : {&view_.floor, &view_.needed}) {
-    if (line->empty()) continue;
-    offset += step;
-    Line(dc, lineFont_.get(), *line, offset, layout_.lineFont.FontColor);
-  }
+  // What the report rates say: polling alone left of the dial, beyond it right, and above it how
+  // many more strokes would decide.
+  Line(dc, lineFont_.get(), view_.needed, layout_.neededOffset, layout_.lineFont.FontColor);
+  const int dialEdge = radius + layout_.arcWidth;
+  const int boxLeft = layout_.box.left, boxRight = layout_.box.left + layout_.box.width;
+  Aside(dc, view_.pollingAlone, {boxLeft, 0, cx - dialEdge, 0}, cy + layout_.asideOffset);
+  Aside(dc, view_.beyond, {cx + dialEdge, 0, boxRight, 0}, cy + layout_.asideOffset);
 }
 
 }  // namespace click_race

@@ -31,6 +31,9 @@ struct GaugeLayout {
   int hubRadius;
   int figureOffset, intervalOffset, summaryOffset;  // the centres of the three lines, below the centre
   int lineHeight;
+  // The report rates' texts: the centre of the line above the dial (negative: above the centre),
+  // and of the texts either side of it, each broken to the room between the box and the dial.
+  int neededOffset, asideOffset;
   forms::FontSpec figureFont;  // the figure, with its colour
   forms::FontSpec lineFont;    // the interval and summary lines, with their colour
   forms::Color fill, band, needle, hub;
@@ -50,6 +53,8 @@ class SessionGauge : public forms::GraphicControl {
   POINT OnDial(double degrees, double radius) const;
   double DegreesFor(double ms) const;
   void Line(HDC dc, HFONT font, const std::wstring& text, int offset, COLORREF color) const;
+  // `text` broken to the lines of `room` at most, centred in it around `centreY`.
+  void Aside(HDC dc, const std::wstring& text, RECT room, int centreY) const;
 
   GaugeLayout layout_;
   GaugeView view_;

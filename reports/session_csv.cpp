@@ -106,16 +106,6 @@ constexpr const char* kRules[] = {
     "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
     "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
     "its language and with its decimal separator); an empty up stamp was not seen.",
-    "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
-    "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
-    "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
-    "the 5th to 95th percentile of the gaps between reports that came one at a time.",
-    "# polling alone = (1000 / rate of B - 1000 / rate of A) / 2 ms: the median margin in A's favour that polling "
-    "alone gives presses at the same instant; beyond polling = the session's median and 95% interval minus polling "
-    "alone (in A's favour).",
-    "# strokes still needed while the session's interval holds 0: n' - n with n' = 0.8 x n x (reach95 / |median|)^2; "
-    "n the valid strokes and reach95 the interval's reach from the median towards 0 scaled to 95% coverage; even "
-    "within polling when the whole interval lies inside +- half the larger report interval.",
 };
 
 CsvSummary SummaryOf(const RaceSession& session) {
@@ -127,14 +117,22 @@ CsvSummary SummaryOf(const RaceSession& session) {
 
 const wchar_t* CountedWord(Counted counted) {
   switch (counted) {
-    case Counted::Yes: return L"yes";
-    case Counted::Pending: return L"pending";
-    case Counted::Chatter: return L"chatter";
-    case Counted::Failed: return L"failed";
-    case Counted::BeforeRun: return L"before run";
-    case Counted::Injected: return L"injected";
-    case Counted::SameMouse: return L"same mouse";
-    case Counted::OtherDevice: break;
+    case Counted::Yes:
+      return L"yes";
+    case Counted::Pending:
+      return L"pending";
+    case Counted::Chatter:
+      return L"chatter";
+    case Counted::Failed:
+      return L"failed";
+    case Counted::BeforeRun:
+      return L"before run";
+    case Counted::Injected:
+      return L"injected";
+    case Counted::SameMouse:
+      return L"same mouse";
+    case Counted::OtherDevice:
+      break;
   }
   return L"other device";
 }
@@ -161,8 +159,23 @@ std::string SessionCsvHeader() {
   return out;
 }
 
+// How the report rate lines are made: said only in a file that has them, so that the header every
+// run's journal starts with stays the same.
+constexpr const char* kRateRules[] = {
+    "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
+    "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
+    "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
+    "the 5th to 95th percentile of the gaps between reports that came one at a time.",
+    "# polling alone = (1000 / rate of B - 1000 / rate of A) / 2 ms: the median margin in A's favour that polling "
+    "alone gives presses at the same instant; beyond polling = the session's median and 95% interval minus polling "
+    "alone (in A's favour).",
+    "# strokes still needed while the session's interval holds 0: n' - n with n' = 0.8 x n x (reach95 / |median|)^2; "
+    "n the valid strokes and reach95 the interval's reach from the median towards 0 scaled to 95% coverage; even "
+    "within polling when the whole interval lies inside +- half the larger report interval.",
+};
+
 std::string ReportRateLines(const MouseFloor& floor) {
-  if (!floor.named) return {};
+  if (!floor.named && floor.measured.empty()) return {};
   std::string out;
   const auto line = [&out](const std::string& text) {
     AppendField(out, text);
@@ -173,13 +186,11 @@ std::string ReportRateLines(const MouseFloor& floor) {
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);  // never "-0.00"
     return text;
   };
-  for (const auto& [mouse, rate] : {std::pair{"A", &floor.a}, std::pair{"B", &floor.b}}) {
-    std::string text = std::string("# report rate of mouse ") + mouse + ": ";
-    if (!*rate) {
-      line(text + "unknown (not moved enough to be measured)");
-      continue;
-    }
-    const ReportRate& r = **rate;
+  for (const char* rule : kRateRules) line(rule);
+  const auto rateLine = [&](const std::string& mouse, const std::optional<ReportRate>& rate) {
+    std::string text = "# report rate of mouse " + mouse + ": ";
+    if (!rate) return line(text + "unknown (not moved enough to be measured)");
+    const ReportRate& r = *rate;
     text += fixed(r.measuredHz, 1) + " Hz (" +
             (r.nominalHz ? "nominal " + std::to_string(*r.nominalHz) + " Hz" : std::string("no nominal rate"));
     if (r.spreadLowMs && r.spreadHighMs)
@@ -188,7 +199,15 @@ std::string ReportRateLines(const MouseFloor& floor) {
             (r.method == RateMethod::Batches ? "in batches" : "one at a time");
     if (r.changed) text += "; changed during the session";
     line(text + ")");
+  };
+  if (!floor.named) {
+    // The race never named A and B (one mouse, or none pressed): every mouse measured, numbered in
+    // the order it first reported.
+    for (std::size_t i = 0; i < floor.measured.size(); ++i) rateLine(std::to_string(i + 1), floor.measured[i]);
+    return out;
   }
+  rateLine("A", floor.a);
+  rateLine("B", floor.b);
   if (floor.pollingAloneMs) {
     const double polling = *floor.pollingAloneMs;
     std::string text = "# polling alone: " + fixed(std::fabs(polling), 2) + " ms";
@@ -208,8 +227,9 @@ std::string ReportRateLines(const MouseFloor& floor) {
 std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t decimalSeparator) {
   std::string out;
   const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
-    if (events > 0) AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(events)), "after stroke",
-                                    Number(std::int64_t{afterStroke}), "strokes may be missing here"});
+    if (events > 0)
+      AppendRow(out, {kEventsLostLabel, Number(static_cast<std::int64_t>(events)), "after stroke",
+                      Number(std::int64_t{afterStroke}), "strokes may be missing here"});
   };
   lost(s.lostBefore, s.number - 1);
   AppendRow(out, {Number(std::int64_t{s.number}), Utf8(shell::VerdictWord(s.judgement.verdict, language)),
@@ -252,7 +272,8 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
   if (summary.chatter) {
     // Bounced presses, those whose stamp a later press of their button replaced included.
     AppendRow(out, {"switch chatter", "mouse A presses", "mouse B presses"});
-    AppendRow(out, {"switch chatter", Number(std::int64_t{summary.chatter->a}), Number(std::int64_t{summary.chatter->b})});
+    AppendRow(out,
+              {"switch chatter", Number(std::int64_t{summary.chatter->a}), Number(std::int64_t{summary.chatter->b})});
   }
   if (!summary.note.empty()) AppendRow(out, {"note", Utf8(summary.note)});
   return out;

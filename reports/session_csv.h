@@ -51,11 +51,13 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
 // start with "#": how each figure is computed and written) and the stroke columns' names, CRLF.
 std::string SessionCsvHeader();
 
-// Once the mice are named: a line of one field for each mouse's report rate, "# report rate of
-// mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, one at
-// a time)" or "...: unknown (not moved enough to be measured)", then with both rates what polling
-// alone gives and what lies beyond it. Each is quoted per RFC 4180 (it holds a comma), CRLF
-// included. Nothing for an unnamed floor.
+// How the rates are measured and what follows from them, then a line of one field for each
+// mouse's report rate, "# report rate of mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to
+// 1.05 ms; 2100 reports over 2.1 s, one at a time)" or "...: unknown (not moved enough to be
+// measured)", then with both rates what polling alone gives and what lies beyond it. Before the
+// mice are named, every mouse measured as mouse 1, 2... in the order it first reported. Each is
+// quoted per RFC 4180 where it holds a comma, CRLF included. Nothing when no mouse is named or
+// measured.
 std::string ReportRateLines(const MouseFloor& floor);
 
 // The line that says events were lost between two strokes (`afterStroke` 0: before the first);

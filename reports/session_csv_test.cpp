@@ -18,7 +18,9 @@ const std::string kRules =
     "x 1000 / frequency of the counted strokes only (counted = yes).\r\n"
     "# Fields are separated by commas and quoted per RFC 4180; stamps and the frequency are integers; summary "
     "figures use '.' as the decimal point; verdict and margin shown and flags are as the window showed them (in "
-    "its language and with its decimal separator); an empty up stamp was not seen.\r\n"
+    "its language and with its decimal separator); an empty up stamp was not seen.\r\n";
+// How the report rate lines are made, ahead of them in a file that has them.
+const std::string kRateRules =
     "# report rate: each mouse's reports (motion included) are counted over stretches of motion in chunks of "
     "half a second; a gap of 20 ms or more is the mouse held still and is left out; the nominal rate is the nearest "
     "of 125 250 500 1000 2000 4000 8000 Hz on a log scale and none when all lie more than 15 % away; intervals are "
@@ -85,7 +87,8 @@ TEST(SessionCsvTest, ANoteClosesTheFileQuotedLikeAnyField) {
   const std::string last = "note,\"mice not switched, \xE6\xB8\xAC\xE8\xA9\xA6\",,,,,,,,,,,,\r\n";
   ASSERT_GE(csv.size(), last.size());
   EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("note"), std::string::npos) << "no note, no row";
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("note"), std::string::npos)
+      << "no note, no row";
 }
 
 TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
@@ -99,7 +102,8 @@ TEST(SessionCsvTest, TheSelfCheckHasRowsOfItsOwnBeforeTheNote) {
       "note,n,,,,,,,,,,,,\r\n";
   ASSERT_GE(csv.size(), last.size());
   EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("self-check"), std::string::npos) << "without one, no row";
+  EXPECT_EQ(SessionCsv({}, CsvSummary{}, shell::Language::English, L'.').find("self-check"), std::string::npos)
+      << "without one, no row";
 }
 
 TEST(SessionCsvTest, SummaryComesFromTheStatistics) {
@@ -148,8 +152,8 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
             [](StrokeRow& row) { row.flags.injected = true; }),
        shell::Language::English, L',',
        "4294967295,B,\"1,5 ms\",0,-15,10000,\"a\"\"b\",\"x\ny\",same mouse; injected,A=right,A,same mouse,,\r\n"},
-      {"carriage return alone quoted", FailedRow(CountedRow(1, 0, 0, 1, false, L"\r")), shell::Language::English,
-       L'.', "1,Failed,,0,0,1,\"\r\",,,A=left,,failed,,\r\n"},
+      {"carriage return alone quoted", FailedRow(CountedRow(1, 0, 0, 1, false, L"\r")), shell::Language::English, L'.',
+       "1,Failed,,0,0,1,\"\r\",,,A=left,,failed,,\r\n"},
       {"faster mouse, counted and the up stamps",
        with(CountedRow(3, 100, 25'100, 10'000'000, true),
             [](StrokeRow& row) {
@@ -211,6 +215,13 @@ MouseFloor NamedFloor(std::optional<ReportRate> a, std::optional<ReportRate> b, 
   return floor;
 }
 
+MouseFloor UnnamedFloor(std::vector<ReportRate> measured) {
+  MouseFloor floor;
+  floor.measuredMice = measured.size();
+  floor.measured = std::move(measured);
+  return floor;
+}
+
 // Each line is one field, quoted for the comma it holds: a reader that splits the file into fields
 // gets the line's text whole, "# report rate of mouse A: <figure> Hz (...)".
 TEST(SessionCsvTest, ReportRatesOfTheNamedMiceInTheirLines) {
@@ -245,25 +256,31 @@ TEST(SessionCsvTest, ReportRatesOfTheNamedMiceInTheirLines) {
       {"neither moved", NamedFloor(std::nullopt, std::nullopt, std::nullopt, std::nullopt),
        "# report rate of mouse A: unknown (not moved enough to be measured)\r\n"
        "# report rate of mouse B: unknown (not moved enough to be measured)\r\n"},
-      {"not named: nothing", MouseFloor{false, 2}, ""},
+      {"not named, nothing measured: nothing", MouseFloor{}, ""},
+      {"not named: every mouse measured, in the order it first reported", UnnamedFloor({batched, odd}),
+       "\"# report rate of mouse 1: 7950.0 Hz (nominal 8000 Hz; 16000 reports over 2.0 s, in batches)\"\r\n"
+       "\"# report rate of mouse 2: 1400.0 Hz (no nominal rate; intervals 0.70 to 0.73 ms; 2800 reports over 2.0 s, "
+       "one at a time; changed during the session)\"\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReportRateLines(c.floor), c.lines) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(ReportRateLines(c.floor), c.lines.empty() ? "" : kRateRules + c.lines) << c.name;
 }
 
 // The rates' lines come right after the header, before the first stroke, and only with a named
 // floor; the rows read back from the file as they were.
 TEST(SessionCsvTest, ReportRatesFollowTheHeaderAndTheRowsStillReadBack) {
   using namespace test_rows;
-  const std::vector<StrokeRow> strokes = {CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
-                                          CountedRow(2, 2'000'000, 2'015'000, 10'000'000, true, L"046D:C08B", L"046D:C077")};
+  const std::vector<StrokeRow> strokes = {
+      CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
+      CountedRow(2, 2'000'000, 2'015'000, 10'000'000, true, L"046D:C08B", L"046D:C077")};
   const std::string plain = SessionCsv(strokes, CsvSummary{}, shell::Language::English, L'.');
   CsvSummary unnamed;
-  unnamed.floor = MouseFloor{false, 1};
+  unnamed.floor = MouseFloor{};
   EXPECT_EQ(SessionCsv(strokes, unnamed, shell::Language::English, L'.'), plain);
 
   CsvSummary rated;
-  rated.floor = NamedFloor(Rate(1000.4, 1000, RateMethod::Intervals, 0.95, 1.05, 2100, 2.1), std::nullopt,
-                           std::nullopt, std::nullopt);
+  rated.floor = NamedFloor(Rate(1000.4, 1000, RateMethod::Intervals, 0.95, 1.05, 2100, 2.1), std::nullopt, std::nullopt,
+                           std::nullopt);
   const std::string csv = SessionCsv(strokes, rated, shell::Language::English, L'.');
   const std::string lines = ReportRateLines(*rated.floor);
   ASSERT_FALSE(lines.empty());

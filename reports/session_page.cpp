@@ -148,7 +148,8 @@ void AppendFact(std::string& out, const char* term, const std::string& escapedVa
 }
 
 // A mouse's report rate as the window shows it, and the figure measured.
-std::string RateFact(const shell::PageRateWords& rates, const std::optional<ReportRate>& rate, const PageHeading& heading) {
+std::string RateFact(const shell::PageRateWords& rates, const std::optional<ReportRate>& rate,
+                     const PageHeading& heading) {
   if (!rate) return rates.notMeasured;
   return Text(shell::RateText(*rate, heading.language)) + " (" + rates.measured + " " +
          Text(FormatFixed(rate->measuredHz, 1, heading.decimalSeparator)) + " Hz)";
@@ -158,15 +159,15 @@ std::string RateFact(const shell::PageRateWords& rates, const std::optional<Repo
 // decide, as the gauge words them.
 void AppendPollingLine(std::string& out, const MouseFloor& floor, const PageHeading& heading) {
   const shell::FloorTexts texts = shell::FloorTextsFor(floor, heading.language, heading.decimalSeparator);
-  if (texts.floor.empty() && texts.needed.empty()) return;
-  std::wstring line = texts.floor;
-  if (!texts.beyondInterval.empty()) line += L" (" + texts.beyondInterval + L")";
+  if (texts.pollingAlone.empty() && texts.needed.empty()) return;
+  std::wstring line = texts.pollingAlone;
+  if (!texts.beyond.empty()) line += L" · " + texts.beyond + L" (" + texts.beyondInterval + L")";
   if (!texts.needed.empty()) line += (line.empty() ? L"" : L" · ") + texts.needed;
   out += "<p class=\"polling-line\" id=\"polling\">" + Text(line) + "</p>\n";
 }
 
-void AppendHeading(std::string& out, const shell::PageWords& words, const PageHeading& heading, const CsvSummary& summary,
-                   std::size_t strokes, std::size_t valid, std::size_t failed) {
+void AppendHeading(std::string& out, const shell::PageWords& words, const PageHeading& heading,
+                   const CsvSummary& summary, std::size_t strokes, std::size_t valid, std::size_t failed) {
   out += "<h1>";
   out += words.title;
   out += "</h1>\n<p class=\"verdict\" id=\"verdict\"><span class=\"figure\" id=\"verdict-figure\">" +
@@ -195,8 +196,8 @@ void AppendHeading(std::string& out, const shell::PageWords& words, const PageHe
 }
 
 // The interval as a band, beneath the marks.
-void AppendInterval(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group, double top,
-                    double height) {
+void AppendInterval(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group,
+                    double top, double height) {
   if (group.interval) {
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
@@ -207,8 +208,8 @@ void AppendInterval(std::string& out, const shell::PageWords& words, const Scale
 }
 
 // The median as a line, over the marks.
-void AppendMedian(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group, double top,
-                  double height) {
+void AppendMedian(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group,
+                  double top, double height) {
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
     out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
@@ -274,8 +275,7 @@ std::size_t FullestBin(const std::vector<ValidStroke>& strokes, const Scale& sca
 }
 
 void AppendMarginAxis(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
-                      const std::vector<ValidStroke>& strokes,
-                      const CsvSummary& summary, const Scale& scale) {
+                      const std::vector<ValidStroke>& strokes, const CsvSummary& summary, const Scale& scale) {
   const bool marked = strokes.size() <= kPageMarkedStrokes;
   const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
   const double height = axisY + 24;
@@ -307,14 +307,12 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
              Coordinate(top + kRowHeight) + "\" y2=\"" + Coordinate(top + kRowHeight) + "\"/>\n";
     }
   }
-  if (summary.selfCheck && summary.selfCheck->p90ErrorMs &&
-      !FloorCoversAxis(*summary.selfCheck->p90ErrorMs, scale)) {
+  if (summary.selfCheck && summary.selfCheck->p90ErrorMs && !FloorCoversAxis(*summary.selfCheck->p90ErrorMs, scale)) {
     const double floor = *summary.selfCheck->p90ErrorMs;
     const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
     out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
-           switches.floor + " ±" + Fixed(floor, 2) +
-           " ms</title></rect>\n";
+           switches.floor + " ±" + Fixed(floor, 2) + " ms</title></rect>\n";
   }
   if (const std::optional<PollingIntervals> polling = PollingIntervalsOf(summary)) {
     // What polling alone would give, as an outline over both rows, its peak near their top.
@@ -333,7 +331,8 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
 }
 
 // The self-check's floor in words beneath the margin axis, whether its band shows or not.
-void AppendFloorNote(std::string& out, const shell::PageSwitchWords& switches, const CsvSummary& summary, const Scale& scale) {
+void AppendFloorNote(std::string& out, const shell::PageSwitchWords& switches, const CsvSummary& summary,
+                     const Scale& scale) {
   if (!summary.selfCheck || !summary.selfCheck->p90ErrorMs) return;
   const double floor = *summary.selfCheck->p90ErrorMs;
   const bool wider = FloorCoversAxis(floor, scale);
@@ -423,9 +422,7 @@ void AppendPollingNote(std::string& out, const shell::PageRateWords& rates, cons
 void AppendIntervals(std::string& out, const char* mouse, const char* id, const shell::PageRateWords& rates,
                      const std::optional<ReportRate>& rate, const std::vector<double>& intervals) {
   out += std::string("<h3>") + mouse + "</h3>\n";
-  const auto why = [&](const char* reason) {
-    out += std::string("<p id=\"") + id + "\">" + mouse + reason + "</p>\n";
-  };
+  const auto why = [&](const char* reason) { out += std::string("<p id=\"") + id + "\">" + mouse + reason + "</p>\n"; };
   if (!rate) return why(rates.unmeasured);
   if (rate->method == RateMethod::Batches) return why(rates.batched);
   if (intervals.empty()) return why(rates.noIntervals);
@@ -522,8 +519,8 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
   }
   out += "<p id=\"chatter\">";
   if (chatter) {
-    out += std::string(switches.chatterPresses) + words.mouseA + " " + std::to_string(chatter->a) + words.listSeparator +
-           words.mouseB + " " + std::to_string(chatter->b);
+    out += std::string(switches.chatterPresses) + words.mouseA + " " + std::to_string(chatter->a) +
+           words.listSeparator + words.mouseB + " " + std::to_string(chatter->b);
   } else {
     out += switches.chatterRows + std::to_string(chatterRows);
   }

@@ -707,7 +707,7 @@ TEST(SessionPageTest, RatesAndThePollingFiguresAreStatedNearTheVerdict) {
             std::string::npos);
   EXPECT_NE(english.find("<dt>Report rate of mouse B</dt><dd id=\"rate-b\">125 Hz (measured 125.0 Hz)</dd>"),
             std::string::npos);
-  EXPECT_NE(english.find("<p class=\"polling-line\" id=\"polling\">polling alone: A 3.50 ms · beyond: B 3.00 ms "
+  EXPECT_NE(english.find("<p class=\"polling-line\" id=\"polling\">polling alone: A 3.50 ms · beyond polling: B 3.00 ms "
                          "(95%: -3.70 to -2.40 ms)</p>"),
             std::string::npos);
   EXPECT_LT(english.find("id=\"polling\""), english.find("<dl class=\"facts\">")) << "beside the verdict";

@@ -307,9 +307,8 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   Results->Clear();
   strokeCount_ = 0;
   hookRestored_ = true;
-  SetMiceLine(L"");
   lb_Session->SetCaption(L"");
-  UpdateGauge();
+  ShowMice();
   ShowWarnings();
 }
 
@@ -421,8 +420,9 @@ void TMainForm::SessionChanged() {
 
 void TMainForm::ReadRawInput(HRAWINPUT input) {
   const std::int64_t now = win32::CounterNow();
-  rawReader_.Read(input, kMaxRawBatchesPerMessage,
-                  [this](const click_race::RawMouseRecord& record) { reportTally_.Count(record.device); });
+  rawReader_.Read(input, kMaxRawBatchesPerMessage, [this](const click_race::RawMouseRecord& record) {
+    if (!record.Empty()) reportTally_.Count(record.device);
+  });
   reportTally_.Flush(
       now, [this](const click_race::ReportBatch& batch) { rates_.Add(batch.device, batch.stamp, batch.reports); });
 }
@@ -434,12 +434,13 @@ void TMainForm::TakeReports() {
 }
 
 void TMainForm::ShowMice() {
-  std::optional<std::wstring> line = shell::MiceCaptionOf(session_, view_);
-  if (line && *line != lb_Mice->Caption()) SetMiceLine(std::move(*line));
-  UpdateGauge();
+  const click_race::MouseFloor floor = Floor();
+  std::wstring line = shell::MiceCaptionOf(session_, floor, view_);
+  if (line != lb_Mice->Caption()) SetMiceLine(std::move(line));
+  Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
 }
 
-void TMainForm::UpdateGauge() { Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), view_)); }
+void TMainForm::UpdateGauge() { Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), Floor(), view_)); }
 
 void TMainForm::SwapSides() {
   session_.SwapHands();
@@ -449,6 +450,7 @@ void TMainForm::SwapSides() {
 click_race::CsvSummary TMainForm::SavedSummary(shell::Language language) const {
   click_race::CsvSummary summary = click_race::SummaryOf(session_);
   summary.selfCheck = selfCheck_;
+  summary.floor = Floor();
   if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(language);
   return summary;
 }

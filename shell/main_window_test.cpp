@@ -482,7 +482,9 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
   const click_race::DeviceIds ids = form_->Session().Devices().Device(0).ids;
   EXPECT_EQ(click_race::DeviceIdsText(ids), L"845E:0001");
   EXPECT_EQ(form_->Session().MissedPresses(), 0u);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Caption(), L"");
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Caption(),
+            shell::MoveToMeasureLine(shell::RateWanted::EachMouse, shell::SystemLanguage()))
+      << "one mouse names no A and B; clicks alone measure no rate";
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), L"");
   Pump.Inject(Press(VK_F2));
   EXPECT_FALSE(form_->Session().Listening());
@@ -524,7 +526,9 @@ void ExpectRate(const click_race::MouseRates& rates, int hz, bool changed) {
   EXPECT_EQ(rate->changed, changed);
 }
 
-TEST_F(MainWindowTest, EachMousesReportRateIsMeasuredBeforeARunAndDuringOne) {
+// Between runs the window reads the raw input, during one the stamping thread, and after it the
+// window again; the window shows the rate as measured, and a change of rate as changed.
+TEST_F(MainWindowTest, EachMousesReportRateIsMeasuredBeforeARunDuringOneAndAfter) {
   EXPECT_TRUE(form_->Rates().Measured().empty()) << "a mouse never moved has no rate";
   MoveMouse(500, 2.5);
   ExpectRate(form_->Rates(), 500, false);
@@ -533,13 +537,14 @@ TEST_F(MainWindowTest, EachMousesReportRateIsMeasuredBeforeARunAndDuringOne) {
 
   Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Session().Listening()) << "the stamping thread reads the raw input now";
+  MoveMouse(250, 2.5);
+  ExpectRate(form_->Rates(), 250, true);
+  const std::wstring during = form_->LabelOf(TMainForm::Line::Mice).Caption();
+  EXPECT_NE(during.find(L"250 Hz"), std::wstring::npos) << base::Utf8(during);
+  Pump.Inject(Press(VK_F2));
+
   MoveMouse(1000, 2.5);
   ExpectRate(form_->Rates(), 1000, true);
-  const std::wstring during = form_->LabelOf(TMainForm::Line::Mice).Caption();
-  EXPECT_NE(during.find(L"1000 Hz"), std::wstring::npos) << base::Utf8(during);
-  Pump.Inject(Press(VK_F2));
-  MoveMouse(500, 2.5);  // and the window again, once the run is over
-  ExpectRate(form_->Rates(), 500, true);
 }
 
 TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {

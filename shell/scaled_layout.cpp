@@ -37,9 +37,9 @@ click_race::GaugeLayout ScaleGauge(const skin::DisplayScale& scale, click_race::
   gauge.box = ScaleBox(scale, gauge.box);
   gauge.centreX = scale.Edge(gauge.centreX);
   gauge.centreY = scale.Edge(gauge.centreY);
-  for (int* length :
-       {&gauge.radius, &gauge.arcWidth, &gauge.bandInset, &gauge.bandWidth, &gauge.needleInset, &gauge.needleWidth,
-        &gauge.hubRadius, &gauge.figureOffset, &gauge.intervalOffset, &gauge.summaryOffset, &gauge.lineHeight}) {
+  for (int* length : {&gauge.radius, &gauge.arcWidth, &gauge.bandInset, &gauge.bandWidth, &gauge.needleInset,
+                      &gauge.needleWidth, &gauge.hubRadius, &gauge.figureOffset, &gauge.intervalOffset,
+                      &gauge.summaryOffset, &gauge.lineHeight, &gauge.neededOffset, &gauge.asideOffset}) {
     *length = scale.Length(*length);
   }
   gauge.figureFont = ScaleFont(scale, gauge.figureFont);

@@ -73,6 +73,17 @@ std::vector<std::wstring> CopyColumnsOf(const click_race::RaceSession& session, 
   return columns;
 }
 
+namespace {
+
+// "polling alone: A 3.50 ms" as the gauge shows it beside the dial: the figure on a line of its own.
+std::wstring BrokenAfterLabel(std::wstring text) {
+  if (const std::size_t colon = text.find(L"\uFF1A"); colon != std::wstring::npos) return text.insert(colon + 1, L"\n");
+  if (const std::size_t colon = text.find(L": "); colon != std::wstring::npos) text.replace(colon, 2, L":\n");
+  return text;
+}
+
+}  // namespace
+
 click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language) {
   return GaugeViewOf(reading, click_race::MouseFloor{}, language);
 }
@@ -91,7 +102,8 @@ click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const
   view.interval = std::move(texts.interval);
   view.summary = std::move(texts.summary);
   FloorTexts floorTexts = FloorTextsFor(floor, language.words, language.separator);
-  view.floor = std::move(floorTexts.floor);
+  view.pollingAlone = BrokenAfterLabel(std::move(floorTexts.pollingAlone));
+  view.beyond = BrokenAfterLabel(std::move(floorTexts.beyond));
   view.needed = std::move(floorTexts.needed);
   return view;
 }
@@ -120,27 +132,27 @@ std::wstring IdsOf(const click_race::RaceSession& session, click_race::DeviceInd
 
 }  // namespace
 
-std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, ViewLanguage language) {
+std::wstring MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
+                           ViewLanguage language) {
   const click_race::MouseNaming& naming = session.Ledger().Naming();
-  if (!naming.Named()) return std::nullopt;
-  return MiceLine(IdsOf(session, naming.A()), IdsOf(session, naming.B()), language.words);
-}
-
-std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
-                                          ViewLanguage language) {
-  const click_race::MouseNaming& naming = session.Ledger().Naming();
+  const std::wstring gap = language.words == Language::Chinese ? L"　" : L"   ";
   if (!floor.named || !naming.Named()) {
-    if (floor.measuredMice >= 2) return std::nullopt;
-    return MoveToMeasureLine(floor.measuredMice == 0 ? RateWanted::EachMouse : RateWanted::OneMoreMouse,
-                             language.words);
+    std::wstring line;
+    if (!floor.measured.empty()) line = MeasuredRatesLine(floor.measured, language.words);
+    if (floor.measuredMice >= 2) return line;
+    if (!line.empty()) line += gap;
+    return line + MoveToMeasureLine(floor.measuredMice == 0 ? RateWanted::EachMouse : RateWanted::OneMoreMouse,
+                                    language.words);
   }
   const auto named = [&](click_race::DeviceIndex device, const std::optional<click_race::ReportRate>& rate) {
     return IdsOf(session, device) + (rate ? L" " + RateText(*rate, language.words) : std::wstring());
   };
   std::wstring line = MiceLine(named(naming.A(), floor.a), named(naming.B(), floor.b), language.words);
   if (!floor.a || !floor.b) {
-    const RateWanted wanted = !floor.a && !floor.b ? RateWanted::BothMice : !floor.a ? RateWanted::MouseA : RateWanted::MouseB;
-    line += (language.words == Language::Chinese ? L"　" : L"   ") + MoveToMeasureLine(wanted, language.words);
+    const RateWanted wanted = !floor.a && !floor.b ? RateWanted::BothMice
+                              : !floor.a           ? RateWanted::MouseA
+                                                   : RateWanted::MouseB;
+    line += gap + MoveToMeasureLine(wanted, language.words);
   }
   return line;
 }

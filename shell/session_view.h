@@ -61,13 +61,11 @@ struct WarningFacts {
 // The warnings line's warnings, in the order they stack; none when all is well.
 std::vector<std::wstring> WarningLines(const WarningFacts& facts, ViewLanguage language);
 
-// Which device is mouse A and which B, once the session has named them.
-std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, ViewLanguage language);
-// The same with each mouse's report rate beside its name, and what to do for a rate still unknown;
-// before the mice are named, how many mice still have to be moved to measure theirs (nothing once
-// two are measured).
-std::optional<std::wstring> MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
-                                          ViewLanguage language);
+// Which device is mouse A and which B, once the session has named them, each with its report rate,
+// and what to do for a rate still unknown; before they are named, the rates measured so far and
+// how many mice still have to be moved to measure theirs.
+std::wstring MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
+                           ViewLanguage language);
 // The session was saved as `fileName`; strokes still waiting for their devices went in as they were.
 std::wstring SavedCaptionOf(const click_race::RaceSession& session, std::wstring_view fileName, ViewLanguage language);
 

@@ -96,12 +96,6 @@ TEST_F(SessionViewRun, CopyColumnsGiveDevicesFlagsAndTheFasterMouse) {
   EXPECT_EQ(CopyColumnsOf(Session(), 4, kChinese)[2], L"\t\t\t模擬點擊\t");
 }
 
-TEST_F(SessionViewRun, MiceCaptionNamesAAndB) {
-  EXPECT_EQ(MiceCaptionOf(Session(), kEnglish), L"Mouse A: 1111:0001   Mouse B: 2222:0002");
-  EXPECT_EQ(MiceCaptionOf(Session(), kChinese), L"滑鼠A：1111:0001　滑鼠B：2222:0002");
-  EXPECT_EQ(MiceCaptionOf(RaceSession(), kEnglish), std::nullopt) << "nobody named before two mice";
-}
-
 // `seconds` of motion at `hz`, one report per arrival, in the session's ticks.
 void Move(MouseRates& rates, DeviceKey device, double hz, double seconds) {
   const auto reports = static_cast<int>(hz * seconds);
@@ -140,7 +134,7 @@ TEST_F(SessionViewRun, MiceCaptionGivesEachMousesRateOrAsksForIt) {
   }
 }
 
-// Before two mice are named: how many still have to move, and nothing once two are measured.
+// Before two mice are named: the rates measured so far, and how many mice still have to move.
 TEST(SessionView, BeforeTheMiceAreNamedTheCaptionAsksForTheirRates) {
   const RaceSession unnamed;
   MouseRates rates(kFrequency);
@@ -149,9 +143,10 @@ TEST(SessionView, BeforeTheMiceAreNamedTheCaptionAsksForTheirRates) {
   EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kChinese), L"請將每隻滑鼠各移動兩秒以測量回報率");
   Move(rates, kMouse1, 1000, 2);
   EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish),
-            L"move one more mouse for two seconds to measure its report rate");
+            L"Report rates: 1000 Hz   move one more mouse for two seconds to measure its report rate");
   Move(rates, kMouse3, 500, 2);
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish), std::nullopt);
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish), L"Report rates: 1000 Hz, 500 Hz");
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kChinese), L"回報率：1000 Hz、500 Hz");
 }
 
 TEST(SessionView, SavedCaptionSaysHowManyRowsWerePending) {
@@ -192,16 +187,17 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
     GaugeView view;
   };
   const Case cases[] = {
-      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes", L"", L""}},
-      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次", L"", L""}},
+      {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes", L"", L"", L""}},
+      {"waiting, Chinese", waiting, kChinese, {true, 0, 0, 0, L"等待中", L"", L"有效撞擊 3／6 次", L"", L"", L""}},
       {"A ahead",
        reading,
        kEnglish,
-       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10", L"", L""}},
+       {false, 3.274, 2.1, 4.351, L"A 3.27 ms", L"95%: 2.10 to 4.35 ms", L"A faster in 9 of 10", L"", L"", L""}},
       {"A ahead, Chinese",
        reading,
        kChinese,
-       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次", L"", L""}},
+       {false, 3.274, 2.1, 4.351, L"滑鼠A快 3,27 ms", L"95%: 2,10 至 4,35 ms", L"滑鼠A較快：10 次中 9 次", L"", L"",
+        L""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +227,9 @@ TEST(SessionView, GaugeCarriesTheFloorsLines) {
   floor.still = {StrokesStillNeeded::State::More, 40};
   const GaugeView view = GaugeViewOf(reading, floor, kChinese);
   EXPECT_EQ(view.figure, GaugeViewOf(reading, kChinese).figure);
-  EXPECT_EQ(view.floor, L"輪詢本身：滑鼠B快 0,44 ms · 輪詢以外：滑鼠A快 0,74 ms");
+  // Beside the dial, each figure on a line of its own.
+  EXPECT_EQ(view.pollingAlone, L"輪詢本身：\n滑鼠B快 0,44 ms");
+  EXPECT_EQ(view.beyond, L"輪詢以外：\n滑鼠A快 0,74 ms");
   EXPECT_EQ(view.needed, L"約再 40 次撞擊可分勝負");
   GaugeReading waiting;
   waiting.strokes = 3;
@@ -239,9 +237,11 @@ TEST(SessionView, GaugeCarriesTheFloorsLines) {
   floor.still = {};
   const GaugeView early = GaugeViewOf(waiting, floor, kEnglish);
   EXPECT_TRUE(early.waiting);
-  EXPECT_EQ(early.floor, L"polling alone: B 0.44 ms");
+  EXPECT_EQ(early.pollingAlone, L"polling alone:\nB 0.44 ms");
+  EXPECT_EQ(early.beyond, L"");
   EXPECT_EQ(early.needed, L"");
-  EXPECT_EQ(GaugeViewOf(reading, kEnglish).floor, L"");
+  EXPECT_EQ(GaugeViewOf(reading, kEnglish).pollingAlone, L"");
+  EXPECT_EQ(GaugeViewOf(reading, kEnglish).beyond, L"");
   EXPECT_EQ(GaugeViewOf(reading, kEnglish).needed, L"");
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "forms/box.h"
 #include "panel/results_table.h"
 #include "panel/session_gauge.h"
-#include "forms/box.h"
 #include "skin/window_outline.h"
 
 namespace shell {
@@ -56,7 +56,7 @@ inline constexpr std::uint32_t kMissedColor = 0x0080FF;
 
 // The live gauge over the dial of the results panel, and the lines beneath it.
 inline const click_race::GaugeLayout kGauge{
-    .box = {556, 206, 236, 116},
+    .box = {556, 192, 236, 130},
     .centreX = 674,
     .centreY = 256,
     // Clockwise from the lower left: 240 degrees for 12 ms.
@@ -74,6 +74,8 @@ inline const click_race::GaugeLayout kGauge{
     .intervalOffset = 40,
     .summaryOffset = 54,
     .lineHeight = 18,
+    .neededOffset = -55,
+    .asideOffset = -6,
     .figureFont = {L"Tahoma", -20, true, 0xF2EEEC},
     .lineFont = {L"Tahoma", -11, false, 0xB4AAA0},
     .fill = 0x2A20D8,

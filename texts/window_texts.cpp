@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "base/text.h"
-#include "texts/number_text.h"
 #include "texts/app_version.h"
+#include "texts/number_text.h"
 
 namespace shell {
 namespace {
@@ -24,12 +24,22 @@ std::wstring IntervalText(double lowMs, double highMs, Language language, wchar_
 }  // namespace
 
 const UiTexts& TextsFor(Language language) {
-  static const UiTexts kChinese{
-      L"测试鼠标击发速度", L"Bitmap_Chinese",      L"Bitmap_Cancel", L"F1键：开始测试",
-      L"F2键：停止测试",   L"ESC键：离开测试程式", L"版本：" CLICK_RACE_VERSION,    L"https://www.sarnevo.example/zh/"};
-  static const UiTexts kEnglish{
-      L"Sarnevo",  L"Bitmap_English",     L"Bitmap_Cancel2", L"F1: Start",
-      L"F2: Stop", L"ESC: Exit Software", L"Version:" CLICK_RACE_VERSION,   L"https://www.sarnevo.example/en/"};
+  static const UiTexts kChinese{L"测试鼠标击发速度",
+                                L"Bitmap_Chinese",
+                                L"Bitmap_Cancel",
+                                L"F1键：开始测试",
+                                L"F2键：停止测试",
+                                L"ESC键：离开测试程式",
+                                L"版本：" CLICK_RACE_VERSION,
+                                L"https://www.sarnevo.example/zh/"};
+  static const UiTexts kEnglish{L"Sarnevo",
+                                L"Bitmap_English",
+                                L"Bitmap_Cancel2",
+                                L"F1: Start",
+                                L"F2: Stop",
+                                L"ESC: Exit Software",
+                                L"Version:" CLICK_RACE_VERSION,
+                                L"https://www.sarnevo.example/en/"};
   return Chinese(language) ? kChinese : kEnglish;
 }
 
@@ -109,9 +119,12 @@ std::wstring MarginText(double difference, wchar_t decimalSeparator) {
 
 std::wstring_view FasterWord(click_race::FasterMouse faster) {
   switch (faster) {
-    case click_race::FasterMouse::A: return L"A";
-    case click_race::FasterMouse::B: return L"B";
-    case click_race::FasterMouse::Unknown: break;
+    case click_race::FasterMouse::A:
+      return L"A";
+    case click_race::FasterMouse::B:
+      return L"B";
+    case click_race::FasterMouse::Unknown:
+      break;
   }
   return {};
 }
@@ -120,13 +133,14 @@ std::wstring_view FasterWord(click_race::FasterMouse faster) {
 // U+FFFD), a tab or line break as a space, since those end a cell or a row.
 std::wstring DeviceCell(std::wstring_view device) {
   std::wstring cell = base::Utf16(base::Utf8(device));
-  std::replace_if(cell.begin(), cell.end(), [](wchar_t c) { return c == L'\t' || c == L'\r' || c == L'\n'; }, L' ');
+  std::replace_if(
+      cell.begin(), cell.end(), [](wchar_t c) { return c == L'\t' || c == L'\r' || c == L'\n'; }, L' ');
   return cell;
 }
 
 std::wstring CopyColumns(const click_race::StrokeRow& row, Language language) {
-  return L"\t" + DeviceCell(row.leftDevice) + L"\t" + DeviceCell(row.rightDevice) + L"\t" + FlagWords(row.flags, language) +
-         L"\t" + std::wstring(FasterWord(row.faster));
+  return L"\t" + DeviceCell(row.leftDevice) + L"\t" + DeviceCell(row.rightDevice) + L"\t" +
+         FlagWords(row.flags, language) + L"\t" + std::wstring(FasterWord(row.faster));
 }
 
 std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, Language language) {
@@ -139,6 +153,15 @@ std::wstring RateText(const click_race::ReportRate& rate, Language language) {
   std::wstring text = click_race::FormatFixed(hz, 0, L'.') + L" Hz";
   if (rate.changed) text += Chinese(language) ? L"（已變動）" : L" (changed)";
   return text;
+}
+
+std::wstring MeasuredRatesLine(const std::vector<click_race::ReportRate>& rates, Language language) {
+  std::wstring line = Chinese(language) ? L"回報率：" : L"Report rates: ";
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    if (i > 0) line += Chinese(language) ? L"、" : L", ";
+    line += RateText(rates[i], language);
+  }
+  return line;
 }
 
 std::wstring MoveToMeasureLine(RateWanted wanted, Language language) {
@@ -177,19 +200,20 @@ FloorTexts FloorTextsFor(const click_race::MouseFloor& floor, Language language,
   using State = click_race::StrokesStillNeeded::State;
   FloorTexts texts;
   if (floor.pollingAloneMs) {
-    texts.floor = (Chinese(language) ? L"輪詢本身：" : L"polling alone: ") +
-                  FavouredText(*floor.pollingAloneMs, language, decimalSeparator);
+    texts.pollingAlone = (Chinese(language) ? L"輪詢本身：" : L"polling alone: ") +
+                         FavouredText(*floor.pollingAloneMs, language, decimalSeparator);
     if (floor.beyond) {
-      texts.floor += (Chinese(language) ? L" · 輪詢以外：" : L" · beyond: ") +
+      texts.beyond = (Chinese(language) ? L"輪詢以外：" : L"beyond polling: ") +
                      FavouredText(floor.beyond->medianMs, language, decimalSeparator);
       texts.beyondInterval = IntervalText(floor.beyond->lowMs, floor.beyond->highMs, language, decimalSeparator);
     }
   }
   if (floor.still.state == State::More) {
     const std::wstring more = std::to_wstring(floor.still.more);
-    texts.needed = Chinese(language) ? L"約再 " + more + L" 次撞擊可分勝負"
-                                     : L"about " + more + (floor.still.more == 1 ? L" more stroke to decide"
-                                                                                 : L" more strokes to decide");
+    texts.needed =
+        Chinese(language)
+            ? L"約再 " + more + L" 次撞擊可分勝負"
+            : L"about " + more + (floor.still.more == 1 ? L" more stroke to decide" : L" more strokes to decide");
   } else if (floor.still.state == State::EvenWithinPolling) {
     texts.needed = Chinese(language) ? L"在輪詢誤差內平手" : L"even within polling";
   }
@@ -233,13 +257,14 @@ std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, Lan
   std::wstring text;
   if (failure == RunFailure::NoStampingThread) {
     text = Chinese(language) ? L"無法啟動計時執行緒，測試未開始。"
-                     : L"The timing thread could not be started: no test was started.";
+                             : L"The timing thread could not be started: no test was started.";
   } else if (failure == RunFailure::PinOffScreen) {
-    text = Chinese(language) ? L"視窗的打點位置不在螢幕上，請將視窗移回螢幕內再開始測試。"
-                     : L"The window's strike point is off the screen: move the window onto the screen and start again.";
+    text = Chinese(language)
+               ? L"視窗的打點位置不在螢幕上，請將視窗移回螢幕內再開始測試。"
+               : L"The window's strike point is off the screen: move the window onto the screen and start again.";
   } else {
-    text =
-        Chinese(language) ? L"無法安裝滑鼠攔截，測試未開始。" : L"The mouse hook could not be installed: no test was started.";
+    text = Chinese(language) ? L"無法安裝滑鼠攔截，測試未開始。"
+                             : L"The mouse hook could not be installed: no test was started.";
   }
   if (!reason.empty()) text += L"\n" + std::wstring(reason);
   return text;
@@ -258,7 +283,7 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, Language langu
     const std::wstring count = std::to_wstring(std::min(reading.strokes, needed));
     texts.figure = Chinese(language) ? L"等待中" : L"waiting";
     texts.summary = Chinese(language) ? L"有效撞擊 " + count + L"／" + std::to_wstring(needed) + L" 次"
-                              : count + L" of " + std::to_wstring(needed) + L" valid strokes";
+                                      : count + L" of " + std::to_wstring(needed) + L" valid strokes";
     return texts;
   }
   texts.waiting = false;
@@ -273,7 +298,8 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, Language langu
   } else {
     const bool aAhead = reading.leader ? *reading.leader == click_race::Mouse::A : margin > 0;
     const wchar_t* ahead = aAhead ? L"A" : L"B";
-    texts.figure = (Chinese(language) ? std::wstring(L"滑鼠") + ahead + L"快 " : std::wstring(ahead) + L" ") + shown + L" ms";
+    texts.figure =
+        (Chinese(language) ? std::wstring(L"滑鼠") + ahead + L"快 " : std::wstring(ahead) + L" ") + shown + L" ms";
   }
   texts.interval = IntervalText(reading.interval->lowMs, reading.interval->highMs, language, decimalSeparator);
   const std::wstring p = reading.signTest ? L" · p " + PValueText(*reading.signTest, decimalSeparator) : std::wstring();
@@ -284,7 +310,7 @@ GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, Language langu
     const wchar_t* mouse = *reading.leader == click_race::Mouse::A ? L"A" : L"B";
     const std::wstring wins = std::to_wstring(reading.leaderWins);
     texts.summary = (Chinese(language) ? std::wstring(L"滑鼠") + mouse + L"較快：" + of + L" 次中 " + wins + L" 次"
-                               : std::wstring(mouse) + L" faster in " + wins + L" of " + of) +
+                                       : std::wstring(mouse) + L" faster in " + wins + L" of " + of) +
                     p;
   }
   return texts;
@@ -308,7 +334,7 @@ std::wstring SavedLine(std::wstring_view fileName, Language language) {
 
 std::wstring SelfCheckRunningLine(Language language) {
   return Chinese(language) ? L"自我檢測中：程式自行點擊，請勿操作滑鼠"
-                   : L"Self-check: the tool is clicking, hands off the mice";
+                           : L"Self-check: the tool is clicking, hands off the mice";
 }
 
 std::wstring SelfCheckNeedsNoRunLine(Language language) {
@@ -318,7 +344,8 @@ std::wstring SelfCheckNeedsNoRunLine(Language language) {
 std::wstring SelfCheckLine(const click_race::SelfCheckResult& result, Language language, wchar_t decimalSeparator) {
   const std::wstring pairs = std::to_wstring(result.stamped) + L"/" + std::to_wstring(result.struck);
   if (!result.medianErrorMs) {
-    return Chinese(language) ? L"自我檢測：無點擊回傳（" + pairs + L"）" : L"Self-check: no stroke came back (" + pairs + L")";
+    return Chinese(language) ? L"自我檢測：無點擊回傳（" + pairs + L"）"
+                             : L"Self-check: no stroke came back (" + pairs + L")";
   }
   const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
   if (Chinese(language)) {
@@ -343,7 +370,9 @@ std::wstring PendingRowsLine(std::size_t rows, Language language) {
                             : L" strokes still waiting for their mice: saved as pending");
 }
 
-std::wstring NothingToSaveLine(Language language) { return Chinese(language) ? L"尚無撞擊可儲存" : L"No strokes to save yet"; }
+std::wstring NothingToSaveLine(Language language) {
+  return Chinese(language) ? L"尚無撞擊可儲存" : L"No strokes to save yet";
+}
 
 std::wstring SaveFailedText(std::wstring_view reason, Language language) {
   return (Chinese(language) ? L"無法儲存測試結果：" : L"The session could not be saved: ") + std::wstring(reason);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "click_race/mouse_rates.h"
 #include "click_race/self_check.h"
@@ -59,17 +60,21 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, Langua
 // else the measured figure rounded ("1000 Hz", "1733 Hz"); "(changed)" when the mouse changed its
 // rate while it was measured.
 std::wstring RateText(const click_race::ReportRate& rate, Language language);
+// The rates of the mice measured before A and B are named, in the order they first reported:
+// "Report rates: 1000 Hz, 500 Hz".
+std::wstring MeasuredRatesLine(const std::vector<click_race::ReportRate>& rates, Language language);
 // Whose report rate is still to be measured: one named mouse or both, or, before the mice are
 // named, every mouse or one more.
 enum class RateWanted { MouseA, MouseB, BothMice, EachMouse, OneMoreMouse };
 std::wstring MoveToMeasureLine(RateWanted wanted, Language language);
 // What the mice's report rates say of the session, for the gauge: the median margin polling alone
-// gives and what lies beyond it ("polling alone: B 0.44 ms · beyond: A 0.31 ms"), each named after
+// gives and what lies beyond it ("polling alone: B 0.44 ms", "beyond polling: A 0.31 ms"), each named after
 // the mouse it favours; and how many more strokes would decide ("about 40 more strokes to decide",
 // "even within polling"). Empty while there is nothing to say.
 struct FloorTexts {
-  std::wstring floor;
-  std::wstring beyondInterval;  // "95%: -0.20 to 0.90 ms": what the page adds to the gauge's line
+  std::wstring pollingAlone;    // "polling alone: B 0.44 ms"
+  std::wstring beyond;          // "beyond polling: A 0.31 ms"
+  std::wstring beyondInterval;  // "95%: -0.20 to 0.90 ms": what the page adds to it
   std::wstring needed;
 };
 FloorTexts FloorTextsFor(const click_race::MouseFloor& floor, Language language, wchar_t decimalSeparator);

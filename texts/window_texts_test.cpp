@@ -70,8 +70,10 @@ TEST(FlagTexts, BothLanguages) {
   }
   EXPECT_EQ(SelfCheckLine({40, 39, 0.214, 0.36}, kEnglish, L'.'),
             L"Self-check: error 0.21 ms median, 0.36 ms p90 (39/40)");
-  EXPECT_EQ(SelfCheckLine({40, 40, 0.5, 1.25}, kEnglish, L','), L"Self-check: error 0,50 ms median, 1,25 ms p90 (40/40)");
-  EXPECT_EQ(SelfCheckLine({40, 0, std::nullopt, std::nullopt}, kEnglish, L'.'), L"Self-check: no stroke came back (0/40)");
+  EXPECT_EQ(SelfCheckLine({40, 40, 0.5, 1.25}, kEnglish, L','),
+            L"Self-check: error 0,50 ms median, 1,25 ms p90 (40/40)");
+  EXPECT_EQ(SelfCheckLine({40, 0, std::nullopt, std::nullopt}, kEnglish, L'.'),
+            L"Self-check: no stroke came back (0/40)");
   EXPECT_EQ(SelfCheckLine({40, 40, 0.2, 0.3}, kChinese, L'.'),
             L"\u81EA\u6211\u6AA2\u6E2C\uFF1A\u8AA4\u5DEE\u4E2D\u4F4D 0.20 ms\uFF0Cp90 0.30 ms\uFF0840/40\uFF09");
   EXPECT_EQ(ChatterLine(2, 0, kEnglish), L"Switch chatter: A 2, B 0");
@@ -97,7 +99,8 @@ TEST(FlagTexts, ReadBackInEitherLanguage) {
       EXPECT_EQ(FlagsOfWords(FlagWords(flags, language)), flags) << bits;
     }
   }
-  for (const wchar_t* text : {L"injected;", L"same mouse; ", L"cosmic rays", L"injected\u3001same mouse", L"same mouse; same mouse"}) {
+  for (const wchar_t* text :
+       {L"injected;", L"same mouse; ", L"cosmic rays", L"injected\u3001same mouse", L"same mouse; same mouse"}) {
     EXPECT_EQ(FlagsOfWords(text), std::nullopt) << base::Utf8(text);
   }
 }
@@ -329,38 +332,51 @@ TEST(FloorTexts, NameTheFavouredMouseAndWhatIsStillNeeded) {
     FloorTexts texts;
   } cases[] = {
       {"nothing known", click_race::MouseFloor{}, kEnglish, L'.', {}},
-      {"rates only: no session figures yet", floorOf(-0.4375, std::nullopt, {State::Waiting, 0}), kEnglish, L'.',
-       {L"polling alone: B 0.44 ms", L"", L""}},
+      {"rates only: no session figures yet",
+       floorOf(-0.4375, std::nullopt, {State::Waiting, 0}),
+       kEnglish,
+       L'.',
+       {L"polling alone: B 0.44 ms", L"", L"", L""}},
       {"more strokes",
        floorOf(-0.4375, aAhead, {State::More, 40}),
        kEnglish,
        L'.',
-       {L"polling alone: B 0.44 ms · beyond: A 0.31 ms", L"95%: -0.20 to 0.90 ms", L"about 40 more strokes to decide"}},
+       {L"polling alone: B 0.44 ms", L"beyond polling: A 0.31 ms", L"95%: -0.20 to 0.90 ms",
+        L"about 40 more strokes to decide"}},
       {"more strokes, Chinese with a comma",
        floorOf(-0.4375, aAhead, {State::More, 40}),
        kChinese,
        L',',
-       {L"輪詢本身：滑鼠B快 0,44 ms · 輪詢以外：滑鼠A快 0,31 ms", L"95%: -0,20 至 0,90 ms", L"約再 40 次撞擊可分勝負"}},
-      {"one more stroke", floorOf(3.5, click_race::BeyondPolling{-1.25, -2, 0.1}, {State::More, 1}), kEnglish, L'.',
-       {L"polling alone: A 3.50 ms · beyond: B 1.25 ms", L"95%: -2.00 to 0.10 ms", L"about 1 more stroke to decide"}},
+       {L"輪詢本身：滑鼠B快 0,44 ms", L"輪詢以外：滑鼠A快 0,31 ms", L"95%: -0,20 至 0,90 ms",
+        L"約再 40 次撞擊可分勝負"}},
+      {"one more stroke",
+       floorOf(3.5, click_race::BeyondPolling{-1.25, -2, 0.1}, {State::More, 1}),
+       kEnglish,
+       L'.',
+       {L"polling alone: A 3.50 ms", L"beyond polling: B 1.25 ms", L"95%: -2.00 to 0.10 ms",
+        L"about 1 more stroke to decide"}},
       {"equal rates, even within polling",
        floorOf(0.0, click_race::BeyondPolling{0.001, -0.3, 0.3}, {State::EvenWithinPolling, 0}),
        kEnglish,
        L'.',
-       {L"polling alone: even · beyond: even", L"95%: -0.30 to 0.30 ms", L"even within polling"}},
+       {L"polling alone: even", L"beyond polling: even", L"95%: -0.30 to 0.30 ms", L"even within polling"}},
       {"even within polling, Chinese",
        floorOf(0.0, click_race::BeyondPolling{0.001, -0.3, 0.3}, {State::EvenWithinPolling, 0}),
        kChinese,
        L'.',
-       {L"輪詢本身：平手 · 輪詢以外：平手", L"95%: -0.30 至 0.30 ms", L"在輪詢誤差內平手"}},
-      {"decided", floorOf(-0.4375, click_race::BeyondPolling{2.5, 1.1, 3.2}, {State::Decided, 0}), kEnglish, L'.',
-       {L"polling alone: B 0.44 ms · beyond: A 2.50 ms", L"95%: 1.10 to 3.20 ms", L""}},
+       {L"輪詢本身：平手", L"輪詢以外：平手", L"95%: -0.30 至 0.30 ms", L"在輪詢誤差內平手"}},
+      {"decided",
+       floorOf(-0.4375, click_race::BeyondPolling{2.5, 1.1, 3.2}, {State::Decided, 0}),
+       kEnglish,
+       L'.',
+       {L"polling alone: B 0.44 ms", L"beyond polling: A 2.50 ms", L"95%: 1.10 to 3.20 ms", L""}},
       {"a median of 0 decides nothing", floorOf(std::nullopt, std::nullopt, {State::Unknown, 0}), kEnglish, L'.', {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FloorTexts texts = FloorTextsFor(c.floor, c.language, c.separator);
-    EXPECT_EQ(texts.floor, c.texts.floor);
+    EXPECT_EQ(texts.pollingAlone, c.texts.pollingAlone);
+    EXPECT_EQ(texts.beyond, c.texts.beyond);
     EXPECT_EQ(texts.beyondInterval, c.texts.beyondInterval);
     EXPECT_EQ(texts.needed, c.texts.needed);
   }

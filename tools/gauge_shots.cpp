@@ -1,7 +1,9 @@
 // Pictures of the main window's gauge for a look by eye: a run with mouse A ahead, one with B
 // ahead and one even, each saved as a 24-bit BMP of the window's client area. Runs in whatever
-// language the system has. Asserts nothing.
-// usage: gauge_shots.exe FOLDER   (writes gauge-a-ahead.bmp, gauge-b-ahead.bmp, gauge-even.bmp)
+// language the system has, and the last one again with the report rates' texts that two mice of
+// 1000 and 125 Hz would bring (the desk has one mouse). Asserts nothing.
+// usage: gauge_shots.exe FOLDER   (writes gauge-a-ahead.bmp, gauge-b-ahead.bmp, gauge-even.bmp,
+//                                  gauge-rates.bmp)
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "shell/main_form.h"
+#include "shell/scaled_layout.h"
+#include "shell/session_view.h"
+#include "texts/system_language.h"
 #include "win32/device_context.h"
 #include "win32/performance_counter.h"
 #include "win32/testing/message_pump.h"
@@ -93,6 +98,20 @@ int main(int argc, char** argv) {
     std::printf("%s: %ls %s\n", run.name, form.GaugeShown().figure.c_str(), saved ? "saved" : "NOT SAVED");
     failed += saved ? 0 : 1;
   }
+  // A gauge of its own over the window's, painted after it: the same reading with the rates' texts.
+  click_race::MouseFloor floor;
+  floor.named = true;
+  floor.pollingAloneMs = 3.5;
+  floor.beyond = click_race::BeyondPolling{-0.62, -1.4, 0.3};
+  floor.still = {click_race::StrokesStillNeeded::State::More, 40};
+  const shell::ViewLanguage language{shell::SystemLanguage(), L'.'};
+  click_race::SessionGauge rates(form, shell::LayoutAt(form.Scale()).gauge);
+  rates.Show(shell::GaugeViewOf(form.Session().Statistics().Gauge(), floor, language));
+  Pump(300ms);
+  const bool saved = SaveClientArea(form.Handle(), folder + "\\gauge-rates.bmp");
+  std::printf("gauge-rates.bmp: %ls | %ls | %ls %s\n", rates.View().pollingAlone.c_str(), rates.View().beyond.c_str(),
+              rates.View().needed.c_str(), saved ? "saved" : "NOT SAVED");
+  failed += saved ? 0 : 1;
   form.Close();
   return failed;
 }
