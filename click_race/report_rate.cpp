@@ -75,25 +75,26 @@ ReportRateMeter::Chunk ReportRateMeter::Measure(const std::vector<Batch>& batche
   if (ticks == 0 || chunk.reports == 0) return chunk;
   chunk.seconds = static_cast<double>(ticks) / (ticksPerMs * 1000.0);
   chunk.batched = static_cast<double>(batchedReports) > kBatchedShare * static_cast<double>(chunk.reports);
-  // The period: the median gap where reports come one at a time (a lost report or a slow stretch
-  // moves it little), else the time per report.
+  // The period: the median time per report over the batches (a gap over the reports it brought),
+  // which a lost report or a slow stretch moves little; with too few batches, the mean.
   double periodTicks = static_cast<double>(ticks) / static_cast<double>(chunk.reports);
-  if (!chunk.batched && chunk.singleGapsMs.size() >= kMinimumSingleGaps)
-    periodTicks = Percentile(chunk.singleGapsMs, 0.5) * ticksPerMs;
-  // A gap of several periods held reports that were lost: each counts, and the gap is no interval
-  // of the spread. Where reports come one at a time, a report read late and the next read early
-  // (the reader was busy, then caught up) make such a gap too, though nothing was lost: there the
-  // lost reports are the periods of the whole span beyond the reports that came.
+  std::vector<double> perReport;
+  for (const Batch& batch : batches) {
+    if (batch.gapTicks >= 0) perReport.push_back(static_cast<double>(batch.gapTicks) / batch.reports);
+  }
+  if (perReport.size() >= kMinimumSingleGaps) periodTicks = Percentile(std::move(perReport), 0.5);
+  // Reports that were lost leave their periods in the time the chunk spans, and count. Counted from
+  // the whole span, never gap by gap: a report read late and the next read early (the reader was
+  // busy, then caught up) leave a long gap and a short one, and nothing was lost. A gap of several
+  // periods is no interval of the spread.
+  if (!(periodTicks > 0)) periodTicks = static_cast<double>(ticks) / static_cast<double>(chunk.reports);
+  chunk.intervals = std::max(static_cast<double>(chunk.reports), std::round(static_cast<double>(ticks) / periodTicks));
   std::vector<double> intervalsMs;
   for (const Batch& batch : batches) {
     if (batch.gapTicks < 0) continue;
     const double periods = std::round(static_cast<double>(batch.gapTicks) / periodTicks);
-    if (chunk.batched) chunk.intervals += std::max(static_cast<double>(batch.reports), periods);
     if (batch.reports == 1 && periods <= 1) intervalsMs.push_back(static_cast<double>(batch.gapTicks) / ticksPerMs);
   }
-  if (!chunk.batched)
-    chunk.intervals =
-        std::max(static_cast<double>(chunk.reports), std::round(static_cast<double>(ticks) / periodTicks));
   chunk.singleGapsMs = std::move(intervalsMs);
   return chunk;
 }

@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Stream{"8000 Hz in batches, held still now and then", 8000, 8, 0.05, 0, true},
                     Stream{"2000 Hz losing 2 %, held still", 2000, 1, 0.1, 2, true},
                     Stream{"1000 Hz, a tenth read late", 1000, 1, 0.05, 0, false, 10},
-                    Stream{"500 Hz losing 3 %, a tenth read late", 500, 1, 0.05, 3, false, 10}));
+                    Stream{"500 Hz losing 3 %, a tenth read late", 500, 1, 0.05, 3, false, 10},
+                    Stream{"8000 Hz in batches, a tenth read late", 8000, 8, 0.05, 0, false, 10},
+                    Stream{"8000 Hz in batches losing 5 %, a tenth read late", 8000, 8, 0.05, 5, false, 10}));
 
 TEST(ReportRate, AMouseNeverMovedOrMovedTooBrieflyHasNoRate) {
   ReportRateMeter never(kFrequency);

@@ -1,7 +1,8 @@
 // A mouse moving at 8 kHz while strokes are struck: 8,000 relative moves a second for 10 s from
 // one thread (each reaches the hook and raw input), strokes with a 3 ms gap every 50 ms from
 // another, through the real hook, pad and raw input of a run. Prints whether every stroke got its
-// row and its device, the gaps the hook stamped, and the processor time each thread spent.
+// row and its device, the gaps the hook stamped, the processor time each thread spent (and the
+// stamping thread's per move) and the report rate the tool measured for the flood.
 // usage: raw_flood_bench [seconds]
 #include <windows.h>
 
@@ -114,8 +115,17 @@ int main(int argc, char** argv) {
       strokes, entries.size(), collided, attributed, static_cast<unsigned long long>(form.Session().MissedPresses()),
       static_cast<unsigned long long>(form.Stamping().Dropped()));
   std::printf("gap stamped for 3 ms: min %.3f, median %.3f, p90 %.3f, max %.3f ms\n", at(0), at(0.5), at(0.9), at(1));
-  std::printf("processor time: stamping thread %.2f s (%.0f %% of one core), window thread %.2f s (%.0f %%)\n",
-              stampingTime, 100 * stampingTime / elapsed, windowTime, 100 * windowTime / elapsed);
+  std::printf(
+      "processor time: stamping thread %.2f s (%.0f %% of one core, %.1f us a move), window thread %.2f s (%.0f %%)\n",
+      stampingTime, 100 * stampingTime / elapsed, 1e6 * stampingTime / static_cast<double>(moves.load()), windowTime,
+      100 * windowTime / elapsed);
+  for (const click_race::DeviceKey device : form.Rates().Measured()) {
+    const click_race::ReportRate rate = *form.Rates().RateOf(device);
+    std::printf("report rate measured: %.1f Hz (nominal %d), %llu reports over %.1f s, %s; %llu batches dropped\n",
+                rate.measuredHz, rate.nominalHz.value_or(0), static_cast<unsigned long long>(rate.reports),
+                rate.seconds, rate.method == click_race::RateMethod::Batches ? "in batches" : "one at a time",
+                static_cast<unsigned long long>(form.Stamping().ReportsDropped()));
+  }
   form.Close();
   return entries.size() == static_cast<std::size_t>(strokes) && attributed == strokes ? 0 : 1;
 }
