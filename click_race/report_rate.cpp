@@ -14,6 +14,9 @@ constexpr std::size_t kGapsKept = 8192;  // the newest, for the spread
 // Reports that came several at a time beyond this share: the gaps between arrivals say nothing
 // of the rate, only the count over time does.
 constexpr double kBatchedShare = 0.1;
+// A mouse keeps its period: the middle half of its times per report lies within this share of
+// their median (jitter and late reads included); beyond it the source keeps no period.
+constexpr double kPeriodicSpread = 0.5;
 
 double Percentile(std::vector<double> values, double fraction) {
   const auto at = values.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1));
@@ -76,13 +79,18 @@ ReportRateMeter::Chunk ReportRateMeter::Measure(const std::vector<Batch>& batche
   chunk.seconds = static_cast<double>(ticks) / (ticksPerMs * 1000.0);
   chunk.batched = static_cast<double>(batchedReports) > kBatchedShare * static_cast<double>(chunk.reports);
   // The period: the median time per report over the batches (a gap over the reports it brought),
-  // which a lost report or a slow stretch moves little; with too few batches, the mean.
+  // which a lost report or a slow stretch moves little. With too few batches, or where the times
+  // spread too widely for a period (a source that keeps none, as a program's injected moves), the
+  // mean: the reports counted over the time.
   double periodTicks = static_cast<double>(ticks) / static_cast<double>(chunk.reports);
   std::vector<double> perReport;
   for (const Batch& batch : batches) {
     if (batch.gapTicks >= 0) perReport.push_back(static_cast<double>(batch.gapTicks) / batch.reports);
   }
-  if (perReport.size() >= kMinimumSingleGaps) periodTicks = Percentile(std::move(perReport), 0.5);
+  if (perReport.size() >= kMinimumSingleGaps) {
+    const double median = Percentile(perReport, 0.5);
+    if (Percentile(perReport, 0.75) - Percentile(perReport, 0.25) <= kPeriodicSpread * median) periodTicks = median;
+  }
   // Reports that were lost leave their periods in the time the chunk spans, and count. Counted from
   // the whole span, never gap by gap: a report read late and the next read early (the reader was
   // busy, then caught up) leave a long gap and a short one, and nothing was lost. A gap of several

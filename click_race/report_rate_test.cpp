@@ -88,6 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Stream{"8000 Hz in batches, a tenth read late", 8000, 8, 0.05, 0, false, 10},
                     Stream{"8000 Hz in batches losing 5 %, a tenth read late", 8000, 8, 0.05, 5, false, 10}));
 
+// Moves a program injects come at no period: gaps drawn at random (exponential, 2000 a second on
+// average) are counted over the time, never read as a period their median would suggest.
+TEST(ReportRate, ASourceThatKeepsNoPeriodIsCountedOverTheTime) {
+  std::mt19937 random(7);
+  std::exponential_distribution<double> gapMs(2.0);
+  ReportRateMeter meter(kFrequency);
+  double t = 1e9;
+  for (int i = 0; i < 16'000; ++i) {
+    t += std::min(gapMs(random), 15.0) * (kFrequency / 1000.0);
+    meter.Add(static_cast<std::int64_t>(t), 1);
+  }
+  const std::optional<ReportRate> rate = meter.Rate();
+  ASSERT_TRUE(rate);
+  EXPECT_NEAR(rate->measuredHz, static_cast<double>(rate->reports) / rate->seconds, 0.01 * rate->measuredHz);
+  EXPECT_NEAR(rate->measuredHz, 2000, 0.03 * 2000);
+}
+
 TEST(ReportRate, AMouseNeverMovedOrMovedTooBrieflyHasNoRate) {
   ReportRateMeter never(kFrequency);
   EXPECT_FALSE(never.Rate());
