@@ -1,5 +1,6 @@
-// What the run journal holds, row for row, and what to write next so that it stays the leading
-// rows of the file Ctrl+S would save for the same run. A row goes in once it is final; a row the
+// What the run journal holds, row for row, and what to write next so that its rows stay the rows
+// of the file Ctrl+S would save for the same run (which adds the mice's report rates after the
+// header and the statistics after the rows). A row goes in once it is final; a row the
 // journal holds that changes after all (a run that reaches two mice flags its earlier strokes
 // anew) is written again in place. Nothing here touches a file: the caller writes what it is told.
 #pragma once
