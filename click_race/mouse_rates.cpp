@@ -13,20 +13,26 @@ void MouseRates::Add(DeviceKey device, std::int64_t stamp, std::uint32_t reports
       ++refused_;
       return;
     }
-    meter = meters_.emplace(device, ReportRateMeter(frequency_)).first;
+    meter = meters_.emplace(device, Device{ReportRateMeter(frequency_)}).first;
     order_.push_back(device);
   }
-  meter->second.Add(stamp, reports);
+  meter->second.meter.Add(stamp, reports);
+  meter->second.reports += reports;
 }
 
 std::optional<ReportRate> MouseRates::RateOf(DeviceKey device) const {
   const auto meter = meters_.find(device);
-  return meter == meters_.end() ? std::nullopt : meter->second.Rate();
+  return meter == meters_.end() ? std::nullopt : meter->second.meter.Rate();
 }
 
 std::vector<double> MouseRates::IntervalsOf(DeviceKey device) const {
   const auto meter = meters_.find(device);
-  return meter == meters_.end() ? std::vector<double>{} : meter->second.IntervalsMs();
+  return meter == meters_.end() ? std::vector<double>{} : meter->second.meter.IntervalsMs();
+}
+
+std::uint64_t MouseRates::ReportsOf(DeviceKey device) const {
+  const auto meter = meters_.find(device);
+  return meter == meters_.end() ? 0 : meter->second.reports;
 }
 
 std::vector<DeviceKey> MouseRates::Measured() const {

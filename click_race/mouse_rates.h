@@ -34,13 +34,19 @@ class MouseRates {
   std::optional<ReportRate> RateOf(DeviceKey device) const;
   // The gaps between its reports that came one at a time, in ms, newest last: the histogram's.
   std::vector<double> IntervalsOf(DeviceKey device) const;
+  // Every report of the device handed over so far, whether or not it went into a figure.
+  std::uint64_t ReportsOf(DeviceKey device) const;
   // Devices with a rate, in the order they first reported.
   std::vector<DeviceKey> Measured() const;
   std::uint64_t Refused() const { return refused_; }
 
  private:
   std::int64_t frequency_;
-  std::map<DeviceKey, ReportRateMeter> meters_;
+  struct Device {
+    ReportRateMeter meter;
+    std::uint64_t reports = 0;
+  };
+  std::map<DeviceKey, Device> meters_;
   std::vector<DeviceKey> order_;
   std::uint64_t refused_ = 0;
 };

@@ -28,6 +28,7 @@ TEST(MouseRates, EachDeviceIsMeasuredOnItsOwnAndOnlyOnceItHasMoved) {
   EXPECT_FALSE(rates.RateOf(33));
   EXPECT_FALSE(rates.RateOf(44));
   EXPECT_EQ(rates.Measured(), (std::vector<DeviceKey>{11, 22}));
+  EXPECT_EQ(rates.ReportsOf(33), 300u) << "counted, though too few for a figure";
   EXPECT_GT(rates.IntervalsOf(22).size(), 500u);
   for (const double gap : rates.IntervalsOf(22)) EXPECT_NEAR(gap, 2.0, 0.01);
   EXPECT_TRUE(rates.IntervalsOf(44).empty());
