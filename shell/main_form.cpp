@@ -423,13 +423,19 @@ void TMainForm::ReadRawInput(HRAWINPUT input) {
   rawReader_.Read(input, kMaxRawBatchesPerMessage, [this](const click_race::RawMouseRecord& record) {
     if (!record.Empty()) reportTally_.Count(record.device);
   });
-  reportTally_.Flush(
-      now, [this](const click_race::ReportBatch& batch) { rates_.Add(batch.device, batch.stamp, batch.reports); });
+  reportTally_.Flush(now, [this](const click_race::ReportBatch& batch) { AddReports(batch); });
 }
 
+void TMainForm::AddReports(const click_race::ReportBatch& batch) {
+  rates_.Add(batch.device, batch.stamp, batch.reports);
+  reportsAdded_ = true;
+}
+
+// A window whose mice stay still does nothing here.
 void TMainForm::TakeReports() {
-  Run->DrainReports(
-      [this](const click_race::ReportBatch& batch) { rates_.Add(batch.device, batch.stamp, batch.reports); });
+  Run->DrainReports([this](const click_race::ReportBatch& batch) { AddReports(batch); });
+  if (!reportsAdded_) return;
+  reportsAdded_ = false;
   ShowMice();
 }
 

@@ -202,7 +202,9 @@ class TMainForm : public forms::Form {
   click_race::RawInputReader rawReader_;
   click_race::ReportTally reportTally_;
   forms::Timer reportTimer_;
+  bool reportsAdded_ = false;  // since the rates were last shown
   void ReadRawInput(HRAWINPUT input);
+  void AddReports(const click_race::ReportBatch& batch);
   // The mice line and the gauge anew, when the rates or the session changed what they say.
   void ShowMice();
   std::int32_t strokeCount_ = 0;
