@@ -42,7 +42,7 @@ std::vector<DeviceKey> MouseRates::Measured() const {
   return measured;
 }
 
-MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates) {
+MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates, FloorUse use) {
   MouseFloor floor;
   const std::vector<DeviceKey> measured = rates.Measured();
   floor.measuredMice = measured.size();
@@ -57,7 +57,7 @@ MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates) {
     for (const DeviceKey device : measured) {
       if (session.Devices().Find(device) != mouse) continue;
       rate = rates.RateOf(device);
-      intervals = rates.IntervalsOf(device);
+      if (use == FloorUse::File) intervals = rates.IntervalsOf(device);
     }
     return rate;
   };

@@ -59,7 +59,7 @@ struct MouseFloor {
   std::size_t measuredMice = 0;
   std::vector<ReportRate> measured;            // every mouse with a rate, in the order they first reported
   std::optional<ReportRate> a, b;              // none: that mouse has not moved enough to be measured
-  std::vector<double> intervalsA, intervalsB;  // ms, as IntervalsOf
+  std::vector<double> intervalsA, intervalsB;  // ms, as IntervalsOf; only for a file
   // Both rates known: the median margin in A's favour polling alone gives, and the session's
   // median and interval with it taken out (once the session has them).
   std::optional<double> pollingAloneMs;
@@ -67,6 +67,8 @@ struct MouseFloor {
   StrokesStillNeeded still;  // on the session's counted strokes; even within polling needs both rates
 };
 
-MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates);
+// What the floor is for: the window shows no intervals, and is spared copying them at every stroke.
+enum class FloorUse { Window, File };
+MouseFloor FloorOf(const RaceSession& session, const MouseRates& rates, FloorUse use);
 
 }  // namespace click_race

@@ -46,7 +46,7 @@ TEST(MouseFloor, BeforeTwoMiceAreNamedOnlyTheMeasuredCountIsKnown) {
   MouseRates rates(kFrequency);
   Move(rates, 11, 1000, 2);
   const RaceSession session(kFrequency, true, {});
-  const MouseFloor floor = FloorOf(session, rates);
+  const MouseFloor floor = FloorOf(session, rates, FloorUse::File);
   EXPECT_FALSE(floor.named);
   EXPECT_EQ(floor.measuredMice, 1u);
   EXPECT_FALSE(floor.a || floor.b || floor.pollingAloneMs || floor.beyond);
@@ -77,7 +77,7 @@ TEST(MouseFloor, NamedMiceGetTheirOwnRatesAndThePollingFiguresFollowFromThem) {
   MouseRates rates(kFrequency);
   Move(rates, test_mice::kMouse2, 500, 2);
   Move(rates, 0x999, 125, 2);  // a third mouse, moved but never racing
-  MouseFloor floor = FloorOf(session, rates);
+  MouseFloor floor = FloorOf(session, rates, FloorUse::File);
   EXPECT_TRUE(floor.named);
   EXPECT_EQ(floor.measuredMice, 2u);
   EXPECT_FALSE(floor.a);  // mouse 1 never moved
@@ -87,7 +87,7 @@ TEST(MouseFloor, NamedMiceGetTheirOwnRatesAndThePollingFiguresFollowFromThem) {
   EXPECT_FALSE(floor.intervalsB.empty());
 
   Move(rates, test_mice::kMouse1, 1000, 2, 3 * kFrequency);
-  floor = FloorOf(session, rates);
+  floor = FloorOf(session, rates, FloorUse::File);
   ASSERT_TRUE(floor.a && floor.b && floor.pollingAloneMs && floor.beyond);
   EXPECT_EQ(floor.a->nominalHz, 1000);
   // Mouse B reports every 2 ms, A every 1 ms: polling alone puts A 0.5 ms ahead.
@@ -97,6 +97,12 @@ TEST(MouseFloor, NamedMiceGetTheirOwnRatesAndThePollingFiguresFollowFromThem) {
   EXPECT_DOUBLE_EQ(floor.beyond->medianMs, *whole.medianMs - *floor.pollingAloneMs);
   EXPECT_DOUBLE_EQ(floor.beyond->lowMs, whole.interval->lowMs - *floor.pollingAloneMs);
   EXPECT_EQ(floor.still.state, StrokesStillNeeded::State::Decided);
+  // The window gets the same figures without the intervals only a file draws.
+  const MouseFloor shown = FloorOf(session, rates, FloorUse::Window);
+  EXPECT_TRUE(shown.intervalsA.empty() && shown.intervalsB.empty());
+  EXPECT_EQ(shown.pollingAloneMs, floor.pollingAloneMs);
+  EXPECT_EQ(shown.a->measuredHz, floor.a->measuredHz);
+  EXPECT_FALSE(floor.intervalsA.empty());
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ within() {
     print (f > hz * 0.95 && f < hz * 1.05) ? "yes" : "no (" f " Hz)" } else print "no figure" }' <<<"$1"
 }
 
+# expect_rate WHEN HZ CHANGED: Ctrl+S saves a file whose rate line names HZ within 5 %, marked as
+# changed when CHANGED is 1.
+expect_rate() {
+  local line
+  line=$(rate_line "$(save "$window")")
+  echo "$1: $line"
+  check "$1: the file names the rate within 5 %" "$(within "$line" "$2")" yes
+  check "$1: the rate is marked as changed or not" "$(grep -c changed <<<"$line")" "$3"
+}
+
 start_tool "$exe"
 # Before any run: 500 moves a second for three seconds.
 ahead "$inject" motion 500 3 >/dev/null
@@ -49,22 +59,14 @@ ahead "$inject" 1:0 3:2000 >/dev/null
 sleep 0.3
 xdotool key F2
 sleep 0.3
-first=$(save "$window")
-line=$(rate_line "$first")
-echo "before a run: $line"
-check "moved before a run: the file names the rate within 5 %" "$(within "$line" 500)" yes
-check "moved before a run: the rate is its first" "$(grep -c changed <<<"$line")" 0
+expect_rate "moved before a run" 500 0
 
 # During a run, faster: the newer figure, marked as changed.
 press_f1
 ahead "$inject" motion 1000 3 >/dev/null
 ahead "$inject" 1:0 3:2000 >/dev/null
 sleep 0.6
-second=$(save "$window")
-line=$(rate_line "$second")
-echo "during a run: $line"
-check "moved during a run: the file names the newer rate within 5 %" "$(within "$line" 1000)" yes
-check "moved during a run: the rate is marked as changed" "$(grep -c changed <<<"$line")" 1
+expect_rate "moved during a run" 1000 1
 
 xdotool key Escape
 wait "$pid" 2>/dev/null

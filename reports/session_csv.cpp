@@ -117,22 +117,14 @@ CsvSummary SummaryOf(const RaceSession& session) {
 
 const wchar_t* CountedWord(Counted counted) {
   switch (counted) {
-    case Counted::Yes:
-      return L"yes";
-    case Counted::Pending:
-      return L"pending";
-    case Counted::Chatter:
-      return L"chatter";
-    case Counted::Failed:
-      return L"failed";
-    case Counted::BeforeRun:
-      return L"before run";
-    case Counted::Injected:
-      return L"injected";
-    case Counted::SameMouse:
-      return L"same mouse";
-    case Counted::OtherDevice:
-      break;
+    case Counted::Yes: return L"yes";
+    case Counted::Pending: return L"pending";
+    case Counted::Chatter: return L"chatter";
+    case Counted::Failed: return L"failed";
+    case Counted::BeforeRun: return L"before run";
+    case Counted::Injected: return L"injected";
+    case Counted::SameMouse: return L"same mouse";
+    case Counted::OtherDevice: break;
   }
   return L"other device";
 }

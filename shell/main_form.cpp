@@ -181,7 +181,7 @@ void TMainForm::FormCreate() {
   CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
   WebButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Web->Handle());
 
-  UpdateGauge();  // waiting for strokes
+  ShowMice();  // no rates yet, the gauge waiting for strokes
   ShowWarnings();
   keeper_.WriteUnfinishedRunsPage();
 
@@ -440,13 +440,12 @@ void TMainForm::TakeReports() {
 }
 
 void TMainForm::ShowMice() {
-  const click_race::MouseFloor floor = Floor();
+  const click_race::MouseFloor floor = Floor(click_race::FloorUse::Window);
   std::wstring line = shell::MiceCaptionOf(session_, floor, view_);
   if (line != lb_Mice->Caption()) SetMiceLine(std::move(line));
   Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
 }
 
-void TMainForm::UpdateGauge() { Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), Floor(), view_)); }
 
 void TMainForm::SwapSides() {
   session_.SwapHands();
@@ -456,7 +455,7 @@ void TMainForm::SwapSides() {
 click_race::CsvSummary TMainForm::SavedSummary(shell::Language language) const {
   click_race::CsvSummary summary = click_race::SummaryOf(session_);
   summary.selfCheck = selfCheck_;
-  summary.floor = Floor();
+  summary.floor = Floor(click_race::FloorUse::File);
   if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(language);
   return summary;
 }
@@ -675,13 +674,14 @@ void TMainForm::KeepKeys() {
 
 // Every way out ends here, once: ESC, the exit button, Alt+F4, the taskbar's close, End task
 // (WM_CLOSE), logoff and shutdown (WM_ENDSESSION). The stamping thread takes the hook, the pad
-// and the clip with it; then the mice go back to their normal mode and the library goes.
+// and the clip with it, the window its listening to raw input; then the mice go back to their normal mode and the library goes.
 void TMainForm::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   running_ = false;
   if (striker_) striker_->Cancel(), striker_->Finish();  // no more input is sent
   Run->Shutdown();
+  click_race::StopListeningToRawMice();  // the window's own, between runs
   TakeStamped();
   striker_.reset();  // after the hand-over: a self-check's strokes stay out of the session
   staleTimer_.SetEnabled(false);

@@ -84,7 +84,7 @@ class TMainForm : public forms::Form {
   const click_race::RaceSession& Session() const { return session_; }
   // Every mouse's report rate as measured so far, and what the racing mice's say of the session.
   const click_race::MouseRates& Rates() const { return rates_; }
-  click_race::MouseFloor Floor() const { return click_race::FloorOf(session_, rates_); }
+  click_race::MouseFloor Floor(click_race::FloorUse use) const { return click_race::FloorOf(session_, rates_, use); }
   // Hands over the mouse reports the stamping thread read during a run, and shows the rates.
   void TakeReports();
   // The text of the file Ctrl+S writes.
@@ -165,7 +165,6 @@ class TMainForm : public forms::Form {
   static HWND ForeignForegroundWindow();
   void GiveKeyboardBack();
   void TakePictureColours();
-  void UpdateGauge();
   void KeepInJournal(std::span<const std::int32_t> changed, bool retry = false);
   // What the journal's keep came to: its retry runs while it is paused, and a change of its error is told.
   void JournalKept(const click_race::JournalOutcome& outcome);

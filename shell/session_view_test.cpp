@@ -130,7 +130,7 @@ TEST_F(SessionViewRun, MiceCaptionGivesEachMousesRateOrAsksForIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MiceCaptionOf(Session(), FloorOf(Session(), c.rates), c.language), c.caption);
+    EXPECT_EQ(MiceCaptionOf(Session(), FloorOf(Session(), c.rates, FloorUse::Window), c.language), c.caption);
   }
 }
 
@@ -138,15 +138,17 @@ TEST_F(SessionViewRun, MiceCaptionGivesEachMousesRateOrAsksForIt) {
 TEST(SessionView, BeforeTheMiceAreNamedTheCaptionAsksForTheirRates) {
   const RaceSession unnamed;
   MouseRates rates(kFrequency);
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish),
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates, FloorUse::Window), kEnglish),
             L"move each mouse for two seconds to measure its report rate");
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kChinese), L"請將每隻滑鼠各移動兩秒以測量回報率");
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates, FloorUse::Window), kChinese),
+            L"請將每隻滑鼠各移動兩秒以測量回報率");
   Move(rates, kMouse1, 1000, 2);
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish),
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates, FloorUse::Window), kEnglish),
             L"Report rates: 1000 Hz   move one more mouse for two seconds to measure its report rate");
   Move(rates, kMouse3, 500, 2);
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kEnglish), L"Report rates: 1000 Hz, 500 Hz");
-  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates), kChinese), L"回報率：1000 Hz、500 Hz");
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates, FloorUse::Window), kEnglish),
+            L"Report rates: 1000 Hz, 500 Hz");
+  EXPECT_EQ(MiceCaptionOf(unnamed, FloorOf(unnamed, rates, FloorUse::Window), kChinese), L"回報率：1000 Hz、500 Hz");
 }
 
 TEST(SessionView, SavedCaptionSaysHowManyRowsWerePending) {
