@@ -24,18 +24,34 @@ tool_window() {
   done
 }
 
+# describe_desk: what a tool that never showed its window left behind, for the failure's reader:
+# whether it still runs, the desk's windows by title (a crash report or a box stands out), and
+# every Windows process the desk's Wine runs.
+describe_desk() {
+  if kill -0 "$pid" 2>/dev/null; then echo "  the tool is still running (pid $pid)"
+  else wait "$pid"; echo "  the tool ended with status $?"; fi
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "  window $w: [$(xdotool getwindowname "$w" 2>/dev/null)]"
+  done
+  ps -eo pid,etimes,stat,args | grep -iE '^ *[0-9]+ +[0-9]+ +[^ ]+ +\[?[a-z]:\\' | sed 's/^/  /'
+}
+
 # start_tool EXE [TITLE]: starts the tool and waits for its window (titled "Sarnevo" unless TITLE
 # says otherwise); sets pid, window and the client origin X, Y (the window is borderless).
 start_tool() {
   ahead "$WINE" "$1" &
   pid=$!
+  local ended=""
   window=""
   for _ in $(seq 900); do
     if [ $# -ge 2 ]; then window=$(tool_window "$2"); else window=$(xdotool search --name '^Sarnevo$' 2>/dev/null | head -1); fi
-    [ -n "$window" ] && break
+    # A tool that ended without a window shows none later: one last look, then say what is there.
+    [ -n "$window" ] || [ -n "$ended" ] && break
+    kill -0 "$pid" 2>/dev/null || ended=1
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "FAIL the main window never appeared"; exit 1; }
+  [ -n "$window" ] || { echo "FAIL the main window never appeared"; describe_desk; exit 1; }
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
