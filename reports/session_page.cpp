@@ -473,7 +473,7 @@ void AppendIntervalsSection(std::string& out, const shell::PageWords& words, con
 std::string FlaggedReason(const shell::PageWords& words, const StrokeRow& stroke, shell::Language language) {
   if (stroke.flags.Any()) return Text(shell::FlagWords(stroke.flags, language));
   if (stroke.frequency <= 0) return words.noFrequency;
-  return Text(CountedWord(stroke.counted));
+  return Text(shell::CountedReason(stroke.counted, language));
 }
 
 // How long each mouse held its button in the counted strokes (a press whose release was not seen

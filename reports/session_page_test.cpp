@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <set>
 #include <tuple>
 #include <utility>
 
+#include "base/text.h"
+#include "reports/session_csv.h"
 #include "reports/test_stroke_rows.h"
+#include "texts/window_texts.h"
 
 namespace click_race {
 namespace {
@@ -502,8 +506,24 @@ TEST(SessionPageTest, FlaggedStrokesSayWhy) {
   EXPECT_NE(page.find("<td>no counter frequency</td></tr>"), std::string::npos);
   PageHeading chinese = Heading();
   chinese.language = Language::Chinese;
-  EXPECT_NE(SessionPage(strokes, CsvSummary{}, chinese).find("<td>同一滑鼠、模擬點擊</td></tr>"), std::string::npos)
-      << "the flags in the page's language";
+  const std::string chinesePage = SessionPage(strokes, CsvSummary{}, chinese);
+  EXPECT_NE(chinesePage.find("<td>同一滑鼠、模擬點擊</td></tr>"), std::string::npos) << "the flags in the page's language";
+  EXPECT_NE(chinesePage.find("<td>非滑鼠A對滑鼠B</td></tr>"), std::string::npos) << "and why a stroke without flags";
+  EXPECT_EQ(chinesePage.find("other device"), std::string::npos);
+}
+
+// The English page gives the file's own word for why a stroke counts or not; the Chinese page a
+// word of its own for each, no two alike.
+TEST(SessionPageTest, EveryReasonReadsAsTheFileSaysItOrInChinese) {
+  std::set<std::wstring_view> chinese;
+  for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
+                                Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
+    EXPECT_EQ(shell::CountedReason(counted, Language::English), CountedWord(counted));
+    const std::wstring_view word = shell::CountedReason(counted, Language::Chinese);
+    EXPECT_TRUE(chinese.insert(word).second) << "twice: " << base::Utf8(word);
+    EXPECT_TRUE(std::ranges::all_of(word, [](wchar_t c) { return c > 0x7F || c == L'A' || c == L'B'; }))
+        << base::Utf8(word);
+  }
 }
 
 TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {

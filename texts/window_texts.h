@@ -42,6 +42,8 @@ std::wstring_view SwappedMark(Language language);
 std::wstring FlagWords(click_race::StrokeFlags flags, Language language);
 // The flags of words FlagWords gives in either language; nothing for any other text.
 std::optional<click_race::StrokeFlags> FlagsOfWords(std::wstring_view words);
+// Why a stroke counts or not, for a person: in English the session file's own word for it.
+std::wstring_view CountedReason(click_race::Counted counted, Language language);
 
 // A stroke's margin as the table and the session file show it: "3.2 ms", with `decimalSeparator`.
 std::wstring MarginText(double difference, wchar_t decimalSeparator);
