@@ -26,15 +26,18 @@ tool_window() {
 
 # describe_desk: what a tool that never showed its window left behind, for the failure's reader:
 # whether it still runs, the desk's windows by title (a crash report or a box stands out), and
-# every Windows process the desk's Wine runs.
+# the Windows processes of this desk's prefix (not those of a desk another test runs beside it).
 describe_desk() {
   if kill -0 "$pid" 2>/dev/null; then echo "  the tool is still running (pid $pid)"
   else wait "$pid"; echo "  the tool ended with status $?"; fi
-  local w
+  local w p
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     echo "  window $w: [$(xdotool getwindowname "$w" 2>/dev/null)]"
   done
-  ps -eo pid,etimes,stat,args | grep -iE '^ *[0-9]+ +[0-9]+ +[^ ]+ +\[?[a-z]:\\' | sed 's/^/  /'
+  for p in $(pgrep -i '[.]exe$'); do  # Wine names each process after its program
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "  process $p: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | sed 's/ *$//')"
+  done
 }
 
 # start_tool EXE [TITLE]: starts the tool and waits for its window (titled "Sarnevo" unless TITLE

@@ -115,24 +115,10 @@ CsvSummary SummaryOf(const RaceSession& session) {
   return summary;
 }
 
-const wchar_t* CountedWord(Counted counted) {
-  switch (counted) {
-    case Counted::Yes: return L"yes";
-    case Counted::Pending: return L"pending";
-    case Counted::Chatter: return L"chatter";
-    case Counted::Failed: return L"failed";
-    case Counted::BeforeRun: return L"before run";
-    case Counted::Injected: return L"injected";
-    case Counted::SameMouse: return L"same mouse";
-    case Counted::OtherDevice: break;
-  }
-  return L"other device";
-}
-
 std::optional<Counted> CountedOfWord(std::wstring_view word) {
   for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
                                 Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
-    if (word == CountedWord(counted)) return counted;
+    if (word == shell::CountedReason(counted, shell::Language::English)) return counted;
   }
   return std::nullopt;
 }
@@ -228,7 +214,7 @@ std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t 
                   s.collided ? Utf8(shell::MarginText(s.judgement.difference, decimalSeparator)) : std::string(),
                   Number(s.leftStamp), Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice),
                   Utf8(s.rightDevice), Utf8(shell::FlagWords(s.flags, language)), Utf8(SidesWord(s.aRight)),
-                  Utf8(shell::FasterWord(s.faster)), Utf8(CountedWord(s.counted)),
+                  Utf8(shell::FasterWord(s.faster)), Utf8(shell::CountedReason(s.counted, shell::Language::English)),
                   s.leftUp ? Number(s.leftUp) : std::string(), s.rightUp ? Number(s.rightUp) : std::string()});
   lost(s.lostAfter, s.number);
   return out;

@@ -16,9 +16,7 @@
 
 namespace click_race {
 
-// The "counted" column: "yes", or why the stroke is not in the statistics.
-const wchar_t* CountedWord(Counted counted);
-// The column read back: what CountedWord gives; nothing for any other text.
+// The "counted" column read back: the English of shell::CountedReason; nothing for any other text.
 std::optional<Counted> CountedOfWord(std::wstring_view word);
 // The "sides" column: "A=left", "A=right", or nothing while mouse A is not known for the stroke.
 const wchar_t* SidesWord(std::optional<bool> aRight);

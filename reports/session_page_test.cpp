@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "base/text.h"
-#include "reports/session_csv.h"
 #include "reports/test_stroke_rows.h"
 #include "texts/window_texts.h"
 
@@ -512,13 +511,11 @@ TEST(SessionPageTest, FlaggedStrokesSayWhy) {
   EXPECT_EQ(chinesePage.find("other device"), std::string::npos);
 }
 
-// The English page gives the file's own word for why a stroke counts or not; the Chinese page a
-// word of its own for each, no two alike.
-TEST(SessionPageTest, EveryReasonReadsAsTheFileSaysItOrInChinese) {
+// The Chinese page has a word of its own for every reason, no two alike.
+TEST(SessionPageTest, EveryReasonHasItsOwnChineseWords) {
   std::set<std::wstring_view> chinese;
   for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
                                 Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
-    EXPECT_EQ(shell::CountedReason(counted, Language::English), CountedWord(counted));
     const std::wstring_view word = shell::CountedReason(counted, Language::Chinese);
     EXPECT_TRUE(chinese.insert(word).second) << "twice: " << base::Utf8(word);
     EXPECT_TRUE(std::ranges::all_of(word, [](wchar_t c) { return c > 0x7F || c == L'A' || c == L'B'; }))

@@ -446,7 +446,6 @@ void TMainForm::ShowMice() {
   Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
 }
 
-
 void TMainForm::SwapSides() {
   session_.SwapHands();
   lb_Session->SetCaption(L"");
@@ -674,7 +673,8 @@ void TMainForm::KeepKeys() {
 
 // Every way out ends here, once: ESC, the exit button, Alt+F4, the taskbar's close, End task
 // (WM_CLOSE), logoff and shutdown (WM_ENDSESSION). The stamping thread takes the hook, the pad
-// and the clip with it, the window its listening to raw input; then the mice go back to their normal mode and the library goes.
+// and the clip with it, and the window stops reading raw input; then the mice go back to their
+// normal mode and the library goes.
 void TMainForm::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;

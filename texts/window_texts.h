@@ -42,7 +42,8 @@ std::wstring_view SwappedMark(Language language);
 std::wstring FlagWords(click_race::StrokeFlags flags, Language language);
 // The flags of words FlagWords gives in either language; nothing for any other text.
 std::optional<click_race::StrokeFlags> FlagsOfWords(std::wstring_view words);
-// Why a stroke counts or not, for a person: in English the session file's own word for it.
+// Why a stroke counts or not: "yes", or why it is not in the statistics. The English words are
+// the session file's "counted" column, which files are read back by: they never change.
 std::wstring_view CountedReason(click_race::Counted counted, Language language);
 
 // A stroke's margin as the table and the session file show it: "3.2 ms", with `decimalSeparator`.
