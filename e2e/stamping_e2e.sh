@@ -48,18 +48,22 @@ echo "table from the clipboard:"; echo "$table" | sed 's/^/    /'
 check "every stroke has its row" "$(echo "$table" | grep -c .)" "$n"
 check "every stroke collided, left first" "$(echo "$table" | cut -f2 | sort -u)" "A"
 
-# Margin shown against gap injected. The input path adds a few tenths of a millisecond (several
-# milliseconds now and then on a busy machine): at least 12 of 16 within 1 ms, and at most one
-# under 1 ms, a lone outlier of the input path. Stamps taken when the frozen thread woke read
-# 0.0 to 0.1 ms, stroke after stroke.
+# Margin shown against gap injected. The input path adds a few tenths of a millisecond, and with
+# both cores busy a steady bias too (shown 0.5-0.8 ms under the gap, measured) and several
+# milliseconds now and then: the median error within 1 ms, at least 12 of 16 within 1 ms of that
+# median, and at most one under 1 ms, a lone outlier of the input path. Stamps taken when the
+# frozen thread woke read 0.0 to 0.1 ms, stroke after stroke, far from the others.
 : >"$work/errors"
 for i in $(seq "$n"); do
   shown=$(echo "$table" | sed -n "${i}p" | cut -f3 | cut -d' ' -f1)
   echo "$shown $(injected_gap "$work/stroke$i")" >>"$work/errors"
 done
 echo "shown injected (ms):"; sed 's/^/    /' "$work/errors"
-check "margins within 1 ms of the gap (of $n, at least 12)" \
-  "$(awk '{ d = $1 - $2; if (d < 0) d = -d; if (d <= 1.0) k++ } END { print (k >= 12) ? "yes" : k + 0 }' "$work/errors")" yes
+median=$(awk '{ print $1 - $2 }' "$work/errors" | sort -g | awk '{ e[NR] = $1 } END { print (e[int((NR + 1) / 2)] + e[int(NR / 2) + 1]) / 2 }')
+echo "median error: $median ms"
+check "the median margin within 1 ms of the gap" "$(awk -v m="$median" 'BEGIN { print (m >= -1 && m <= 1) ? "yes" : m }')" yes
+check "margins within 1 ms of the median error (of $n, at least 12)" \
+  "$(awk -v m="$median" '{ d = $1 - $2 - m; if (d < 0) d = -d; if (d <= 1.0) k++ } END { print (k >= 12) ? "yes" : k + 0 }' "$work/errors")" yes
 check "no margins collapsed under 1 ms (one outlier at most)" \
   "$(awk '$1 == "" || $1 < 1.0 { k++ } END { print (k <= 1) ? "yes" : k }' "$work/errors")" yes
 
