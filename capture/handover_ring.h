@@ -9,7 +9,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace click_race {
+namespace capture {
 
 template <typename T>
 class HandoverRing {
@@ -75,4 +75,4 @@ class HandoverRing {
   std::atomic<bool> wakePending_{false};
 };
 
-}  // namespace click_race
+}  // namespace capture

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace click_race {
+namespace capture {
 namespace {
 
 std::vector<int> PopAll(HandoverRing<int>& ring) {
@@ -173,4 +173,4 @@ TEST(HandoverRing, AConsumerThatSleepsBetweenDrainsIsWokenForEveryItem) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace capture

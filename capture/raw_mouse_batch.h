@@ -14,7 +14,7 @@
 
 #include "click_race/press_matcher.h"
 
-namespace click_race {
+namespace capture {
 
 inline constexpr std::uint32_t kRawTypeMouse = 0;                             // RIM_TYPEMOUSE
 inline constexpr std::size_t kRawMouseSize = 24;                              // sizeof(RAWMOUSE) on every target
@@ -24,7 +24,7 @@ inline constexpr std::uint16_t kRawLeftDown = 0x0001, kRawLeftUp = 0x0002;    //
 inline constexpr std::uint16_t kRawRightDown = 0x0004, kRawRightUp = 0x0008;  // RI_MOUSE_RIGHT_BUTTON_*
 
 struct RawMouseRecord {
-  DeviceKey device;
+  click_race::DeviceKey device;
   std::uint16_t buttonFlags;
   std::int32_t dx = 0, dy = 0;  // the motion it reports
   // A report of nothing: no motion, no button, no wheel. No mouse sends one; Wine makes one for
@@ -60,4 +60,4 @@ std::uint32_t ForEachRawMouse(std::span<const std::byte> batch, std::uint32_t co
   return read;
 }
 
-}  // namespace click_race
+}  // namespace capture

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace click_race {
+namespace capture {
 namespace {
 
 // A record as the system writes it: header of `headerSize` bytes, then the data.
@@ -109,4 +109,4 @@ TEST(RawMouseBatch, AMouseRecordTooShortForItsDataIsSkipped) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace capture

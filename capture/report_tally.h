@@ -10,10 +10,10 @@
 
 #include "click_race/press_matcher.h"
 
-namespace click_race {
+namespace capture {
 
 struct ReportBatch {
-  DeviceKey device;
+  click_race::DeviceKey device;
   std::int64_t stamp;  // when the reports were read
   std::uint32_t reports;
 };
@@ -23,7 +23,7 @@ class ReportTally {
   // Devices told apart in one read; the reports of any further device are counted in Untallied.
   static constexpr std::size_t kDevices = 8;
 
-  void Count(DeviceKey device) noexcept {
+  void Count(click_race::DeviceKey device) noexcept {
     for (std::size_t i = 0; i < used_; ++i) {
       if (counts_[i].device == device) {
         ++counts_[i].reports;
@@ -53,4 +53,4 @@ class ReportTally {
   std::uint64_t untallied_ = 0;
 };
 
-}  // namespace click_race
+}  // namespace capture

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace click_race {
+namespace capture {
 namespace {
 
 std::vector<ReportBatch> Flushed(ReportTally& tally, std::int64_t stamp) {
@@ -15,10 +15,10 @@ std::vector<ReportBatch> Flushed(ReportTally& tally, std::int64_t stamp) {
 
 TEST(ReportTally, CountsEachDevicesReportsOfOneReadAsOneBatchInTheOrderTheyFirstCame) {
   ReportTally tally;
-  for (const DeviceKey device : {7, 3, 7, 7, 3, 9}) tally.Count(device);
+  for (const click_race::DeviceKey device : {7, 3, 7, 7, 3, 9}) tally.Count(device);
   const std::vector<ReportBatch> batches = Flushed(tally, 500);
   ASSERT_EQ(batches.size(), 3u);
-  const std::vector<std::pair<DeviceKey, std::uint32_t>> expected = {{7, 3}, {3, 2}, {9, 1}};
+  const std::vector<std::pair<click_race::DeviceKey, std::uint32_t>> expected = {{7, 3}, {3, 2}, {9, 1}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(batches[i].device, expected[i].first);
     EXPECT_EQ(batches[i].reports, expected[i].second);
@@ -31,11 +31,11 @@ TEST(ReportTally, CountsEachDevicesReportsOfOneReadAsOneBatchInTheOrderTheyFirst
 
 TEST(ReportTally, DevicesBeyondItsRoomInOneReadAreCountedNotMixedIn) {
   ReportTally tally;
-  for (DeviceKey device = 1; device <= ReportTally::kDevices + 2; ++device) tally.Count(device);
+  for (click_race::DeviceKey device = 1; device <= ReportTally::kDevices + 2; ++device) tally.Count(device);
   tally.Count(ReportTally::kDevices + 1);
   EXPECT_EQ(Flushed(tally, 1).size(), ReportTally::kDevices);
   EXPECT_EQ(tally.Untallied(), 3u);
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace capture

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-namespace click_race {
+namespace capture {
 
 namespace {
 
 // A window's length in counter ticks, rounded up: it is never shorter than its milliseconds.
 std::int64_t WindowTicks(std::int64_t frequency) {
-  return (frequency * kCoincidenceWindowMs + 999) / 1000;
+  return (frequency * click_race::kCoincidenceWindowMs + 999) / 1000;
 }
 
 }  // namespace
@@ -19,12 +19,12 @@ bool StampingCore::StartRun(std::int64_t frequency) {
   return true;
 }
 
-bool StampingCore::Press(const ButtonDown& press, PressOutcome& outcome) {
+bool StampingCore::Press(const ButtonDown& press, click_race::PressOutcome& outcome) {
   ExpireDue(press.stamp);
   Hand(press);
   outcome = engine_.Press(press.side, press.stamp);
-  if (outcome.openedWindow) ends_[SideIndex(press.side)] = press.stamp + WindowTicks(engine_.Frequency());
-  if (outcome.closedOtherWindow) ends_[SideIndex(Other(press.side))].reset();
+  if (outcome.openedWindow) ends_[click_race::SideIndex(press.side)] = press.stamp + WindowTicks(engine_.Frequency());
+  if (outcome.closedOtherWindow) ends_[click_race::SideIndex(click_race::Other(press.side))].reset();
   if (outcome.stroke) Hand(*outcome.stroke);
   return true;
 }
@@ -34,9 +34,9 @@ bool StampingCore::Release(const ButtonUp& release) {
   return true;
 }
 
-bool StampingCore::Expire(Side side) {
-  ends_[SideIndex(side)].reset();
-  const std::optional<Stroke> stroke = engine_.Expire(side);
+bool StampingCore::Expire(click_race::Side side) {
+  ends_[click_race::SideIndex(side)].reset();
+  const std::optional<click_race::Stroke> stroke = engine_.Expire(side);
   if (!stroke) return false;
   Hand(*stroke);
   return true;
@@ -45,18 +45,18 @@ bool StampingCore::Expire(Side side) {
 bool StampingCore::ExpireDue(std::int64_t now) {
   bool handed = false;
   for (std::optional<std::int64_t> end = NextExpiry(); end && *end <= now; end = NextExpiry()) {
-    const Side side = ends_[SideIndex(Side::Left)] == end ? Side::Left : Side::Right;
+    const click_race::Side side = ends_[click_race::SideIndex(click_race::Side::Left)] == end ? click_race::Side::Left : click_race::Side::Right;
     handed |= Expire(side);
   }
   return handed;
 }
 
-bool StampingCore::Raw(const RawButtonDown& raw) {
+bool StampingCore::Raw(const click_race::RawButtonDown& raw) {
   Hand(raw);
   return true;
 }
 
-bool StampingCore::RawUp(const RawButtonUp& raw) {
+bool StampingCore::RawUp(const click_race::RawButtonUp& raw) {
   Hand(raw);
   return true;
 }
@@ -94,4 +94,4 @@ void StampingCore::Hand(const StampedEvent& event) {
   unannounced_ = true;
 }
 
-}  // namespace click_race
+}  // namespace capture

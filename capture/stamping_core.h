@@ -15,7 +15,7 @@
 #include "click_race/press_matcher.h"
 #include "click_race/race_engine.h"
 
-namespace click_race {
+namespace capture {
 
 // A run started: what follows belongs to it (a window left open by the run before expires into
 // its first stroke).
@@ -25,19 +25,19 @@ struct RunStarted {
 
 // A button-down as the hook stamped it.
 struct ButtonDown {
-  Side side;
+  click_race::Side side;
   bool injected;  // the system marked it as injected (SendInput and the like)
   std::int64_t stamp;
 };
 
 // A button-up as the hook stamped it: the end of the side's latest press.
 struct ButtonUp {
-  Side side;
+  click_race::Side side;
   bool injected;
   std::int64_t stamp;
 };
 
-using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, Stroke, RawButtonDown, RawButtonUp>;
+using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, click_race::Stroke, click_race::RawButtonDown, click_race::RawButtonUp>;
 
 // A wait with no end: no window is open.
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
@@ -53,15 +53,15 @@ class StampingCore {
   bool StartRun(std::int64_t frequency);
   // A window whose end the press's stamp has reached expires first, so a stroke's outcome never
   // depends on how late the thread woke. The press goes into the ring before the stroke it closes.
-  bool Press(const ButtonDown& press, PressOutcome& outcome);
+  bool Press(const ButtonDown& press, click_race::PressOutcome& outcome);
   bool Release(const ButtonUp& release);
   // The window of `side` expires now, whether or not its time has come.
-  bool Expire(Side side);
+  bool Expire(click_race::Side side);
   // Every window that ends at or before `now` expires, the earliest first.
   bool ExpireDue(std::int64_t now);
-  bool Raw(const RawButtonDown& raw);
-  bool RawUp(const RawButtonUp& raw);
-  const RaceEngine& Engine() const { return engine_; }
+  bool Raw(const click_race::RawButtonDown& raw);
+  bool RawUp(const click_race::RawButtonUp& raw);
+  const click_race::RaceEngine& Engine() const { return engine_; }
   // The counter value at which the earliest open window ends.
   std::optional<std::int64_t> NextExpiry() const;
   // How long the thread may wait at `now` without missing that end, in milliseconds rounded up
@@ -90,8 +90,8 @@ class StampingCore {
  private:
   void Hand(const StampedEvent& event);
 
-  RaceEngine engine_;
-  std::array<std::optional<std::int64_t>, kSides> ends_;  // each open window's end on the counter
+  click_race::RaceEngine engine_;
+  std::array<std::optional<std::int64_t>, click_race::kSides> ends_;  // each open window's end on the counter
   bool unannounced_ = false;  // events were handed over since the window's thread was last told
   HandoverRing<StampedEvent> ring_;
 };
@@ -112,4 +112,4 @@ void RunStampingLoop(StampingCore& core, System& system) {
   }
 }
 
-}  // namespace click_race
+}  // namespace capture

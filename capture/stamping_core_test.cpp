@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace click_race {
+namespace capture {
 namespace {
 
 constexpr std::int64_t kFrequency = 10'000'000;  // ticks per second, as Wine's counter
@@ -23,25 +23,25 @@ std::vector<std::string> Drained(StampingCore& core) {
     if (std::holds_alternative<RunStarted>(event)) {
       words.push_back("run");
     } else if (const auto* press = std::get_if<ButtonDown>(&event)) {
-      words.push_back(std::string(press->side == Side::Left ? "L@" : "R@") + std::to_string(press->stamp) +
+      words.push_back(std::string(press->side == click_race::Side::Left ? "L@" : "R@") + std::to_string(press->stamp) +
                       (press->injected ? "i" : ""));
     } else if (const auto* up = std::get_if<ButtonUp>(&event)) {
-      words.push_back(std::string(up->side == Side::Left ? "up L@" : "up R@") + std::to_string(up->stamp));
-    } else if (const auto* stroke = std::get_if<Stroke>(&event)) {
+      words.push_back(std::string(up->side == click_race::Side::Left ? "up L@" : "up R@") + std::to_string(up->stamp));
+    } else if (const auto* stroke = std::get_if<click_race::Stroke>(&event)) {
       words.push_back("stroke " + std::to_string(stroke->number) + (stroke->collided ? " collided" : " failed"));
-    } else if (const auto* raw = std::get_if<RawButtonDown>(&event)) {
-      words.push_back(std::string("raw ") + (raw->side == Side::Left ? "L" : "R") + " dev " +
+    } else if (const auto* raw = std::get_if<click_race::RawButtonDown>(&event)) {
+      words.push_back(std::string("raw ") + (raw->side == click_race::Side::Left ? "L" : "R") + " dev " +
                       std::to_string(raw->device));
-    } else if (const auto* rawUp = std::get_if<RawButtonUp>(&event)) {
-      words.push_back(std::string("raw up ") + (rawUp->side == Side::Left ? "L" : "R") + " dev " +
+    } else if (const auto* rawUp = std::get_if<click_race::RawButtonUp>(&event)) {
+      words.push_back(std::string("raw up ") + (rawUp->side == click_race::Side::Left ? "L" : "R") + " dev " +
                       std::to_string(rawUp->device));
     }
   });
   return words;
 }
 
-PressOutcome Press(StampingCore& core, Side side, std::int64_t stamp, bool injected = false) {
-  PressOutcome outcome;
+click_race::PressOutcome Press(StampingCore& core, click_race::Side side, std::int64_t stamp, bool injected = false) {
+  click_race::PressOutcome outcome;
   EXPECT_TRUE(core.Press({side, injected, stamp}, outcome));
   return outcome;
 }
@@ -49,18 +49,18 @@ PressOutcome Press(StampingCore& core, Side side, std::int64_t stamp, bool injec
 TEST(StampingCore, EachPressIsHandedOverBeforeTheStrokeItCloses) {
   StampingCore core;
   core.StartRun(kFrequency);
-  EXPECT_TRUE(Press(core, Side::Left, 100).openedWindow);
-  core.Raw({Side::Left, 3, 101});
-  const PressOutcome closing = Press(core, Side::Right, 150, true);
+  EXPECT_TRUE(Press(core, click_race::Side::Left, 100).openedWindow);
+  core.Raw({click_race::Side::Left, 3, 101});
+  const click_race::PressOutcome closing = Press(core, click_race::Side::Right, 150, true);
   EXPECT_TRUE(closing.closedOtherWindow);
   ASSERT_TRUE(closing.stroke);
   EXPECT_EQ(closing.stroke->leftCounter, 100);
   EXPECT_EQ(closing.stroke->rightCounter, 150);
-  core.Raw({Side::Right, 4, 151});
+  core.Raw({click_race::Side::Right, 4, 151});
   // Releases follow in the order they came, and open or close no window.
-  EXPECT_TRUE(core.Release({Side::Left, false, 900}));
-  EXPECT_TRUE(core.RawUp({Side::Left, 3, 901}));
-  EXPECT_TRUE(core.Release({Side::Right, false, 950}));
+  EXPECT_TRUE(core.Release({click_race::Side::Left, false, 900}));
+  EXPECT_TRUE(core.RawUp({click_race::Side::Left, 3, 901}));
+  EXPECT_TRUE(core.Release({click_race::Side::Right, false, 950}));
   EXPECT_EQ(core.Engine().OpenWindow(), std::nullopt);
   EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "L@100", "raw L dev 3", "R@150i", "stroke 1 collided",
                                                      "raw R dev 4", "up L@900", "raw up L dev 3", "up R@950"}));
@@ -70,10 +70,10 @@ TEST(StampingCore, EachPressIsHandedOverBeforeTheStrokeItCloses) {
 TEST(StampingCore, AnExpiryHandsOverAFailedStrokeOnlyWhenAWindowWasOpen) {
   StampingCore core;
   core.StartRun(kFrequency);
-  Press(core, Side::Right, 10);
-  EXPECT_FALSE(core.Expire(Side::Left)) << "the left window was never open";
-  EXPECT_TRUE(core.Expire(Side::Right));
-  EXPECT_FALSE(core.Expire(Side::Right)) << "an expiry that raced a press gives nothing";
+  Press(core, click_race::Side::Right, 10);
+  EXPECT_FALSE(core.Expire(click_race::Side::Left)) << "the left window was never open";
+  EXPECT_TRUE(core.Expire(click_race::Side::Right));
+  EXPECT_FALSE(core.Expire(click_race::Side::Right)) << "an expiry that raced a press gives nothing";
   EXPECT_EQ(Drained(core), (std::vector<std::string>{"run", "R@10", "stroke 1 failed"}));
 }
 
@@ -92,11 +92,11 @@ TEST(StampingCore, AWindowEndsFiftyMillisecondsAfterItsPressToTheTick) {
     SCOPED_TRACE(std::to_string(c.frequency) + " Hz, " + std::to_string(c.gap) + " ticks");
     StampingCore core;
     core.StartRun(c.frequency);
-    Press(core, Side::Left, 1000);
+    Press(core, click_race::Side::Left, 1000);
     EXPECT_EQ(core.WaitMilliseconds(1000), c.waitMs);
     EXPECT_EQ(core.WaitMilliseconds(1000 + c.gap), c.closes ? 1u : 0u)
         << "the last tick of a window still asks for a wait, rounded up";
-    Press(core, Side::Right, 1000 + c.gap);
+    Press(core, click_race::Side::Right, 1000 + c.gap);
     const std::vector<std::string> expected =
         c.closes ? std::vector<std::string>{"run", "L@1000", "R@" + std::to_string(1000 + c.gap), "stroke 1 collided"}
                  : std::vector<std::string>{"run", "L@1000", "stroke 1 failed", "R@" + std::to_string(1000 + c.gap)};
@@ -107,11 +107,11 @@ TEST(StampingCore, AWindowEndsFiftyMillisecondsAfterItsPressToTheTick) {
 TEST(StampingCore, ANewRunIsMarkedWhereItStartsInTheStream) {
   StampingCore core;
   core.StartRun(kFrequency);
-  Press(core, Side::Left, 1);
-  Press(core, Side::Right, 2);
-  Press(core, Side::Left, 3);  // opens a window that the new run inherits
+  Press(core, click_race::Side::Left, 1);
+  Press(core, click_race::Side::Right, 2);
+  Press(core, click_race::Side::Left, 3);  // opens a window that the new run inherits
   core.StartRun(kFrequency);
-  core.Expire(Side::Left);
+  core.Expire(click_race::Side::Left);
   EXPECT_EQ(Drained(core),
             (std::vector<std::string>{"run", "L@1", "R@2", "stroke 1 collided", "L@3", "run", "stroke 1 failed"}));
 }
@@ -120,11 +120,11 @@ TEST(StampingCore, AFloodBeyondTheRingIsCountedNotLostSilently) {
   StampingCore core;
   core.StartRun(kFrequency);
   const std::size_t presses = StampingCore::kHandoverCapacity + 100;
-  for (std::size_t i = 0; i < presses; ++i) Press(core, Side::Left, static_cast<std::int64_t>(i));
+  for (std::size_t i = 0; i < presses; ++i) Press(core, click_race::Side::Left, static_cast<std::int64_t>(i));
   // One run marker, then presses until the ring is full; the rest are counted as dropped.
   EXPECT_EQ(core.Dropped(), presses + 1 - StampingCore::kHandoverCapacity);
   EXPECT_EQ(core.Drain([](const StampedEvent&) {}), StampingCore::kHandoverCapacity);
-  Press(core, Side::Right, 400'000);
+  Press(core, click_race::Side::Right, 400'000);
   EXPECT_EQ(Drained(core), (std::vector<std::string>{"R@400000", "stroke 1 collided"}))
       << "the engine kept judging throughout";
 }
@@ -148,8 +148,8 @@ class ScriptedSystem {
   bool Pump() {
     for (; next_ < script_.size() && Ticks(script_[next_].atMs) <= now_; ++next_) {
       if (script_[next_].what == Arrival::Nothing) continue;
-      PressOutcome outcome;
-      core_.Press({script_[next_].what == Arrival::Left ? Side::Left : Side::Right, false, now_}, outcome);
+      click_race::PressOutcome outcome;
+      core_.Press({script_[next_].what == Arrival::Left ? click_race::Side::Left : click_race::Side::Right, false, now_}, outcome);
     }
     // A loop that spins (waits that end at once, over and over) ends the script, and fails it.
     return now_ < end_ && transcript_.size() < 100;
@@ -244,4 +244,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace click_race
+}  // namespace capture

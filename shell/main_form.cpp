@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "base/text.h"
-#include "capture/raw_input_device.h"
+#include "capture_win32/raw_input_device.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
 #include "reports/local_time.h"
@@ -148,11 +148,11 @@ void TMainForm::CreateComponents() {
     SessionChanged();
   };
   journalRetry_.OnTimer = [this] { KeepInJournal({}, true); };
-  Run = std::make_unique<click_race::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
+  Run = std::make_unique<capture_win32::StampingThread>(Handle(), kStampedMessage, kPadKeyMessage);
   // Moving a mouse before a run measures its report rate.
   reportTimer_.OnTimer = [this] { TakeReports(); };
   reportTimer_.SetEnabled(true);
-  click_race::ListenToRawMice(Handle());
+  capture_win32::ListenToRawMice(Handle());
 }
 
 void TMainForm::FormCreate() {
@@ -298,7 +298,7 @@ void TMainForm::StartRun() {
 void TMainForm::RunStarted(std::int64_t frequency) {
   // F1 during a run starts another: the run before settles into its own file first.
   EndJournal();
-  session_ = click_race::RaceSession(frequency, rawInput_, click_race::RawInputDeviceName);
+  session_ = click_race::RaceSession(frequency, rawInput_, capture_win32::RawInputDeviceName);
   droppedAtRunStart_ = Run->Dropped();
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
@@ -327,7 +327,7 @@ void TMainForm::StartSelfCheck() {
   }
   // From here until it finishes, what the stamping thread hands over is the self-check's (its
   // run's start included: the hand-over is read only after this returns).
-  striker_ = std::make_unique<shell::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
+  striker_ = std::make_unique<capture_win32::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
   lb_Session->SetCaption(shell::SelfCheckRunningLine(language_));
   KeepKeys();
 }
@@ -336,7 +336,7 @@ void TMainForm::FinishSelfCheck() {
   if (!striker_) return;
   const std::vector<click_race::StruckPair> pairs = striker_->Finish();
   Run->Stop();
-  click_race::ListenToRawMice(Handle());
+  capture_win32::ListenToRawMice(Handle());
   TakeStamped();
   striker_.reset();
   selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
@@ -348,7 +348,7 @@ void TMainForm::StopRun() {
   if (striker_) return striker_->Cancel();  // F2 ends a self-check early: what was struck counts
   running_ = false;
   Run->Stop();
-  click_race::ListenToRawMice(Handle());
+  capture_win32::ListenToRawMice(Handle());
   TakeStamped();
   staleTimer_.SetEnabled(false);
   session_.Stop();
@@ -363,7 +363,7 @@ void TMainForm::HandleButtonDown(click_race::Side side, std::int64_t counter) {
 }
 
 void TMainForm::TakeStamped() {
-  const std::size_t taken = Run->Drain([this](const click_race::StampedEvent& event) {
+  const std::size_t taken = Run->Drain([this](const capture::StampedEvent& event) {
     if (striker_) {
       if (const auto* stroke = std::get_if<click_race::Stroke>(&event)) selfCheckStrokes_.push_back(*stroke);
       return;
@@ -371,11 +371,11 @@ void TMainForm::TakeStamped() {
     std::visit(
         [this](const auto& item) {
           using Item = std::decay_t<decltype(item)>;
-          if constexpr (std::is_same_v<Item, click_race::RunStarted>)
+          if constexpr (std::is_same_v<Item, capture::RunStarted>)
             RunStarted(item.frequency);
-          else if constexpr (std::is_same_v<Item, click_race::ButtonDown>)
+          else if constexpr (std::is_same_v<Item, capture::ButtonDown>)
             session_.Press(item.side, item.stamp, item.injected);
-          else if constexpr (std::is_same_v<Item, click_race::ButtonUp>)
+          else if constexpr (std::is_same_v<Item, capture::ButtonUp>)
             session_.Release(item.side, item.stamp);
           else if constexpr (std::is_same_v<Item, click_race::Stroke>)
             RecordStroke(item);
@@ -420,20 +420,20 @@ void TMainForm::SessionChanged() {
 
 void TMainForm::ReadRawInput(HRAWINPUT input) {
   const std::int64_t now = win32::CounterNow();
-  rawReader_.Read(input, kMaxRawBatchesPerMessage, [this](const click_race::RawMouseRecord& record) {
+  rawReader_.Read(input, kMaxRawBatchesPerMessage, [this](const capture::RawMouseRecord& record) {
     if (!record.Empty()) reportTally_.Count(record.device);
   });
-  reportTally_.Flush(now, [this](const click_race::ReportBatch& batch) { AddReports(batch); });
+  reportTally_.Flush(now, [this](const capture::ReportBatch& batch) { AddReports(batch); });
 }
 
-void TMainForm::AddReports(const click_race::ReportBatch& batch) {
+void TMainForm::AddReports(const capture::ReportBatch& batch) {
   rates_.Add(batch.device, batch.stamp, batch.reports);
   reportsAdded_ = true;
 }
 
 // A window whose mice stay still does nothing here.
 void TMainForm::TakeReports() {
-  Run->DrainReports([this](const click_race::ReportBatch& batch) { AddReports(batch); });
+  Run->DrainReports([this](const capture::ReportBatch& batch) { AddReports(batch); });
   if (!reportsAdded_) return;
   reportsAdded_ = false;
   ShowMice();
@@ -681,7 +681,7 @@ void TMainForm::Shutdown() {
   running_ = false;
   if (striker_) striker_->Cancel(), striker_->Finish();  // no more input is sent
   Run->Shutdown();
-  click_race::StopListeningToRawMice();  // the window's own, between runs
+  capture_win32::StopListeningToRawMice();  // the window's own, between runs
   TakeStamped();
   striker_.reset();  // after the hand-over: a self-check's strokes stay out of the session
   staleTimer_.SetEnabled(false);

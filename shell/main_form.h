@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "capture/raw_input_reader.h"
+#include "capture_win32/raw_input_reader.h"
 #include "capture/report_tally.h"
-#include "capture/self_check_striker.h"
-#include "capture/stamping_thread.h"
+#include "capture_win32/self_check_striker.h"
+#include "capture_win32/stamping_thread.h"
 #include "click_race/mouse_rates.h"
 #include "click_race/race_session.h"
 #include "click_race/self_check.h"
@@ -72,7 +72,7 @@ class TMainForm : public forms::Form {
   // Where the device library was deployed; empty when it was not.
   const std::wstring& LibraryPath() const { return DllPath; }
   bool Hooked() const { return Run->Hooked(); }
-  const click_race::StampingThread& Stamping() const { return *Run; }
+  const capture_win32::StampingThread& Stamping() const { return *Run; }
   // Strokes of the current run handed over so far.
   std::int32_t StrokeCount() const { return strokeCount_; }
   // A row of the table as shown: verdict, stroke number, margin.
@@ -111,7 +111,7 @@ class TMainForm : public forms::Form {
   std::unique_ptr<forms::Label> lb_ESC;
   std::unique_ptr<forms::Shape> Shape1;
   std::unique_ptr<forms::Button> btn_Web;
-  std::unique_ptr<click_race::StampingThread> Run;
+  std::unique_ptr<capture_win32::StampingThread> Run;
   // Under the strike picture: mouse A and mouse B, and what went wrong.
   std::unique_ptr<forms::Label> lb_Mice;
   std::unique_ptr<forms::Label> lb_Missed;
@@ -198,19 +198,19 @@ class TMainForm : public forms::Form {
   // Every mouse's report rate. Between runs the window reads the mice's raw input itself; during
   // a run the stamping thread does, and the window takes its counts now and then.
   click_race::MouseRates rates_;
-  click_race::RawInputReader rawReader_;
-  click_race::ReportTally reportTally_;
+  capture_win32::RawInputReader rawReader_;
+  capture::ReportTally reportTally_;
   forms::Timer reportTimer_;
   bool reportsAdded_ = false;  // since the rates were last shown
   void ReadRawInput(HRAWINPUT input);
-  void AddReports(const click_race::ReportBatch& batch);
+  void AddReports(const capture::ReportBatch& batch);
   // The mice line and the gauge anew, when the rates or the session changed what they say.
   void ShowMice();
   std::int32_t strokeCount_ = 0;
   std::uint64_t droppedShown_ = 0;                        // events lost to a full hand-over, as last shown
   std::uint64_t droppedAtRunStart_ = 0;                   // events lost to the hand-over before the run began
   click_race::ChatterCounts chatterShown_;                // switch chatter per mouse, as last shown
-  std::unique_ptr<shell::SelfCheckStriker> striker_;      // while a self-check strikes
+  std::unique_ptr<capture_win32::SelfCheckStriker> striker_;      // while a self-check strikes
   std::vector<click_race::Stroke> selfCheckStrokes_;      // its strokes, kept out of the session
   std::optional<click_race::SelfCheckResult> selfCheck_;  // this machine's floor, once measured
   COLORREF padColor_ = 0;                                 // the picture's colour under the pin

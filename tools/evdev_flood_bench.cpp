@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "capture/evdev_reader.h"
-#include "capture/test_input_events.h"
-#include "linux/race_desk.h"
+#include "evdev/evdev_reader.h"
+#include "evdev/test_input_events.h"
+#include "terminal/race_desk.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ double ProcessCpuSeconds() {
 
 // One report, one write: a write below PIPE_BUF is never split, so no other report lands inside it.
 void WriteReport(int fd, std::int64_t stamp, std::uint16_t type, std::uint16_t code, std::int32_t value) {
-  const input_event report[2] = {capture::test_input::Record(stamp, type, code, value),
-                                 capture::test_input::Record(stamp, EV_SYN, SYN_REPORT, 0)};
+  const input_event report[2] = {evdev::test_input::Record(stamp, type, code, value),
+                                 evdev::test_input::Record(stamp, EV_SYN, SYN_REPORT, 0)};
   if (write(fd, report, sizeof report) != static_cast<ssize_t>(sizeof report)) {
     std::perror("evdev_flood_bench: write");
     std::exit(2);
@@ -79,8 +79,8 @@ struct Press {
 
 int main(int argc, char** argv) {
   const int strokes = argc > 1 ? std::atoi(argv[1]) : 200;
-  cr::StampingCore core;
-  capture::EvdevReader reader(core);
+  capture::StampingCore core;
+  evdev::EvdevReader reader(core);
   int a[2], b[2];
   // The pipes are as deep as a node's buffer is not: the reader must keep up, not the writer wait.
   if (pipe2(a, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(b, O_CLOEXEC | O_NONBLOCK) != 0) return 2;
@@ -89,16 +89,16 @@ int main(int argc, char** argv) {
   fcntl(b[1], F_SETFL, 0);
   fcntl(a[1], F_SETPIPE_SZ, 1 << 20);
   fcntl(b[1], F_SETPIPE_SZ, 1 << 20);
-  capture::UniqueFd writeA(a[1]), writeB(b[1]);
-  std::map<capture::DeviceId, capture::EvdevIdentity> identities;
-  const capture::EvdevIdentity tabletA{3, 0x0627, 1, 1, "Tablet", "usb-1/input0", "", "pipe:a"};
-  const capture::EvdevIdentity tabletB{3, 0x0627, 1, 1, "Tablet", "usb-2/input0", "", "pipe:b"};
-  identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(a[0]), tabletA))] = tabletA;
-  identities[reader.Add(std::make_unique<capture::StreamSource>(capture::UniqueFd(b[0]), tabletB))] = tabletB;
+  posix::UniqueFd writeA(a[1]), writeB(b[1]);
+  std::map<evdev::DeviceId, evdev::EvdevIdentity> identities;
+  const evdev::EvdevIdentity tabletA{3, 0x0627, 1, 1, "Tablet", "usb-1/input0", "", "pipe:a"};
+  const evdev::EvdevIdentity tabletB{3, 0x0627, 1, 1, "Tablet", "usb-2/input0", "", "pipe:b"};
+  identities[reader.Add(std::make_unique<evdev::StreamSource>(posix::UniqueFd(a[0]), tabletA))] = tabletA;
+  identities[reader.Add(std::make_unique<evdev::StreamSource>(posix::UniqueFd(b[0]), tabletB))] = tabletB;
   const std::string priority = reader.Start();
   if (reader.StartRun(false).error != 0) return 2;
-  linux_race::RaceDesk desk(shell::Language::English, [&](cr::DeviceKey key) {
-    return capture::SessionDeviceName(identities.at(static_cast<capture::DeviceId>(key)));
+  terminal::RaceDesk desk(shell::Language::English, [&](cr::DeviceKey key) {
+    return evdev::SessionDeviceName(identities.at(static_cast<evdev::DeviceId>(key)));
   });
 
   // The script (200 strokes: 5 s): every stroke's presses and releases on the clock, from 200 ms on.
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::vector<double> latencies;
   std::size_t strokesSeen = 0;
   const auto drain = [&] {
-    core.Drain([&](const cr::StampedEvent& event) {
+    core.Drain([&](const capture::StampedEvent& event) {
       if (const auto* stroke = std::get_if<cr::Stroke>(&event)) {
         ++strokesSeen;
         if (stroke->collided)

@@ -1,0 +1,54 @@
+// The recording of a run's raw events: a plain text file, one line an item, that a replay plays
+// through the same intake as live nodes. Lines (fields separated by one space):
+//   # click-race events 1                     first line; other lines starting with '#' are comments
+//   D <device> bus=.. vendor=.. product=.. version=.. path=.. phys=.. uniq=.. name=..
+//                                             a device, numbered from 1 (IdentityFields)
+//   E <device> <sec>.<usec> <type> <code> <value>
+//                                             one input_event as read: stamp of CLOCK_MONOTONIC,
+//                                             type and code as 4 hex digits, value in decimal
+//   K <device> <left> <right>                 the buttons read after a drop (1 down, 0 up)
+//   X <device>                                the device vanished
+//   T <sec>.<usec>                            the reader's clock at the end of one wake's reads
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evdev/evdev_identity.h"
+#include "evdev/evdev_reports.h"
+
+namespace evdev {
+
+using DeviceId = std::uint32_t;
+
+std::string RecordingHeader();
+std::string DeviceLine(DeviceId device, const EvdevIdentity& identity);
+std::string EventLine(DeviceId device, const InputEvent& event);
+std::string StateLine(DeviceId device, ButtonState state);
+std::string GoneLine(DeviceId device);
+std::string TimeLine(std::int64_t now);
+
+struct RecordingLine {
+  enum Kind { Device, Event, State, Gone, Time } kind;
+  std::size_t number = 0;  // the line's number in the file, from 1
+  DeviceId device = 0;
+  EvdevIdentity identity;
+  InputEvent event;
+  ButtonState state;
+  std::int64_t time = 0;
+};
+
+struct RecordingText {
+  std::vector<RecordingLine> lines;
+  std::vector<std::string> problems;  // one sentence each, with its line number
+  bool readable = false;              // it starts as a recording does
+};
+
+// Every well-formed line; a malformed or unknown line, and a last line without its line end (the
+// file was cut off while it was written), are left out and named in `problems`.
+RecordingText ReadRecording(std::string_view text);
+
+}  // namespace evdev
