@@ -1,14 +1,4 @@
-// The recording of a run's raw events: a plain text file, one line an item, that a replay plays
-// through the same intake as live nodes. Lines (fields separated by one space):
-//   # click-race events 1                     first line; other lines starting with '#' are comments
-//   D <device> bus=.. vendor=.. product=.. version=.. path=.. phys=.. uniq=.. name=..
-//                                             a device, numbered from 1 (IdentityFields)
-//   E <device> <sec>.<usec> <type> <code> <value>
-//                                             one input_event as read: stamp of CLOCK_MONOTONIC,
-//                                             type and code as 4 hex digits, value in decimal
-//   K <device> <left> <right>                 the buttons read after a drop (1 down, 0 up)
-//   X <device>                                the device vanished
-//   T <sec>.<usec>                            the reader's clock at the end of one wake's reads
+// A run's raw events as text, for --record and --replay; format: docs/recording.md
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The CSV text of a saved session: one row per stroke, then the statistics, UTF-8.
+// The CSV text of a saved session and of the run journal; format: docs/session-file.md
 #pragma once
 
 #include <cstdint>
