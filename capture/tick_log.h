@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace click_race {
+namespace capture {
 
 class TickLog {
  public:
@@ -36,4 +36,4 @@ class TickLog {
   std::atomic<std::uint32_t> count_{0};
 };
 
-}  // namespace click_race
+}  // namespace capture

@@ -75,7 +75,7 @@ struct StampingThread::ThreadState {
   bool clipSet = false;
   bool rawRegistered = false;
   RawInputReader rawReader;
-  ReportTally reportTally;
+  capture::ReportTally reportTally;
 };
 
 // The stamping loop's system: messages, the counter, a posted message to the window's thread and a
@@ -143,7 +143,7 @@ void StampingThread::Main(std::promise<bool>& ready) {
   if (!pad) return;
 
   LoopSystem system{*this};
-  RunStampingLoop(core_, system);
+  capture::RunStampingLoop(core_, system);
   StopOnThread();
   pad.reset();
   t_stampingThread = nullptr;
@@ -362,17 +362,17 @@ void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool in
 void StampingThread::ReadRawInput(HRAWINPUT current) {
   const std::int64_t now = CounterNow();
   ThreadState& state = *state_;
-  state.rawReader.Read(current, kMaxRawBatchesPerMessage, [&](const RawMouseRecord& record) {
+  state.rawReader.Read(current, kMaxRawBatchesPerMessage, [&](const capture::RawMouseRecord& record) {
     // One report may carry both buttons going down, or up. The ups give each press its own
     // device's release; a fixed-size event each into the pre-sized ring, as the downs.
     const std::uint16_t flags = record.buttonFlags;
-    if (flags & kRawLeftDown) core_.Raw({click_race::Side::Left, record.device, now});
-    if (flags & kRawRightDown) core_.Raw({click_race::Side::Right, record.device, now});
-    if (flags & kRawLeftUp) core_.RawUp({click_race::Side::Left, record.device, now});
-    if (flags & kRawRightUp) core_.RawUp({click_race::Side::Right, record.device, now});
+    if (flags & capture::kRawLeftDown) core_.Raw({click_race::Side::Left, record.device, now});
+    if (flags & capture::kRawRightDown) core_.Raw({click_race::Side::Right, record.device, now});
+    if (flags & capture::kRawLeftUp) core_.RawUp({click_race::Side::Left, record.device, now});
+    if (flags & capture::kRawRightUp) core_.RawUp({click_race::Side::Right, record.device, now});
     if (!record.Empty()) state.reportTally.Count(record.device);
   });
-  state.reportTally.Flush(now, [this](const ReportBatch& batch) { reports_.Push(batch); });
+  state.reportTally.Flush(now, [this](const capture::ReportBatch& batch) { reports_.Push(batch); });
 }
 
 StartResult StampingThread::Start(POINT pin, COLORREF padColor) {
