@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "click_race/order_statistics.h"
+
 namespace click_race {
 namespace {
 
@@ -17,12 +19,6 @@ constexpr double kBatchedShare = 0.1;
 // A mouse keeps its period: the middle half of its times per report lies within this share of
 // their median (jitter and late reads included); beyond it the source keeps no period.
 constexpr double kPeriodicSpread = 0.5;
-
-double Percentile(std::vector<double> values, double fraction) {
-  const auto at = values.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), at, values.end());
-  return *at;
-}
 
 }  // namespace
 
@@ -88,8 +84,9 @@ ReportRateMeter::Chunk ReportRateMeter::Measure(const std::vector<Batch>& batche
     if (batch.gapTicks >= 0) perReport.push_back(static_cast<double>(batch.gapTicks) / batch.reports);
   }
   if (perReport.size() >= kMinimumSingleGaps) {
-    const double median = Percentile(perReport, 0.5);
-    if (Percentile(perReport, 0.75) - Percentile(perReport, 0.25) <= kPeriodicSpread * median) periodTicks = median;
+    const double median = *QuantileRoundedDown(perReport, 0.5);
+    const double spread = *QuantileRoundedDown(perReport, 0.75) - *QuantileRoundedDown(perReport, 0.25);
+    if (spread <= kPeriodicSpread * median) periodTicks = median;
   }
   // Reports that were lost leave their periods in the time the chunk spans, and count. Counted from
   // the whole span, never gap by gap: a report read late and the next read early (the reader was
@@ -143,8 +140,8 @@ void ReportRateMeter::CloseChunk() {
   rate.nominalHz = NominalRate(rate.measuredHz);
   rate.method = pooled_.batched ? RateMethod::Batches : RateMethod::Intervals;
   if (pooled_.singleGapsMs.size() >= kMinimumSingleGaps) {
-    rate.spreadLowMs = Percentile(pooled_.singleGapsMs, 0.05);
-    rate.spreadHighMs = Percentile(pooled_.singleGapsMs, 0.95);
+    rate.spreadLowMs = QuantileRoundedDown(pooled_.singleGapsMs, 0.05);
+    rate.spreadHighMs = QuantileRoundedDown(pooled_.singleGapsMs, 0.95);
   }
   rate.reports = pooled_.reports;
   rate.seconds = pooled_.seconds;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "click_race/counter_span.h"
+#include "click_race/order_statistics.h"
 
 namespace click_race {
 
@@ -36,12 +38,8 @@ SelfCheckResult JudgeSelfCheck(const std::vector<StruckPair>& pairs, const std::
     }
   }
   result.stamped = static_cast<std::uint32_t>(errors.size());
-  if (errors.empty()) return result;
-  std::sort(errors.begin(), errors.end());
-  const std::size_t n = errors.size();
-  result.medianErrorMs = n % 2 ? errors[n / 2] : (errors[n / 2 - 1] + errors[n / 2]) / 2;
-  // The nearest rank: the smallest error at or above which 90 % of the errors lie below.
-  result.p90ErrorMs = errors[static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(n))) - 1];
+  result.medianErrorMs = Median(errors);
+  result.p90ErrorMs = NearestRank(std::move(errors), 0.9);
   return result;
 }
 

@@ -42,6 +42,18 @@ TEST(SelfCheck, ComparesEachShownMarginWithTheGapStruck) {
        2,
        0.0,
        0.0},
+      // Four pairs 2 ms apart stamped 2 ms + 0.3, 0.1, 0.4, 0.2 ms apart (each shown margin truncated
+      // to its tenth): the median is the mean of the middle two, the p90 the nearest rank.
+      {"median and p90 of four",
+       {{true, 1'000'000, 1'020'000},
+        {true, 3'000'000, 3'020'000},
+        {true, 5'000'000, 5'020'000},
+        {true, 7'000'000, 7'020'000}},
+       {Collided(1'000'100, 1'023'105), Collided(3'000'100, 3'021'105), Collided(5'000'100, 5'024'105),
+        Collided(7'000'100, 7'022'105)},
+       4,
+       0.25,
+       0.4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,11 +75,8 @@ TEST(SelfCheck, TheWindowAfterASendIsFiftyMillisecondsToTheTick) {
     std::int64_t frequency;
     std::int64_t lastInWindow;  // the longest span with span × 1000 ≤ 50 × frequency
   };
-  const Case cases[] = {{1'000'000, 50'000},
-                        {3'579'545, 178'977},
-                        {10'000'000, 500'000},
-                        {14'318'180, 715'909},
-                        {24'000'000, 1'200'000}};
+  const Case cases[] = {
+      {1'000'000, 50'000}, {3'579'545, 178'977}, {10'000'000, 500'000}, {14'318'180, 715'909}, {24'000'000, 1'200'000}};
   for (const Case& c : cases) {
     for (const auto& [span, stamped] : {std::pair{c.lastInWindow, 1u}, {c.lastInWindow + 1, 0u}}) {
       SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << span << " ticks");
@@ -76,22 +85,6 @@ TEST(SelfCheck, TheWindowAfterASendIsFiftyMillisecondsToTheTick) {
       EXPECT_EQ(result.stamped, stamped);
     }
   }
-}
-
-TEST(SelfCheck, MedianAndNinetiethPercentileOfTheErrors) {
-  // Ten pairs 2 ms apart whose strokes come back 2 ms + k × 0.1 ms apart: errors 0, 0.1, … 0.9
-  // (each shown margin truncated to its tenth).
-  std::vector<StruckPair> pairs;
-  std::vector<Stroke> strokes;
-  for (int k = 0; k < 10; ++k) {
-    const std::int64_t at = 1'000'000 + k * 2'000'000;
-    pairs.push_back({true, at, at + 20'000});
-    strokes.push_back(Collided(at + 100, at + 100 + 20'000 + k * 1'000 + 5));
-  }
-  const SelfCheckResult result = JudgeSelfCheck(pairs, strokes, kFrequency);
-  EXPECT_EQ(result.stamped, 10u);
-  EXPECT_NEAR(*result.medianErrorMs, 0.45, 1e-9);
-  EXPECT_NEAR(*result.p90ErrorMs, 0.8, 1e-9);
 }
 
 TEST(SelfCheck, GapsCoverATenthToTwentyMilliseconds) {

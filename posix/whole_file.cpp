@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/numbered_name.h"
 #include "posix/unique_fd.h"
 
 namespace posix {
@@ -49,11 +50,8 @@ int WriteWholeFile(const std::string& path, const std::string& text) {
 }
 
 NewFile WriteNewFile(const std::string& folder, const std::string& name, const std::string& text) {
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot);
-  for (int copy = 1; copy <= 99; ++copy) {
-    const std::string path =
-        folder + "/" + (copy == 1 ? name : stem + " (" + std::to_string(copy) + ")" + extension);
+  for (unsigned copy = 1; copy <= 99; ++copy) {
+    const std::string path = folder + "/" + base::NumberedName(name, copy);
     UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd && errno == EEXIST) continue;
     if (!fd) return {path, errno};

@@ -2,6 +2,10 @@
 // a session was saved. Files and pages name it to the second.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace click_race {
 
 struct DateTime {
@@ -9,5 +13,13 @@ struct DateTime {
   friend bool operator==(const DateTime&, const DateTime&) = default;
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
+
+// "2026-12-12 15:04:05" to the second, `timeSeparator` between the time's parts: a file's name
+// takes '-' (no name holds ':'), a page ':'.
+std::wstring DateTimeText(const DateTime& t, wchar_t timeSeparator);
+
+// The date and time of a text DateTimeText gives with `timeSeparator`, exactly as it gives it (4
+// digits of the year, 2 of every other part, a date and time that can be); nothing for any other.
+std::optional<DateTime> ParseDateTimeText(std::wstring_view text, wchar_t timeSeparator);
 
 }  // namespace click_race

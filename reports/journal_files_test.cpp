@@ -38,28 +38,14 @@ TEST(JournalFileName, NamesThatOnlyLookLikeOursAreNotOurs) {
       L" Run 2026-12-12 15-04-05.csv",
       L"Run 2026-12-12 15-04-05.txt",
       L"Run 2026-12-12 15-04-05",
+      // A copy's number and the date and time only as they are written (each rule's own table has
+      // every look-alike).
       L"Run 2026-12-12 15-04-05 (1).csv",  // the first copy has no number
-      L"Run 2026-12-12 15-04-05 (0).csv",
       L"Run 2026-12-12 15-04-05 (02).csv",
-      L"Run 2026-12-12 15-04-05 ().csv",
-      L"Run 2026-12-12 15-04-05 (x).csv",
-      L"Run 2026-12-12 15-04-05 (-2).csv",
-      L"Run 2026-12-12 15-04-05 (1234567890).csv",
-      L"Run 2026-12-12 15-04-05(2).csv",
       L"Run 2026-12-12 15-04-05 (2) .csv",
-      L"Run 2026-12-12 15-04-05 (2.csv",
-      L"Run 2026-12-12 15-04-5.csv",
-      L"Run 26-12-12 15-04-05.csv",
-      L"Run 2026-12-12_15-04-05.csv",
       L"Run 2026-12-12 15:04:05.csv",
       L"Run 2026-13-12 15-04-05.csv",
-      L"Run 2026-00-12 15-04-05.csv",
-      L"Run 2026-12-00 15-04-05.csv",
-      L"Run 2026-12-32 15-04-05.csv",
-      L"Run 2026-12-12 24-00-00.csv",
-      L"Run 2026-12-12 15-60-05.csv",
-      L"Run 2026-12-12 15-04-60.csv",
-      L"Run \uFF12\uFF10\uFF12\uFF16-12-12 15-04-05.csv",  // full-width digits
+      L"Run 2026-12-12 15-04-05 (2).csv (2).csv",
       L"Run .csv",
       L"",
   };

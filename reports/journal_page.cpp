@@ -4,53 +4,14 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/csv.h"
 #include "base/text.h"
 #include "click_race/extended_arithmetic.h"
-#include "texts/window_texts.h"
 #include "reports/session_page.h"
+#include "texts/window_texts.h"
 
 namespace click_race {
 namespace {
-
-constexpr std::size_t kFields = 14;
-
-// The records of CSV text that end with CRLF (RFC 4180: quoted fields may hold commas, doubled
-// quotes and line breaks); `cut` tells whether text was left after the last complete record.
-std::vector<std::vector<std::string>> CompleteRecords(std::string_view text, bool& cut) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  std::size_t recordStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.push_back(std::move(field));
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      fields.push_back(std::move(field));
-      field.clear();
-      records.push_back(std::move(fields));
-      fields.clear();
-      recordStart = ++i + 1;
-    } else {
-      field += c;
-    }
-  }
-  cut = recordStart < text.size();
-  return records;
-}
 
 std::optional<std::int64_t> Integer(const std::string& text) {
   std::int64_t value = 0;
@@ -75,7 +36,7 @@ Counted CountedOfUnmarkedRow(const StrokeRow& row) {
 // file's own rules (its first lines), so the words they were written in need not be read; the
 // flags are read in either language.
 std::optional<StrokeRow> RowOfFields(const std::vector<std::string>& f) {
-  if (f.size() != kFields) return std::nullopt;
+  if (f.size() != kSessionCsvFields) return std::nullopt;
   const auto number = Integer(f[0]), left = Integer(f[3]), right = Integer(f[4]), frequency = Integer(f[5]);
   if (!number || *number < 1 || *number > INT32_MAX || !left || !right || !frequency) return std::nullopt;
   const auto up = [](const std::string& text) -> std::optional<std::int64_t> {
@@ -87,8 +48,8 @@ std::optional<StrokeRow> RowOfFields(const std::vector<std::string>& f) {
   row.number = static_cast<std::uint32_t>(*number);
   row.collided = !f[2].empty();
   const double perSecond = static_cast<double>(*frequency);
-  row.judgement = JudgeStroke(CounterToMilliseconds(*left, perSecond), CounterToMilliseconds(*right, perSecond),
-                              row.collided);
+  row.judgement =
+      JudgeStroke(CounterToMilliseconds(*left, perSecond), CounterToMilliseconds(*right, perSecond), row.collided);
   row.leftStamp = *left;
   row.rightStamp = *right;
   row.frequency = *frequency;
@@ -110,14 +71,13 @@ std::optional<std::vector<StrokeRow>> ReadJournalRows(std::string_view text) {
   const std::string header = SessionCsvHeader();
   if (!text.starts_with(header)) return std::nullopt;
   text.remove_prefix(header.size());
-  bool cut = false;
   std::vector<StrokeRow> rows;
   std::uint64_t lostBeforeFirst = 0;
-  for (const std::vector<std::string>& record : CompleteRecords(text, cut)) {
+  for (const std::vector<std::string>& record : base::ReadCsvRecords(text)) {
     if (const std::optional<StrokeRow> row = RowOfFields(record)) {
       rows.push_back(*row);
       if (rows.size() == 1) rows.back().lostBefore = lostBeforeFirst;
-    } else if (record.size() == kFields && record[0] == kEventsLostLabel) {
+    } else if (record.size() == kSessionCsvFields && record[0] == kEventsLostLabel) {
       const std::optional<std::int64_t> events = Integer(record[1]);
       if (events && *events > 0) (rows.empty() ? lostBeforeFirst : rows.back().lostAfter) += *events;
     }

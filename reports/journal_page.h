@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/journal_files.h"
+#include "click_race/session_statistics.h"
 #include "click_race/stroke_row.h"
+#include "reports/journal_files.h"
 #include "reports/session_csv.h"
 #include "reports/session_page.h"
-#include "click_race/session_statistics.h"
 
 namespace click_race {
 
 // The typed rows of a journal's text (SessionCsvHeader, then SessionCsvRow lines, in either
 // language). A last row without its line end was cut off mid-write and is left out, as is any
-// record that is not a stroke row of fourteen fields. Nothing when the text does not start as a
+// record that is not a stroke row of kSessionCsvFields fields. Nothing when the text does not start as a
 // journal does.
 std::optional<std::vector<StrokeRow>> ReadJournalRows(std::string_view text);
 

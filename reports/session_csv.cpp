@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/csv.h"
 #include "base/text.h"
 #include "texts/number_text.h"
 #include "texts/window_texts.h"
@@ -14,29 +15,12 @@ namespace {
 
 using base::Utf8;
 
-constexpr std::size_t kFields = 14;
-using Row = std::array<std::string, kFields>;
+using Row = std::array<std::string, kSessionCsvFields>;
 
-void AppendField(std::string& out, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
+void AppendRow(std::string& out, const Row& row) { base::AppendCsvRecord(out, row); }
 
-void AppendRow(std::string& out, const Row& row) {
-  for (std::size_t i = 0; i < kFields; ++i) {
-    if (i > 0) out += ',';
-    AppendField(out, row[i]);
-  }
-  out += "\r\n";
-}
+// A line of one field: the file's rules and the mice's rates.
+void AppendLine(std::string& out, const std::string& line) { base::AppendCsvRecord(out, {&line, 1}); }
 
 std::string Number(double value) { return Utf8(FormatDifference(value)); }
 std::string Number(std::int64_t value) { return std::to_string(value); }
@@ -130,7 +114,7 @@ const wchar_t* SidesWord(std::optional<bool> aRight) {
 
 std::string SessionCsvHeader() {
   std::string out = "\xEF\xBB\xBF";
-  for (const char* rule : kRules) (out += rule) += "\r\n";  // no comma in them: one field each
+  for (const char* rule : kRules) AppendLine(out, rule);
   AppendRow(out, {"stroke", "verdict", "margin shown", "left stamp (ticks)", "right stamp (ticks)",
                   "counter frequency (ticks/s)", "left device", "right device", "flags", "sides", "faster mouse",
                   "counted", "left up stamp (ticks)", "right up stamp (ticks)"});
@@ -155,25 +139,17 @@ constexpr const char* kRateRules[] = {
 std::string ReportRateLines(const MouseFloor& floor) {
   if (!floor.named && floor.measured.empty()) return {};
   std::string out;
-  const auto line = [&out](const std::string& text) {
-    AppendField(out, text);
-    out += "\r\n";
-  };
-  const auto fixed = [](double value, int decimals) {
-    std::string text = Utf8(FormatFixed(value, decimals, L'.'));
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);  // never "-0.00"
-    return text;
-  };
+  const auto line = [&out](const std::string& text) { AppendLine(out, text); };
   for (const char* rule : kRateRules) line(rule);
   const auto rateLine = [&](const std::string& mouse, const std::optional<ReportRate>& rate) {
     std::string text = "# report rate of mouse " + mouse + ": ";
     if (!rate) return line(text + "unknown (not moved enough to be measured)");
     const ReportRate& r = *rate;
-    text += fixed(r.measuredHz, 1) + " Hz (" +
+    text += FixedForFiles(r.measuredHz, 1) + " Hz (" +
             (r.nominalHz ? "nominal " + std::to_string(*r.nominalHz) + " Hz" : std::string("no nominal rate"));
     if (r.spreadLowMs && r.spreadHighMs)
-      text += "; intervals " + fixed(*r.spreadLowMs, 2) + " to " + fixed(*r.spreadHighMs, 2) + " ms";
-    text += "; " + std::to_string(r.reports) + " reports over " + fixed(r.seconds, 1) + " s, " +
+      text += "; intervals " + FixedForFiles(*r.spreadLowMs, 2) + " to " + FixedForFiles(*r.spreadHighMs, 2) + " ms";
+    text += "; " + std::to_string(r.reports) + " reports over " + FixedForFiles(r.seconds, 1) + " s, " +
             (r.method == RateMethod::Batches ? "in batches" : "one at a time");
     if (r.changed) text += "; changed during the session";
     line(text + ")");
@@ -188,14 +164,14 @@ std::string ReportRateLines(const MouseFloor& floor) {
   rateLine("B", floor.b);
   if (floor.pollingAloneMs) {
     const double polling = *floor.pollingAloneMs;
-    std::string text = "# polling alone: " + fixed(std::fabs(polling), 2) + " ms";
-    if (fixed(std::fabs(polling), 2) == fixed(0, 2))
+    std::string text = "# polling alone: " + FixedForFiles(std::fabs(polling), 2) + " ms";
+    if (FixedForFiles(std::fabs(polling), 2) == FixedForFiles(0, 2))
       text += " (even)";
     else
       text += polling > 0 ? " in A's favour" : " in B's favour";
     if (floor.beyond) {
-      text += "; beyond polling: median " + fixed(floor.beyond->medianMs, 2) + " ms, 95% " +
-              fixed(floor.beyond->lowMs, 2) + " to " + fixed(floor.beyond->highMs, 2) + " ms";
+      text += "; beyond polling: median " + FixedForFiles(floor.beyond->medianMs, 2) + " ms, 95% " +
+              FixedForFiles(floor.beyond->lowMs, 2) + " to " + FixedForFiles(floor.beyond->highMs, 2) + " ms";
     }
     line(text);
   }
@@ -239,7 +215,7 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
     const SelfCheckResult& check = *summary.selfCheck;
     AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)",
                     "p90 |shown - struck| (ms)"});
-    const auto micros = [](std::optional<double> ms) { return ms ? Utf8(FormatFixed(*ms, 3, L'.')) : std::string(); };
+    const auto micros = [](std::optional<double> ms) { return ms ? FixedForFiles(*ms, 3) : std::string(); };
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
                     micros(check.medianErrorMs), micros(check.p90ErrorMs)});
   }

@@ -1,6 +1,7 @@
 // The CSV text of a saved session and of the run journal; format: docs/session-file.md
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,9 +39,12 @@ CsvSummary SummaryOf(const SessionStatistics& statistics);
 // The session's statistics with its chatter and the events its hand-over lost.
 CsvSummary SummaryOf(const RaceSession& session);
 
+// The fields of every row of a session file: the stroke columns.
+inline constexpr std::size_t kSessionCsvFields = 14;
+
 // The whole file: SessionCsvHeader, the mice's report rates (ReportRateLines), one SessionCsvRow per
-// stroke, a second header and the summary rows, every row fourteen fields, quoted per RFC 4180
-// where needed, CRLF line ends.
+// stroke, a second header and the summary rows, every row kSessionCsvFields fields, quoted per RFC
+// 4180 where needed, CRLF line ends.
 std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
                        wchar_t decimalSeparator);
 

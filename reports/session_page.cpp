@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "base/text.h"
+#include "click_race/order_statistics.h"
 #include "texts/number_text.h"
 #include "texts/page_words.h"
 #include "texts/window_texts.h"
@@ -24,26 +24,7 @@ constexpr int kDensityBins = 130, kOrderBuckets = 260;
 constexpr double kIntervalsTop = 8, kIntervalsHeight = 100;
 constexpr int kIntervalBins = 60;
 
-// Fixed-point text of a number, the same in every locale; never "-0".
-std::string Fixed(double value, int decimals) {
-  char digits[512];  // the widest double in fixed notation
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr;
-  std::string text(digits, end);
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-std::string Coordinate(double value) { return Fixed(value, 1); }
-
-std::string Two(unsigned value) {
-  std::string text = std::to_string(value);
-  if (text.size() < 2) text.insert(0, 1, '0');
-  return text;
-}
-
-std::string DateText(const DateTime& t) {
-  return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute) +
-         ":" + Two(t.second);
-}
+std::string Coordinate(double value) { return FixedForFiles(value, 1); }
 
 std::string Text(std::wstring_view text) { return HtmlEscaped(Utf8(text)); }
 
@@ -134,11 +115,6 @@ Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary
 // past both ends of the axis would tint the whole picture and tell nothing: the note says it instead.
 bool FloorCoversAxis(double floor, const Scale& scale) { return -floor <= scale.lo && floor >= scale.hi; }
 
-// The value at fraction q of sorted values.
-double Quantile(const std::vector<double>& sorted, double q) {
-  return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
-}
-
 void AppendFact(std::string& out, const char* term, const std::string& escapedValue, const char* id) {
   out += "<dt>";
   out += term;
@@ -184,7 +160,7 @@ void AppendHeading(std::string& out, const shell::PageWords& words, const PageHe
     AppendFact(out, rates.rateOfA, RateFact(rates, summary.floor->a, heading), "rate-a");
     AppendFact(out, rates.rateOfB, RateFact(rates, summary.floor->b, heading), "rate-b");
   }
-  AppendFact(out, words.date, DateText(heading.date), "date");
+  AppendFact(out, words.date, Utf8(DateTimeText(heading.date, L':')), "date");
   AppendFact(out, words.frequency, std::to_string(heading.frequency) + " " + words.ticksPerSecond, "frequency");
   AppendFact(out, words.strokes,
              std::to_string(strokes) + ": <span id=\"valid-strokes\">" + std::to_string(valid) + "</span> " +
@@ -202,8 +178,8 @@ void AppendInterval(std::string& out, const shell::PageWords& words, const Scale
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(height - 4) + "\"><title>" +
-           words.interval + ": " + Fixed(group.interval->lowMs, 2) + " … " + Fixed(group.interval->highMs, 2) +
-           " ms</title></rect>\n";
+           words.interval + ": " + FixedForFiles(group.interval->lowMs, 2) + " … " +
+           FixedForFiles(group.interval->highMs, 2) + " ms</title></rect>\n";
   }
 }
 
@@ -213,7 +189,7 @@ void AppendMedian(std::string& out, const shell::PageWords& words, const Scale& 
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
     out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
-           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + Fixed(*group.medianMs, 2) +
+           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + FixedForFiles(*group.medianMs, 2) +
            " ms</title></line>\n";
   }
 }
@@ -234,7 +210,7 @@ void AppendMarks(std::string& out, const std::vector<ValidStroke>& strokes, bool
     const double spread = static_cast<double>(static_cast<int>(s.number * 7u % 19u) - 9) * 2.0;
     out += "<circle data-stroke=\"" + std::to_string(s.number) + "\" cx=\"" + Coordinate(scale.X(s.marginMs)) +
            "\" cy=\"" + Coordinate(middle + spread) + "\" r=\"4\"><title>" + std::to_string(s.number) + ": " +
-           Fixed(s.marginMs, 2) + " ms</title></circle>\n";
+           FixedForFiles(s.marginMs, 2) + " ms</title></circle>\n";
   }
   out += "</g>\n";
 }
@@ -287,7 +263,7 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     out += "<line class=\"" + std::string(std::abs(t) < ticks.step / 2 ? "zero" : "grid") + "\" x1=\"" + x +
            "\" x2=\"" + x + "\" y1=\"" + Coordinate(kTop) + "\" y2=\"" + Coordinate(axisY + 4) + "\"/>\n";
     out += "<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(axisY + 18) + "\" text-anchor=\"middle\">" +
-           Fixed(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
+           FixedForFiles(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
   }
   out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
          Coordinate(axisY) + "\" y2=\"" + Coordinate(axisY) + "\"/>\n";
@@ -312,7 +288,7 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
     out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
-           switches.floor + " ±" + Fixed(floor, 2) + " ms</title></rect>\n";
+           switches.floor + " ±" + FixedForFiles(floor, 2) + " ms</title></rect>\n";
   }
   if (const std::optional<PollingIntervals> polling = PollingIntervalsOf(summary)) {
     // What polling alone would give, as an outline over both rows, its peak near their top.
@@ -320,9 +296,9 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     const std::string base = Coordinate(sessionTop), peak = Coordinate(kTop + 4);
     out += "<path class=\"polling\" d=\"M" + Coordinate(scale.X(corners[0])) + " " + base + "L" +
            Coordinate(scale.X(corners[1])) + " " + peak + "L" + Coordinate(scale.X(corners[2])) + " " + peak + "L" +
-           Coordinate(scale.X(corners[3])) + " " + base + "\"><title>" + Fixed(corners[0], 2) + " … " +
-           Fixed(corners[3], 2) + " ms, " + words.median + " " + Fixed((polling->b - polling->a) / 2, 2) +
-           " ms</title></path>\n";
+           Coordinate(scale.X(corners[3])) + " " + base + "\"><title>" + FixedForFiles(corners[0], 2) + " … " +
+           FixedForFiles(corners[3], 2) + " ms, " + words.median + " " +
+           FixedForFiles((polling->b - polling->a) / 2, 2) + " ms</title></path>\n";
   }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
   AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
@@ -337,8 +313,8 @@ void AppendFloorNote(std::string& out, const shell::PageSwitchWords& switches, c
   const double floor = *summary.selfCheck->p90ErrorMs;
   const bool wider = FloorCoversAxis(floor, scale);
   out += std::string("<p class=\"floor-note\" id=\"self-check-floor\">") +
-         (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" + Fixed(floor, 2) +
-         " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
+         (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" +
+         FixedForFiles(floor, 2) + " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
 }
 
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
@@ -358,12 +334,12 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
     out += "<line class=\"" + std::string(zero ? "zero" : "grid") + "\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
            Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(y(t)) + "\" y2=\"" + Coordinate(y(t)) + "\"/>\n";
     out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(y(t) + 4) +
-           "\" text-anchor=\"end\">" + Fixed(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
+           "\" text-anchor=\"end\">" + FixedForFiles(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
   }
   const Ticks numberTicks = TicksOf(firstNumber, std::max<double>(lastNumber, 2), 8);
   for (double n = std::max(numberTicks.first, 1.0); n <= lastNumber; n += std::max(numberTicks.step, 1.0)) {
     out += "<text class=\"tick\" x=\"" + Coordinate(x(n)) + "\" y=\"" + Coordinate(bottom + 18) +
-           "\" text-anchor=\"middle\">" + Fixed(n, 0) + "</text>\n";
+           "\" text-anchor=\"middle\">" + FixedForFiles(n, 0) + "</text>\n";
   }
   out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(bottom + 18) +
          "\" text-anchor=\"end\">";
@@ -395,10 +371,10 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
         margins.push_back(strokes[i].marginMs);
         numbers += strokes[i].number;
       }
-      std::sort(margins.begin(), margins.end());
       const std::string at = Coordinate(x(numbers / static_cast<double>(to - from)));
-      spans += "M" + at + " " + Coordinate(y(Quantile(margins, 0.9))) + "V" + Coordinate(y(Quantile(margins, 0.1)));
-      medians += "M" + at + " " + Coordinate(y(Quantile(margins, 0.5))) + "h0";
+      const auto up = [&](double fraction) { return Coordinate(y(*QuantileRoundedToNearest(margins, fraction))); };
+      spans += "M" + at + " " + up(0.9) + "V" + up(0.1);
+      medians += "M" + at + " " + up(0.5) + "h0";
     }
     out += "<path class=\"spans\" d=\"" + spans + "\"/>\n<path class=\"dots\" d=\"" + medians + "\"/>\n";
   }
@@ -426,24 +402,22 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
   if (!rate) return why(rates.unmeasured);
   if (rate->method == RateMethod::Batches) return why(rates.batched);
   if (intervals.empty()) return why(rates.noIntervals);
-  std::vector<double> sorted(intervals);
-  std::sort(sorted.begin(), sorted.end());
   const double nominal = 1000.0 / (rate->nominalHz ? *rate->nominalHz : rate->measuredHz);
-  const Scale scale = RoundScale(0, std::clamp(Quantile(sorted, 0.99), 2 * nominal, 4 * nominal));
+  const Scale scale = RoundScale(0, std::clamp(*QuantileRoundedToNearest(intervals, 0.99), 2 * nominal, 4 * nominal));
   std::vector<std::size_t> bins(kIntervalBins);
-  for (const double gap : sorted) {
+  for (const double gap : intervals) {
     const double at = (gap - scale.lo) / (scale.hi - scale.lo) * kIntervalBins;
     ++bins[static_cast<std::size_t>(std::clamp(static_cast<int>(at), 0, kIntervalBins - 1))];
   }
   const double fullest = static_cast<double>(*std::max_element(bins.begin(), bins.end()));
   const double bottom = kIntervalsTop + kIntervalsHeight, height = bottom + 40;
-  out += std::string("<svg class=\"intervals\" id=\"") + id + "\" data-gaps=\"" + std::to_string(sorted.size()) +
+  out += std::string("<svg class=\"intervals\" id=\"") + id + "\" data-gaps=\"" + std::to_string(intervals.size()) +
          "\" viewBox=\"0 0 " + Coordinate(kWidth) + " " + Coordinate(height) + "\" role=\"img\">\n";
   for (int i = 0; i < scale.TickCount(); ++i) {
     const std::string x = Coordinate(scale.X(scale.Tick(i)));
     out += "<line class=\"grid\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) + "\" y2=\"" +
            Coordinate(bottom + 4) + "\"/>\n<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(bottom + 18) +
-           "\" text-anchor=\"middle\">" + Fixed(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
+           "\" text-anchor=\"middle\">" + FixedForFiles(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
   }
   out += "<text class=\"tick\" x=\"" + Coordinate((kPlotLeft + kPlotRight) / 2) + "\" y=\"" + Coordinate(bottom + 34) +
          "\" text-anchor=\"middle\">" + rates.intervalAxis + "</text>\n<g class=\"bins\">\n";
@@ -457,7 +431,7 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
   }
   const std::string x = Coordinate(scale.X(nominal));
   out += "</g>\n<line class=\"nominal\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) +
-         "\" y2=\"" + Coordinate(bottom) + "\"><title>" + rates.nominal + " " + Fixed(nominal, 3) +
+         "\" y2=\"" + Coordinate(bottom) + "\"><title>" + rates.nominal + " " + FixedForFiles(nominal, 3) +
          " ms</title></line>\n<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
          Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(bottom) + "\" y2=\"" + Coordinate(bottom) + "\"/>\n</svg>\n";
 }
@@ -504,16 +478,16 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
            "</th><th>" + switches.medianHold + "</th><th>" + switches.p90Hold + "</th><th>" + switches.longestHold +
            "</th></tr>\n";
     for (int mouse = 0; mouse < 2; ++mouse) {
-      std::vector<double>& held = holds[mouse];
-      std::sort(held.begin(), held.end());
+      const std::vector<double>& held = holds[mouse];
       out += std::string("<tr><td>") + (mouse == 0 ? words.mouseA : words.mouseB) + "</td><td>" +
              std::to_string(held.size());
       if (held.empty()) {
         out += "</td><td></td><td></td><td></td></tr>\n";
         continue;
       }
-      out += "</td><td>" + Fixed(Quantile(held, 0.5), 1) + "</td><td>" + Fixed(Quantile(held, 0.9), 1) + "</td><td>" +
-             Fixed(held.back(), 1) + "</td></tr>\n";
+      out += "</td><td>" + FixedForFiles(*QuantileRoundedToNearest(held, 0.5), 1) + "</td><td>" +
+             FixedForFiles(*QuantileRoundedToNearest(held, 0.9), 1) + "</td><td>" +
+             FixedForFiles(*std::max_element(held.begin(), held.end()), 1) + "</td></tr>\n";
     }
     out += "</table>\n";
   }
@@ -649,7 +623,7 @@ std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary&
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
       "img-src data:\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += words.title;
-  out += " " + DateText(heading.date) + "</title>\n<style>\n";
+  out += " " + Utf8(DateTimeText(heading.date, L':')) + "</title>\n<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";
   AppendHeading(out, words, heading, summary, strokes.size(), valid.size(), failed);

@@ -54,6 +54,22 @@ TEST(NumberTextTest, FixedAndSignificantFormsTakeTheSeparator) {
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
 }
 
+// The saved file's and the page's figures: '.' in every locale, and a figure that rounds to zero
+// has no side, however small the value's sign.
+TEST(NumberTextTest, FixedForFilesNeverWritesMinusZero) {
+  struct Case {
+    double value;
+    int decimals;
+    std::string text;
+  };
+  const Case cases[] = {
+      {-0.001, 2, "0.00"}, {-0.004999, 2, "0.00"}, {-0.0, 1, "0.0"},     {-0.04, 1, "0.0"},      {-0.0001, 3, "0.000"},
+      {-0.4, 0, "0"},      {0.0, 2, "0.00"},       {-0.005, 2, "-0.01"}, {-0.6, 0, "-1"},        {-1.5, 2, "-1.50"},
+      {-10.0, 1, "-10.0"}, {3.2735, 2, "3.27"},    {1.5, 2, "1.50"},     {1234.56, 1, "1234.6"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FixedForFiles(c.value, c.decimals), c.text) << c.value << ", " << c.decimals;
+}
+
 // Every whole tenth from 0 to 50,000.0, as the truncation produces it, against text built from
 // integers; the text also parses back to the same double.
 TEST(FormatDifferenceSweep, EveryTenthUpTo50000RoundTrips) {

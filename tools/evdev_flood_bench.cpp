@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "click_race/order_statistics.h"
 #include "evdev/evdev_reader.h"
 #include "evdev/test_input_events.h"
 #include "terminal/race_desk.h"
@@ -28,10 +29,10 @@ namespace {
 
 namespace cr = click_race;
 
-constexpr std::int64_t kReportMicros = 125;     // 8000 motion reports a second per device
+constexpr std::int64_t kReportMicros = 125;  // 8000 motion reports a second per device
 // A press closer than the session's chatter time to its side's release does not count: 25 ms apart.
 constexpr std::int64_t kStrokeMicros = 25'000;
-constexpr std::int64_t kHoldMicros = 2'000;     // each press is released this long after the later one
+constexpr std::int64_t kHoldMicros = 2'000;  // each press is released this long after the later one
 // A left ahead when positive, B right ahead when negative; 0: both at once.
 constexpr std::int64_t kGaps[] = {200, -200, 500, -500, 1'000, -1'000, 2'000, -2'000, 5'000, -5'000, 0};
 
@@ -170,14 +171,12 @@ int main(int argc, char** argv) {
   const std::vector<cr::StrokeRow> rows = desk.Rows();
   std::size_t wrongOrder = 0, notCounted = 0;
   for (std::size_t i = 0; i < rows.size() && i < gaps.size(); ++i) {
-    const cr::FasterMouse expected = gaps[i] > 0 ? cr::FasterMouse::A : gaps[i] < 0 ? cr::FasterMouse::B : cr::FasterMouse::Unknown;
+    const cr::FasterMouse expected = gaps[i] > 0   ? cr::FasterMouse::A
+                                     : gaps[i] < 0 ? cr::FasterMouse::B
+                                                   : cr::FasterMouse::Unknown;
     wrongOrder += rows[i].faster != expected;
     notCounted += rows[i].counted != cr::Counted::Yes;
   }
-  std::sort(latencies.begin(), latencies.end());
-  const auto at = [&](double q) {
-    return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
-  };
   std::printf("reader priority: %s\n", priority.c_str());
   std::printf("motion: %llu reports over %.1f s (%.0f a second per device)\n",
               static_cast<unsigned long long>(motionReports.load()), seconds, motionReports.load() / seconds / 2);
@@ -185,13 +184,16 @@ int main(int argc, char** argv) {
               strokes, strokesSeen, rows.size(), desk.ValidStrokes(), notCounted, wrongOrder);
   std::printf("events lost to a full hand-over: %llu, button changes lost: %llu\n",
               static_cast<unsigned long long>(core.Dropped()), static_cast<unsigned long long>(reader.LostChanges()));
-  std::printf("closing press's stamp (its write's clock) to its stroke drained on the race's thread: "
-              "median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              at(0.5), at(0.99), latencies.empty() ? 0.0 : latencies.back());
+  std::printf(
+      "closing press's stamp (its write's clock) to its stroke drained on the race's thread: "
+      "median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+      cr::Median(latencies).value_or(0), cr::QuantileRoundedDown(latencies, 0.99).value_or(0),
+      latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()));
   // The reader's thread is its own and private: its CPU is the process's minus the two threads here.
   const double readerCpu = processCpu - writerCpu.load() - mainCpu;
-  std::printf("reader thread CPU (process CPU minus the writer's and the race thread's): %.3f s, %.1f%% of one core; "
-              "writer %.1f%%, race thread %.1f%%\n",
-              readerCpu, 100 * readerCpu / seconds, 100 * writerCpu.load() / seconds, 100 * mainCpu / seconds);
+  std::printf(
+      "reader thread CPU (process CPU minus the writer's and the race thread's): %.3f s, %.1f%% of one core; "
+      "writer %.1f%%, race thread %.1f%%\n",
+      readerCpu, 100 * readerCpu / seconds, 100 * writerCpu.load() / seconds, 100 * mainCpu / seconds);
   return rows.size() == static_cast<std::size_t>(strokes) && wrongOrder == 0 ? 0 : 1;
 }

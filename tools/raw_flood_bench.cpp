@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "click_race/order_statistics.h"
 #include "forms/forms.h"
 #include "shell/main_form.h"
 #include "win32/testing/input.h"
@@ -107,8 +108,7 @@ int main(int argc, char** argv) {
     }
     gaps.push_back((entry.stroke.rightCounter - entry.stroke.leftCounter) * 1000.0 / frequency);
   }
-  std::sort(gaps.begin(), gaps.end());
-  const auto at = [&](double p) { return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(p * (gaps.size() - 1))]; };
+  const auto at = [&](double p) { return click_race::QuantileRoundedDown(gaps, p).value_or(0); };
   std::printf("flood: %lld moves in %.1f s (%.0f a second)\n", moves.load(), elapsed, moves.load() / elapsed);
   std::printf(
       "strokes: %d struck, %zu rows, %d collided, %d with both devices, %llu presses missed, %llu events dropped\n",

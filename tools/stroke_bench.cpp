@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "click_race/order_statistics.h"
 #include "shell/main_form.h"
 #include "shell/window_layout.h"
 #include "texts/window_texts.h"
@@ -23,14 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * (values.size() - 1))];
+// Figures of no samples print as 0.
+double Median(const std::vector<double>& values) { return click_race::Median(values).value_or(0); }
+double Percentile(const std::vector<double>& values, double p) {
+  return click_race::QuantileRoundedDown(values, p).value_or(0);
 }
 
 SIZE_T PrivateBytes() {
@@ -82,9 +79,10 @@ void ReportExpiries(TMainForm& form, int presses) {
   std::vector<double> late;
   for (std::int32_t ticks : form.Stamping().RecentExpiryLateness(presses)) late.push_back(ticks * 1e3 / frequency);
   if (late.empty()) return;
-  std::printf("window expiry, wait's end after the window's end (%zu windows): median %.3f ms, p90 %.3f ms, "
-              "max %.3f ms, min %.3f ms\n",
-              late.size(), Median(late), Percentile(late, 0.9), Percentile(late, 1), Percentile(late, 0));
+  std::printf(
+      "window expiry, wait's end after the window's end (%zu windows): median %.3f ms, p90 %.3f ms, "
+      "max %.3f ms, min %.3f ms\n",
+      late.size(), Median(late), Percentile(late, 0.9), Percentile(late, 1), Percentile(late, 0));
 }
 
 // The stamping thread's processor time over `seconds` with nothing happening.

@@ -6,17 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/numbered_name.h"
+
 namespace win32 {
 namespace {
-
-// "name.ext" as "name (n).ext" for n > 1.
-std::wstring Numbered(std::wstring_view fileName, int n) {
-  if (n == 1) return std::wstring(fileName);
-  const std::size_t dot = fileName.rfind(L'.');
-  const std::wstring_view stem = fileName.substr(0, dot),
-                          extension = dot == std::wstring_view::npos ? L"" : fileName.substr(dot);
-  return std::wstring(stem) + L" (" + std::to_wstring(n) + L")" + std::wstring(extension);
-}
 
 // Created new (never an existing file) under the first free temporary name. DELETE: a failed
 // write removes it, and a finished one renames it, through this handle.
@@ -101,7 +94,7 @@ WholeFileOutcome WriteNewWholeFile(const std::wstring& folder, std::wstring_view
   const UniqueFile temporary = WrittenTemporaryFile(folder, fileName, content, outcome);
   if (!temporary) return outcome;
   for (int n = 1; n <= maxCopies; ++n) {
-    const std::wstring path = folder + L"\\" + Numbered(fileName, n);
+    const std::wstring path = folder + L"\\" + base::NumberedName(fileName, static_cast<unsigned>(n));
     if (RenameWithoutReplacing(temporary.get(), path)) {
       outcome.written = true;
       outcome.path = path;
