@@ -62,8 +62,11 @@ std::string RaiseThreadPriority() {
 }
 
 EvdevReader::EvdevReader(capture::StampingCore& core, ReaderOptions options)
-    : core_(core), options_(std::move(options)), intake_(core),
-      epoll_(epoll_create1(EPOLL_CLOEXEC)), wakeIn_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : core_(core),
+      options_(std::move(options)),
+      intake_(core),
+      epoll_(epoll_create1(EPOLL_CLOEXEC)),
+      wakeIn_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       wakeOut_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   epoll_event event{};
   event.events = EPOLLIN;
@@ -95,7 +98,7 @@ void EvdevReader::AddOnThread(std::unique_ptr<InputSource> source) {
   epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, source->Fd(), &event);
   intake_.AddDevice(id, source->Identity());
   grabbed_[id] = false;
-  if (intake_.Running()) grabbed_[id] = source->Grab(true) == 0;
+  if (intake_.Running()) grabbed_[id] = source->Grabbable() && source->Grab(true) == 0;
   sources_[id] = std::move(source);
 }
 
@@ -173,7 +176,7 @@ EvdevReader::RunStart EvdevReader::StartRun(bool record) {
         start = {error, source->Identity().path};
         break;
       }
-      grabbed_[id] = true;
+      grabbed_[id] = source->Grabbable();
     }
     if (start.error != 0) {
       for (auto& [id, source] : sources_)
