@@ -183,7 +183,8 @@ RunJournal RunJournal::Begin(const std::string& documents, const click_race::Dat
   // folder, is never pruned.
   posix::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   const bool prune = static_cast<bool>(dir);
-  if (!dir && errno == ELOOP) dir.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // (O_NOFOLLOW with O_DIRECTORY says a link is no folder.)
+  if (!dir && (errno == ELOOP || errno == ENOTDIR)) dir.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) {
     journal.error_ = errno;
     return journal;
