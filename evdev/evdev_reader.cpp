@@ -68,6 +68,10 @@ EvdevReader::EvdevReader(capture::StampingCore& core, ReaderOptions options)
       epoll_(epoll_create1(EPOLL_CLOEXEC)),
       wakeIn_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       wakeOut_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!epoll_ || !wakeIn_ || !wakeOut_) {
+    error_ = errno;
+    return;
+  }
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.u64 = kWakeData;

@@ -52,13 +52,17 @@ class DeviceNames {
 // One run's race: the core's hand-over drained into the desk, every final row into the journal.
 class RunKeeper {
  public:
-  RunKeeper(capture::StampingCore& core, RaceDesk& desk) : core_(core), desk_(desk) {}
+  // `tellsErrors`: the journal's trouble goes to standard error too (no terminal view to show it).
+  RunKeeper(capture::StampingCore& core, RaceDesk& desk, bool tellsErrors = false)
+      : core_(core), desk_(desk), tellsErrors_(tellsErrors) {}
 
   void Begin(std::uint64_t lostNow) {
     start_ = LocalNow();
     droppedBase_ = core_.Dropped();
     lostBase_ = lostNow;
     journal_ = {};
+    desk_.JournalKept(0, false);
+    journalTold_.clear();
   }
   // Takes what the core handed over; `lostNow`: the reader's lost button changes so far.
   void Pump(std::uint64_t lostNow) {
@@ -69,6 +73,11 @@ class RunKeeper {
     if (!write) return;
     if (!journal_.Began()) journal_ = RunJournal::Begin(posix::DocumentsFolder(), start_);
     if (!journal_.Write(*write) && journal_.Writing()) desk_.JournalUnwritten(*write);
+    desk_.JournalKept(journal_.Error(), journal_.Writing());
+    if (const std::wstring trouble = desk_.JournalTrouble(shell::Language::English); trouble != journalTold_) {
+      if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
+      journalTold_ = trouble;
+    }
   }
   // The run ended: the last rows to the journal and its page beside it.
   void End(std::uint64_t lostNow) {
@@ -89,6 +98,8 @@ class RunKeeper {
   cr::DateTime start_{};
   std::uint64_t droppedBase_ = 0, lostBase_ = 0;
   std::optional<std::wstring> note_;
+  bool tellsErrors_;
+  std::wstring journalTold_;  // what standard error last said of the journal
 };
 
 // Saves the CSV at `path` (whole, or as it was) and its page beside it: 0, or the errno of the
@@ -115,7 +126,7 @@ int Replay(const CommandLine& line, shell::Language language) {
   capture::StampingCore core;
   evdev::EventIntake intake(core);
   RaceDesk desk(language, [&names](cr::DeviceKey key) { return names.Name(key); });
-  RunKeeper keeper(core, desk);
+  RunKeeper keeper(core, desk, true);
   keeper.Begin(0);
   intake.StartRun(false);
   const std::vector<std::string> problems =
@@ -150,7 +161,7 @@ struct Live {
 };
 
 int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
-  RunKeeper keeper(live.core, desk);
+  RunKeeper keeper(live.core, desk, true);
   keeper.Begin(live.reader->LostChanges());
   const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
   if (start.error != 0)
@@ -308,6 +319,7 @@ int main(int argc, char** argv) {
   const shell::Language language =
       LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   ::signal(SIGPIPE, SIG_IGN);
+  WriteUnfinishedRunsPage(posix::DocumentsFolder(), language);  // a run killed before its end, as the window does
   if (!line.replay.empty()) return Replay(line, language);
 
   std::vector<std::string> paths;
@@ -328,10 +340,14 @@ int main(int argc, char** argv) {
   for (const int handledSignal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, handledSignal);
   pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   const posix::UniqueFd signals(signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!signals) return Fail(kNoNode, std::string("cannot take signals as a file: ") + std::strerror(errno));
 
   Live live;
   live.reader = std::make_unique<evdev::EvdevReader>(
       live.core, evdev::ReaderOptions{paths.empty() ? line.inputFolder : std::string(), paths});
+  if (const int error = live.reader->Error())
+    return Fail(kNoNode, std::string("cannot start the reader: ") + std::strerror(error) +
+                             (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : ""));
   for (auto& mouse : found.mice) {
     const evdev::EvdevIdentity identity = mouse->Identity();
     live.names.Set(live.reader->Add(std::move(mouse)), identity);

@@ -297,6 +297,14 @@ def files_kept_safe(work, click_race):
     checks = Checks("files kept safe")
     write = lambda name, text: open(os.path.join(work, name), "w").write(text)  # noqa: E731
     write("rec", RECORDING)
+    # A journal folder that cannot be: the run goes on, and says so on standard error and in the file.
+    os.makedirs(os.path.join(work, "home", "Documents"))
+    open(os.path.join(work, "home", "Documents", "Click race sessions"), "w").close()
+    status, errors = run_once(click_race, work, "--replay", "rec", "--save", "unkept.csv")
+    said = "Strokes not kept in a file: Not a directory"
+    checks.expect(status == 0 and said in errors, "a journal folder that is a file: exit %r %r" % (status, errors))
+    checks.expect(said in read_text(os.path.join(work, "unkept.csv")), "the saved file does not say the journal stopped")
+    os.remove(os.path.join(work, "home", "Documents", "Click race sessions"))
     # Whatever has the name a temporary once had stays, and is not written through.
     write("precious.txt", "mine")
     os.symlink("precious.txt", os.path.join(work, "out.csv.partial"))

@@ -15,6 +15,8 @@
 #include "base/text.h"
 #include "evdev/event_recording.h"
 #include "posix/whole_file.h"
+#include "reports/journal_page.h"
+#include "reports/page_verdict.h"
 #include "reports/session_csv.h"
 #include "reports/session_file.h"
 #include "reports/session_page.h"
@@ -60,6 +62,26 @@ int CreateRunFile(int dir, const click_race::DateTime& start, posix::UniqueFd& f
   }
   file.Reset();
   return EEXIST;
+}
+
+// What the folder open as `dir` holds, links and folders told apart from plain files.
+std::vector<click_race::FolderEntry> ListFolder(int dir) {
+  std::vector<click_race::FolderEntry> entries;
+  posix::UniqueFd listed(dup(dir));
+  DIR* const list = listed ? fdopendir(listed.Get()) : nullptr;
+  if (!list) return entries;
+  listed.Release();  // the listing owns it now
+  rewinddir(list);
+  while (const dirent* entry = readdir(list)) {
+    struct stat info {};
+    if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const auto kind = S_ISLNK(info.st_mode)   ? click_race::FolderEntryKind::Link
+                      : S_ISREG(info.st_mode) ? click_race::FolderEntryKind::File
+                                              : click_race::FolderEntryKind::Folder;
+    entries.push_back({base::Utf16(entry->d_name), kind, static_cast<std::uint64_t>(info.st_size)});
+  }
+  closedir(list);
+  return entries;
 }
 
 }  // namespace
@@ -147,21 +169,7 @@ std::string JournalFolder(const std::string& documents) {
 }
 
 std::size_t RemoveOldJournalFiles(int dir, std::size_t kept, const std::string& current) {
-  std::vector<click_race::FolderEntry> entries;
-  posix::UniqueFd listed(dup(dir));
-  DIR* const list = listed ? fdopendir(listed.Get()) : nullptr;
-  if (!list) return 0;
-  listed.Release();  // the listing owns it now
-  rewinddir(list);
-  while (const dirent* entry = readdir(list)) {
-    struct stat info {};
-    if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const auto kind = S_ISLNK(info.st_mode)   ? click_race::FolderEntryKind::Link
-                      : S_ISREG(info.st_mode) ? click_race::FolderEntryKind::File
-                                              : click_race::FolderEntryKind::Folder;
-    entries.push_back({base::Utf16(entry->d_name), kind, static_cast<std::uint64_t>(info.st_size)});
-  }
-  closedir(list);
+  const std::vector<click_race::FolderEntry> entries = ListFolder(dir);
   std::size_t removed = 0;
   for (const std::wstring& name : click_race::JournalFilesToRemove(entries, kept, base::Utf16(current))) {
     if (!RemoveUnlessInUse(dir, Narrow(name))) continue;
@@ -169,6 +177,30 @@ std::size_t RemoveOldJournalFiles(int dir, std::size_t kept, const std::string& 
     RemoveUnlessInUse(dir, Narrow(click_race::PageFileName(name)));
   }
   return removed;
+}
+
+bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language language) {
+  // A run's journal read back whole: 0.28 kB a stroke, so about 500,000 strokes.
+  constexpr off_t kMaxJournalBytes = off_t{128} << 20;
+  const posix::UniqueFd dir(open(JournalFolder(documents).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir) return false;
+  const std::optional<click_race::JournalFile> journal = click_race::JournalWithoutPage(ListFolder(dir.Get()));
+  if (!journal) return false;
+  const std::string name = Narrow(journal->name);
+  const posix::UniqueFd file(openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxJournalBytes) return false;
+  if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) return false;  // its run is still going
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  if (pread(file.Get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
+  const std::optional<std::vector<click_race::StrokeRow>> rows = click_race::ReadJournalRows(text);
+  if (!rows || rows->empty()) return false;
+  const click_race::SessionStatistics statistics = click_race::StatisticsOfRows(*rows);
+  const std::string page = click_race::SessionPage(
+      *rows, click_race::SummaryOf(statistics),
+      shell::WithVerdict(click_race::JournalPageHeading(*rows, journal->start, language, L'.'), statistics.Gauge()));
+  return posix::WriteNewFile(JournalFolder(documents), Narrow(click_race::PageFileName(journal->name)), page).error ==
+         0;
 }
 
 RunJournal RunJournal::Begin(const std::string& documents, const click_race::DateTime& start, std::size_t kept) {

@@ -12,6 +12,7 @@
 #include "reports/journal_files.h"
 #include "reports/journal_rows.h"
 #include "terminal/command_line.h"
+#include "texts/language.h"
 
 namespace terminal {
 
@@ -43,6 +44,11 @@ std::string JournalFolder(const std::string& documents);
 // chooses, and the page beside each: only plain files, never one a running click-race holds
 // locked (its journal). The number of journal files removed.
 std::size_t RemoveOldJournalFiles(int dir, std::size_t kept, const std::string& current);
+
+// A run whose end never came (click-race was killed, the power went) has its journal but no page:
+// the newest such run's page, from its journal's rows, as the window writes it at its start. A
+// journal that a running click-race holds is not such a run. Whether a page was written.
+bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language language);
 
 class RunJournal {
  public:

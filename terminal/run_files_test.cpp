@@ -113,6 +113,20 @@ TEST_F(RunFilesTest, AFullDiskLeavesWholeRowsAfterTheHeader) {
   EXPECT_EQ(Read(journal.Path()), click_race::SessionCsvHeader() + "1,row\r\n2,row\r\n");
 }
 
+// A run killed before its end gets its page at the next start; a run still going does not.
+TEST_F(RunFilesTest, AnUnfinishedRunGetsItsPage) {
+  RunJournal killed = RunJournal::Begin(documents_.string(), kStart);
+  const std::string row = "1,1.00 ms,3.00,1000000,1003000,1000000,a,b,,A=left,A,yes,,\r\n";
+  ASSERT_TRUE(killed.Write({click_race::SessionCsvHeader().size(), row}));
+  const fs::path page = fs::path(killed.Path()).replace_extension(".html");
+  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English)) << "its run is still going";
+  EXPECT_FALSE(fs::exists(page));
+  killed = {};
+  EXPECT_TRUE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English));
+  EXPECT_NE(Read(page).find("<html"), std::string::npos);
+  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English)) << "a page for it already";
+}
+
 TEST_F(RunFilesTest, ARecordingIsReadOnlyFromAFileOrAPipe) {
   const fs::path recording = documents_ / "r.txt";
   std::ofstream(recording) << "# click-race events 1\nT 1.000000\n";
