@@ -37,9 +37,10 @@ EvdevNode::Opened EvdevNode::Open(const std::string& path) {
   }
   // Its stamps are the writer's; it has no buttons to read after a drop and nothing to grab. It is
   // read until its last writer closes it.
-  struct stat status{};
+  struct stat status {};
   if (fstat(fd.Get(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-    opened.node = std::make_unique<StreamSource>(std::move(fd), EvdevIdentity{.name = "event stream", .phys = path, .uniq = {}, .path = path});
+    opened.node = std::make_unique<StreamSource>(
+        std::move(fd), EvdevIdentity{.name = "event stream", .phys = path, .uniq = {}, .path = path});
     return opened;
   }
   unsigned long keys[KEY_MAX / kBitsPerLong + 1] = {};
@@ -96,7 +97,8 @@ std::vector<std::string> EventNodePaths(const std::string& folder) {
   if (DIR* dir = opendir(folder.c_str())) {
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (IsEventNodeName(name) && name.size() < 15) found.emplace_back(std::stoul(name.substr(5)), folder + "/" + name);
+      if (IsEventNodeName(name) && name.size() < 15)
+        found.emplace_back(std::stoul(name.substr(5)), folder + "/" + name);
     }
     closedir(dir);
   }
@@ -115,7 +117,10 @@ MiceFound FindMice(const std::string& folder, const std::vector<std::string>& pa
       found.mice.push_back(std::move(opened.node));
     } else if (opened.error != 0) {
       ++found.unreadable;
-      if (found.firstError == 0) found.firstError = opened.error;
+      if (found.firstError == 0) {
+        found.firstError = opened.error;
+        found.firstUnreadable = path;
+      }
     }
   }
   return found;

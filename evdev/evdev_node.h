@@ -21,8 +21,8 @@ class EvdevNode final : public InputSource {
 
   struct Opened {
     std::unique_ptr<InputSource> node;  // set for a mouse with BTN_LEFT and BTN_RIGHT, or a named pipe
-    int error = 0;                    // the errno of a node that could not be opened or asked
-    bool notMouse = false;            // opened, but it lacks one of the two buttons
+    int error = 0;                      // the errno of a node that could not be opened or asked
+    bool notMouse = false;              // opened, but it lacks one of the two buttons
   };
   static Opened Open(const std::string& path);
 
@@ -42,6 +42,7 @@ struct MiceFound {
   std::size_t nodes = 0;       // event nodes seen
   std::size_t unreadable = 0;  // refused (permission) or failed to open
   int firstError = 0;
+  std::string firstUnreadable;  // the node that gave firstError
 };
 // Opens `paths`, or every event node in `folder` when `paths` is empty, keeping the mice.
 MiceFound FindMice(const std::string& folder, const std::vector<std::string>& paths);

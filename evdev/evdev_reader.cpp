@@ -62,9 +62,16 @@ std::string RaiseThreadPriority() {
 }
 
 EvdevReader::EvdevReader(capture::StampingCore& core, ReaderOptions options)
-    : core_(core), options_(std::move(options)), intake_(core),
-      epoll_(epoll_create1(EPOLL_CLOEXEC)), wakeIn_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : core_(core),
+      options_(std::move(options)),
+      intake_(core),
+      epoll_(epoll_create1(EPOLL_CLOEXEC)),
+      wakeIn_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       wakeOut_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!epoll_ || !wakeIn_ || !wakeOut_) {
+    error_ = errno;
+    return;
+  }
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.u64 = kWakeData;
@@ -95,7 +102,7 @@ void EvdevReader::AddOnThread(std::unique_ptr<InputSource> source) {
   epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, source->Fd(), &event);
   intake_.AddDevice(id, source->Identity());
   grabbed_[id] = false;
-  if (intake_.Running()) grabbed_[id] = source->Grab(true) == 0;
+  if (intake_.Running()) grabbed_[id] = source->Grabbable() && source->Grab(true) == 0;
   sources_[id] = std::move(source);
 }
 
@@ -173,7 +180,7 @@ EvdevReader::RunStart EvdevReader::StartRun(bool record) {
         start = {error, source->Identity().path};
         break;
       }
-      grabbed_[id] = true;
+      grabbed_[id] = source->Grabbable();
     }
     if (start.error != 0) {
       for (auto& [id, source] : sources_)

@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +41,9 @@ class EvdevReader {
   EvdevReader(const EvdevReader&) = delete;
   EvdevReader& operator=(const EvdevReader&) = delete;
   ~EvdevReader();  // stops the thread: every grab goes with the devices' files
+  // 0, or the errno of what the reader could not make (too few file descriptors): such a reader
+  // must not be started.
+  int Error() const { return error_; }
 
   // Before Start: a device to read.
   DeviceId Add(std::unique_ptr<InputSource> source);
@@ -82,6 +85,7 @@ class EvdevReader {
   std::map<DeviceId, bool> grabbed_;
   DeviceId nextId_ = 1;
   posix::UniqueFd epoll_, wakeIn_, wakeOut_, watch_;
+  int error_ = 0;
   std::thread thread_;
   bool stopping_ = false;  // reader thread only
 

@@ -27,8 +27,8 @@ bool EventIntake::Read(DeviceId device, std::span<const std::uint8_t> bytes, con
       case ReportAssembler::Step::Resync: {
         const ReportCounts before = state.assembler.Counts();
         const std::optional<ButtonState> now = readState(device);
-        const ButtonState buttons = now.value_or(ButtonState{state.assembler.Down(click_race::Side::Left),
-                                                             state.assembler.Down(click_race::Side::Right)});
+        const ButtonState buttons = now.value_or(
+            ButtonState{state.assembler.Down(click_race::Side::Left), state.assembler.Down(click_race::Side::Right)});
         Write(StateLine(device, buttons));
         state.assembler.Resync(buttons);
         const ReportCounts& after = state.assembler.Counts();
@@ -41,11 +41,12 @@ bool EventIntake::Read(DeviceId device, std::span<const std::uint8_t> bytes, con
   return true;
 }
 
-void EventIntake::Gone(DeviceId device) {
+bool EventIntake::Gone(DeviceId device) {
   const auto found = devices_.find(device);
-  if (found == devices_.end() || found->second.gone) return;
+  if (found == devices_.end() || found->second.gone) return false;
   found->second.gone = true;
   Write(GoneLine(device));
+  return true;
 }
 
 void EventIntake::Hand(const Change& change) {

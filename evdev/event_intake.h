@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/stamping_core.h"
 #include "evdev/evdev_identity.h"
 #include "evdev/evdev_reports.h"
 #include "evdev/event_recording.h"
-#include "capture/stamping_core.h"
 
 namespace evdev {
 
@@ -46,7 +46,8 @@ class EventIntake {
   // Bytes read from a device (any cut: a record may straddle two reads). False for a device not
   // added or gone. A drop's resync asks `readState` at once, in the order of the records.
   bool Read(DeviceId device, std::span<const std::uint8_t> bytes, const StateReader& readState);
-  void Gone(DeviceId device);
+  // False for a device not announced, or gone already.
+  bool Gone(DeviceId device);
   // The end of one wake's reads, `now` on the stamps' clock: the changes read go to the core in
   // stamp order (a stable sort: one device's stay in their order), then windows that ended more
   // than kExpiryGraceMicros before `now` expire. Returns whether the core has events to announce.

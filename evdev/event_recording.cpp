@@ -7,15 +7,19 @@
 namespace evdev {
 namespace {
 
+constexpr std::string_view kFirstLineStart = "# click-race events ";
+constexpr std::string_view kVersion = "1";
 constexpr std::string_view kFirstLine = "# click-race events 1";
+// What a problem quotes of a line, at most: a line of any length gives a sentence of one.
+constexpr std::size_t kQuotedBytes = 120;
 // Seconds beyond this are no clock's: refused before they could overflow a stamp.
 constexpr std::int64_t kMaxSeconds = std::int64_t{1} << 40;
 
 std::string Stamp(std::int64_t microseconds) {
   char text[40];
   const char* sign = microseconds < 0 ? "-" : "";
-  const std::uint64_t magnitude = microseconds < 0 ? 0 - static_cast<std::uint64_t>(microseconds)
-                                                   : static_cast<std::uint64_t>(microseconds);
+  const std::uint64_t magnitude =
+      microseconds < 0 ? 0 - static_cast<std::uint64_t>(microseconds) : static_cast<std::uint64_t>(microseconds);
   std::snprintf(text, sizeof text, "%s%" PRIu64 ".%06" PRIu64, sign, magnitude / 1'000'000, magnitude % 1'000'000);
   return text;
 }
@@ -105,6 +109,22 @@ bool ParseLine(std::string_view text, RecordingLine& line, std::string& why) {
   }
 }
 
+// `text` cut to kQuotedBytes at a character's start, marked when cut.
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return std::string(text);
+  std::size_t end = kQuotedBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// The problems of a reading: the first kProblemsShown, and a count of the rest.
+void AddProblem(RecordingText& read, std::string problem) {
+  if (read.problems.size() < kProblemsShown)
+    read.problems.push_back(std::move(problem));
+  else
+    ++read.moreProblems;
+}
+
 }  // namespace
 
 std::string RecordingHeader() {
@@ -118,8 +138,8 @@ std::string DeviceLine(DeviceId device, const EvdevIdentity& identity) {
 
 std::string EventLine(DeviceId device, const InputEvent& event) {
   char text[96];
-  std::snprintf(text, sizeof text, "E %u %s %04x %04x %d\n", device, Stamp(event.stamp).c_str(), event.type,
-                event.code, event.value);
+  std::snprintf(text, sizeof text, "E %u %s %04x %04x %d\n", device, Stamp(event.stamp).c_str(), event.type, event.code,
+                event.value);
   return text;
 }
 
@@ -133,9 +153,18 @@ std::string TimeLine(std::int64_t now) { return "T " + Stamp(now) + "\n"; }
 
 RecordingText ReadRecording(std::string_view text) {
   RecordingText read;
-  if (text.substr(0, kFirstLine.size()) != kFirstLine) {
+  const std::string_view firstLine = text.substr(0, text.find('\n'));
+  if (!firstLine.starts_with(kFirstLineStart)) {
     read.problems.push_back("this is not a recording: it does not start with \"" + std::string(kFirstLine) + "\"");
     return read;
+  }
+  if (std::string_view version = firstLine.substr(kFirstLineStart.size()); version != kVersion) {
+    if (version.ends_with('\r')) version.remove_suffix(1);
+    if (version != kVersion) {
+      read.problems.push_back("this recording is of version " + Quoted(version) +
+                              ", which this click-race does not read (it reads version " + std::string(kVersion) + ")");
+      return read;
+    }
   }
   read.readable = true;
   std::size_t number = 0;
@@ -143,7 +172,7 @@ RecordingText ReadRecording(std::string_view text) {
     ++number;
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) {
-      read.problems.push_back("line " + std::to_string(number) + " is cut off (no line end): left out");
+      AddProblem(read, "line " + std::to_string(number) + " is cut off (no line end): left out");
       break;
     }
     std::string_view lineText = text.substr(0, end);
@@ -156,7 +185,7 @@ RecordingText ReadRecording(std::string_view text) {
     if (ParseLine(lineText, line, why))
       read.lines.push_back(std::move(line));
     else
-      read.problems.push_back("line " + std::to_string(number) + ": " + why + ": left out");
+      AddProblem(read, "line " + std::to_string(number) + ": " + Quoted(why) + ": left out");
   }
   return read;
 }

@@ -31,14 +31,19 @@ struct RecordingLine {
   std::int64_t time = 0;
 };
 
+// Problems named one by one; those beyond are counted. A file of nothing but bad lines stays small.
+inline constexpr std::size_t kProblemsShown = 20;
+
 struct RecordingText {
   std::vector<RecordingLine> lines;
-  std::vector<std::string> problems;  // one sentence each, with its line number
-  bool readable = false;              // it starts as a recording does
+  std::vector<std::string> problems;  // one sentence each, with its line number; kProblemsShown at most
+  std::size_t moreProblems = 0;       // beyond those
+  bool readable = false;              // it starts as a recording of the version this program reads does
 };
 
 // Every well-formed line; a malformed or unknown line, and a last line without its line end (the
-// file was cut off while it was written), are left out and named in `problems`.
+// file was cut off while it was written), are left out and named in `problems`, what they hold cut
+// short. A recording of another version is not read, and says its version.
 RecordingText ReadRecording(std::string_view text);
 
 }  // namespace evdev

@@ -10,11 +10,12 @@
 namespace evdev {
 namespace {
 
-const EvdevIdentity kTablet = {3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-1/input0", "ta-serial",
-                               "/dev/input/event4"};
+const EvdevIdentity kTablet = {
+    3, 0x0627, 1, 1, "QEMU QEMU USB Tablet", "usb-0000:00:03.0-1/input0", "ta-serial", "/dev/input/event4"};
 
 TEST(EventRecording, LinesReadBackAsWritten) {
-  const std::string text = RecordingHeader() + DeviceLine(1, kTablet) + EventLine(1, {12'000'345, EV_KEY, BTN_LEFT, 1}) +
+  const std::string text = RecordingHeader() + DeviceLine(1, kTablet) +
+                           EventLine(1, {12'000'345, EV_KEY, BTN_LEFT, 1}) +
                            EventLine(1, {12'000'345, EV_SYN, SYN_REPORT, 0}) + StateLine(1, {true, false}) +
                            TimeLine(12'030'000) + GoneLine(1);
   const RecordingText read = ReadRecording(text);
@@ -61,6 +62,31 @@ TEST(EventRecording, BadLinesAreNamedAndLeftOutTheRestKept) {
   EXPECT_EQ(notOne.problems.size(), 1u);
 }
 
+TEST(EventRecording, AnotherVersionIsRefusedNamingIt) {
+  const std::pair<const char*, const char*> cases[] = {{"# click-race events 2\n", "version 2,"},
+                                                       {"# click-race events 10\r\n", "version 10,"},
+                                                       {"# click-race events \n", "version ,"}};
+  for (const auto& [first, said] : cases) {
+    const RecordingText read = ReadRecording(std::string(first) + "E 1 1.000010 0001 0110 1\n");
+    EXPECT_FALSE(read.readable) << first;
+    ASSERT_EQ(read.problems.size(), 1u);
+    EXPECT_NE(read.problems[0].find(said), std::string::npos) << read.problems[0];
+  }
+}
+
+// However many bad lines and however long, what is said of them stays small.
+TEST(EventRecording, ProblemsStayBounded) {
+  std::string body;
+  for (int i = 0; i < 10'000; ++i) body += "Z nonsense\n";
+  body += "D 1 bus=" + std::string(1 << 20, 'f') + "\n";
+  const RecordingText read = ReadRecording(RecordingHeader() + body);
+  EXPECT_EQ(read.problems.size(), kProblemsShown);
+  EXPECT_EQ(read.moreProblems, 10'001u - kProblemsShown);
+  const RecordingText longLine = ReadRecording(RecordingHeader() + "D 1 name=" + std::string(1 << 20, 'x') + "%zz\n");
+  ASSERT_EQ(longLine.problems.size(), 1u);
+  EXPECT_LT(longLine.problems[0].size(), 400u) << longLine.problems[0].substr(0, 400);
+}
+
 // Plays a recording into a fresh core and tells what the replay said and what the core got.
 struct Played {
   std::vector<std::string> problems;
@@ -99,11 +125,13 @@ TEST(EventReplay, BadInputIsNamedWithoutLosingWhatWasRecorded) {
       {"events of a device never announced", a + b + "E 3 1.000000 0001 0110 1\n" + stroke, 1, 1},
       {"an unknown event type", a + b + "E 1 0.500000 00ff 0000 1\n" + stroke, 1, 1},
       {"stamps going backwards", a + b + stroke + "E 1 0.900000 0001 0110 0\nE 1 0.900000 0000 0000 0\n", 1, 1},
-      {"a drop without its button state", a + b + "E 1 0.5 0000 0003 0\n" + "E 1 0.500000 0000 0003 0\nE 1 0.500001 0000 0000 0\n" + stroke, 2, 1},
+      {"a drop without its button state",
+       a + b + "E 1 0.5 0000 0003 0\n" + "E 1 0.500000 0000 0003 0\nE 1 0.500001 0000 0000 0\n" + stroke, 2, 1},
       {"a button state that follows no drop", a + b + "K 1 1 0\n" + stroke, 1, 1},
       {"cut off mid-record after the stroke", a + b + stroke + "E 1 1.20", 1, 1},
       // Device 1's lone press expires into a failed stroke.
       {"a device gone before its press", a + b + "X 2\n" + stroke, 2, 1},
+      {"the end of a device never announced", a + b + "X 3\n" + stroke, 1, 1},
   };
   for (const Case& c : cases) {
     const Played played = Play(c.body);
@@ -117,7 +145,7 @@ TEST(EventReplay, ProblemsBeyondTheShownAreCounted) {
   std::string body = DeviceLine(1, kTablet);
   for (int i = 0; i < 100; ++i) body += "Z nonsense\n";
   const Played played = Play(body);
-  ASSERT_EQ(played.problems.size(), kReplayProblemsShown + 1);
+  ASSERT_EQ(played.problems.size(), kProblemsShown + 1);
   EXPECT_EQ(played.problems.back(), "and 80 more");
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 class Problems {
  public:
+  Problems(const RecordingText& recording) : list_(recording.problems), more_(recording.moreProblems) {}
   void Add(std::string problem) {
-    if (list_.size() < kReplayProblemsShown)
+    if (list_.size() < kProblemsShown)
       list_.push_back(std::move(problem));
     else
       ++more_;
@@ -42,8 +43,7 @@ std::array<std::uint8_t, sizeof(input_event)> Bytes(const InputEvent& event) {
 
 std::vector<std::string> Replay(const RecordingText& recording, EventIntake& intake,
                                 const std::function<void()>& afterBatch) {
-  Problems problems;
-  for (const std::string& problem : recording.problems) problems.Add(problem);
+  Problems problems(recording);
   const std::vector<RecordingLine>& lines = recording.lines;
   std::int64_t lastTime = 0;
   const auto at = [](const RecordingLine& line) { return "line " + std::to_string(line.number) + ": "; };
@@ -59,7 +59,8 @@ std::vector<std::string> Replay(const RecordingText& recording, EventIntake& int
         const auto readState = [&](DeviceId id) -> std::optional<ButtonState> {
           if (i + 1 < lines.size() && lines[i + 1].kind == RecordingLine::State && lines[i + 1].device == id)
             return lines[++i].state;
-          problems.Add(at(line) + device + " dropped events and no button state follows: its buttons are taken as they were");
+          problems.Add(at(line) + device +
+                       " dropped events and no button state follows: its buttons are taken as they were");
           return std::nullopt;
         };
         const auto bytes = Bytes(line.event);
@@ -71,7 +72,8 @@ std::vector<std::string> Replay(const RecordingText& recording, EventIntake& int
         problems.Add(at(line) + "a button state of " + device + " that follows no drop: left out");
         break;
       case RecordingLine::Gone:
-        intake.Gone(line.device);
+        if (!intake.Gone(line.device))
+          problems.Add(at(line) + "the end of " + device + ", which is not announced or is gone already: left out");
         break;
       case RecordingLine::Time:
         lastTime = line.time;
@@ -86,7 +88,8 @@ std::vector<std::string> Replay(const RecordingText& recording, EventIntake& int
   for (const auto& [id, counts] : intake.Counts()) {
     const std::string device = "device " + std::to_string(id);
     if (counts.reports.unknownTypes > 0)
-      problems.Add(device + ": " + std::to_string(counts.reports.unknownTypes) + " events of unknown types, passed over");
+      problems.Add(device + ": " + std::to_string(counts.reports.unknownTypes) +
+                   " events of unknown types, passed over");
     if (counts.reports.backwardStamps > 0)
       problems.Add(device + ": " + std::to_string(counts.reports.backwardStamps) +
                    " events stamped before the one before them, taken as stamped");

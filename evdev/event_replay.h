@@ -14,11 +14,9 @@ namespace evdev {
 // Plays every line into `intake` (its run started by the caller); `afterBatch` runs after each
 // wake's reads (a T line), where the live reader would tell the race that events wait. Returns
 // what did not fit: events of devices never announced, a device announced twice, a drop without
-// its button state, unknown event types, stamps going backwards, at most kReplayProblemsShown of
-// them and how many more.
+// its button state, the end of a device never announced, unknown event types, stamps going
+// backwards (with the recording's own problems), at most kProblemsShown of them and how many more.
 std::vector<std::string> Replay(const RecordingText& recording, EventIntake& intake,
                                 const std::function<void()>& afterBatch);
-
-inline constexpr std::size_t kReplayProblemsShown = 20;
 
 }  // namespace evdev

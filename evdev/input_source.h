@@ -20,9 +20,12 @@ class InputSource {
   virtual std::optional<ButtonState> ReadButtons() = 0;
   // Takes or gives back every event of the device for this reader alone: 0, or the errno.
   virtual int Grab(bool on) = 0;
+  // Whether a grab means anything: a stream has no other reader to keep its events from.
+  virtual bool Grabbable() const { return true; }
 };
 
-// A stream with no device behind it: its buttons come from `buttons`, a grab always holds.
+// A stream with no device behind it: its buttons come from `buttons`; there is nothing to grab, so a
+// grab does nothing and never fails.
 class StreamSource final : public InputSource {
  public:
   StreamSource(posix::UniqueFd fd, EvdevIdentity identity, std::function<std::optional<ButtonState>()> buttons = {})
@@ -31,6 +34,7 @@ class StreamSource final : public InputSource {
   const EvdevIdentity& Identity() const override { return identity_; }
   std::optional<ButtonState> ReadButtons() override { return buttons_ ? buttons_() : std::nullopt; }
   int Grab(bool) override { return 0; }
+  bool Grabbable() const override { return false; }
 
  private:
   posix::UniqueFd fd_;

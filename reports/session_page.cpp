@@ -453,6 +453,11 @@ std::string FlaggedReason(const shell::PageWords& words, const StrokeRow& stroke
 // How long each mouse held its button in the counted strokes (a press whose release was not seen
 // is left out), and how many presses of each were switch chatter (the rows alone cannot tell: a
 // row names no bounced press, and a bounce whose stamp a later press replaced has no row).
+// `to - from` for `to` > `from`, without overflow at the ends of the stamps' range.
+std::uint64_t Span(std::int64_t from, std::int64_t to) {
+  return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
+}
+
 void AppendSwitches(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
                     const std::vector<StrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
   std::vector<double> holds[2];  // mouse A, mouse B
@@ -462,9 +467,10 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
     if (!MarginOfA(s)) continue;
     const bool aLeft = !s.aRight.value_or(false);
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
-    if (s.leftUp > s.leftStamp) holds[aLeft ? 0 : 1].push_back(static_cast<double>(s.leftUp - s.leftStamp) * msPerTick);
+    if (s.leftUp > s.leftStamp)
+      holds[aLeft ? 0 : 1].push_back(static_cast<double>(Span(s.leftStamp, s.leftUp)) * msPerTick);
     if (s.rightUp > s.rightStamp)
-      holds[aLeft ? 1 : 0].push_back(static_cast<double>(s.rightUp - s.rightStamp) * msPerTick);
+      holds[aLeft ? 1 : 0].push_back(static_cast<double>(Span(s.rightStamp, s.rightUp)) * msPerTick);
   }
   out += "<h2>";
   out += switches.title;

@@ -5,6 +5,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,10 @@
 #include "evdev/evdev_node.h"
 #include "evdev/evdev_reader.h"
 #include "evdev/event_replay.h"
-#include "terminal/command_line.h"
 #include "posix/whole_file.h"
-#include "terminal/run_files.h"
+#include "terminal/command_line.h"
 #include "terminal/race_desk.h"
+#include "terminal/run_files.h"
 #include "terminal/terminal_view.h"
 
 namespace {
@@ -33,13 +34,6 @@ enum Exit { kDone = 0, kUsage = 2, kNoNode = 3, kNoMouse = 4, kGrabRefused = 5, 
 int Fail(int code, const std::string& line) {
   std::fprintf(stderr, "click-race: %s\n", line.c_str());
   return code;
-}
-
-std::string PagePath(const std::string& csvPath) {
-  const std::size_t slash = csvPath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : csvPath.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? csvPath : csvPath.substr(slash + 1);
-  return folder + base::Utf8(cr::PageFileName(base::Utf16(name)));
 }
 
 // The identities of the devices by their number, for the session's device table.
@@ -58,13 +52,17 @@ class DeviceNames {
 // One run's race: the core's hand-over drained into the desk, every final row into the journal.
 class RunKeeper {
  public:
-  RunKeeper(capture::StampingCore& core, RaceDesk& desk) : core_(core), desk_(desk) {}
+  // `tellsErrors`: the journal's trouble goes to standard error too (no terminal view to show it).
+  RunKeeper(capture::StampingCore& core, RaceDesk& desk, bool tellsErrors = false)
+      : core_(core), desk_(desk), tellsErrors_(tellsErrors) {}
 
   void Begin(std::uint64_t lostNow) {
     start_ = LocalNow();
     droppedBase_ = core_.Dropped();
     lostBase_ = lostNow;
     journal_ = {};
+    desk_.JournalKept(0, false);
+    journalTold_.clear();
   }
   // Takes what the core handed over; `lostNow`: the reader's lost button changes so far.
   void Pump(std::uint64_t lostNow) {
@@ -75,6 +73,11 @@ class RunKeeper {
     if (!write) return;
     if (!journal_.Began()) journal_ = RunJournal::Begin(posix::DocumentsFolder(), start_);
     if (!journal_.Write(*write) && journal_.Writing()) desk_.JournalUnwritten(*write);
+    desk_.JournalKept(journal_.Error(), journal_.Writing());
+    if (const std::wstring trouble = desk_.JournalTrouble(shell::Language::English); trouble != journalTold_) {
+      if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
+      journalTold_ = trouble;
+    }
   }
   // The run ended: the last rows to the journal and its page beside it.
   void End(std::uint64_t lostNow) {
@@ -95,12 +98,17 @@ class RunKeeper {
   cr::DateTime start_{};
   std::uint64_t droppedBase_ = 0, lostBase_ = 0;
   std::optional<std::wstring> note_;
+  bool tellsErrors_;
+  std::wstring journalTold_;  // what standard error last said of the journal
 };
 
-// Saves the CSV at `path` (whole, or as it was) and its page beside it.
-int SaveTo(const std::string& path, const RaceDesk& desk, const cr::DateTime& date) {
+// Saves the CSV at `path` (whole, or as it was) and its page beside it: 0, or the errno of the
+// file named `failed`.
+int SaveTo(const std::string& path, const RaceDesk& desk, const cr::DateTime& date, std::string& failed) {
+  failed = path;
   if (const int error = posix::WriteWholeFile(path, desk.Csv())) return error;
-  return posix::WriteWholeFile(PagePath(path), desk.Page(date));
+  failed = PagePath(path);
+  return posix::WriteWholeFile(failed, desk.Page(date));
 }
 
 std::string SaveFailure(const std::string& path, int error) {
@@ -108,9 +116,9 @@ std::string SaveFailure(const std::string& path, int error) {
 }
 
 int Replay(const CommandLine& line, shell::Language language) {
-  const std::optional<std::string> text = base::ReadFileBytes(line.replay);
-  if (!text) return Fail(kBadReplay, "cannot read " + line.replay + ": " + std::strerror(errno));
-  const evdev::RecordingText recording = evdev::ReadRecording(*text);
+  const RecordingFile file = ReadRecordingFile(line.replay);
+  if (!file.problem.empty()) return Fail(kBadReplay, file.problem);
+  const evdev::RecordingText recording = evdev::ReadRecording(file.text);
   if (!recording.readable) return Fail(kBadReplay, line.replay + ": " + recording.problems.front());
   DeviceNames names;
   for (const evdev::RecordingLine& item : recording.lines)
@@ -118,7 +126,7 @@ int Replay(const CommandLine& line, shell::Language language) {
   capture::StampingCore core;
   evdev::EventIntake intake(core);
   RaceDesk desk(language, [&names](cr::DeviceKey key) { return names.Name(key); });
-  RunKeeper keeper(core, desk);
+  RunKeeper keeper(core, desk, true);
   keeper.Begin(0);
   intake.StartRun(false);
   const std::vector<std::string> problems =
@@ -126,8 +134,9 @@ int Replay(const CommandLine& line, shell::Language language) {
   intake.StopRun();
   keeper.End(intake.LostChanges());
   for (const std::string& problem : problems) std::fprintf(stderr, "click-race: replay: %s\n", problem.c_str());
-  if (!line.save.empty()) {
-    if (const int error = SaveTo(line.save, desk, keeper.Start())) return Fail(kFiles, SaveFailure(line.save, error));
+  if (std::string failed; !line.save.empty()) {
+    if (const int error = SaveTo(line.save, desk, keeper.Start(), failed))
+      return Fail(kFiles, SaveFailure(failed, error));
   }
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return kDone;
@@ -136,8 +145,12 @@ int Replay(const CommandLine& line, shell::Language language) {
 // What is needed to read the nodes, in one line.
 std::string NoReadableNode(const evdev::MiceFound& found, const std::string& folder) {
   if (found.nodes == 0) return "no event node in " + folder + ": no input devices, or no devtmpfs mounted";
-  return "cannot read the event nodes in " + folder + " (" + std::strerror(found.firstError) +
-         "): add yourself to the 'input' group (sudo usermod -aG input $USER, then log in again) or run as root";
+  const std::size_t others = found.unreadable - 1;
+  const std::string what = "cannot read " + found.firstUnreadable +
+                           (others ? " and " + std::to_string(others) + " other nodes" : "") + " (" +
+                           std::strerror(found.firstError) + ")";
+  if (found.firstError != EACCES && found.firstError != EPERM) return what;
+  return what + ": add yourself to the 'input' group (sudo usermod -aG input $USER, then log in again) or run as root";
 }
 
 struct Live {
@@ -148,7 +161,7 @@ struct Live {
 };
 
 int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
-  RunKeeper keeper(live.core, desk);
+  RunKeeper keeper(live.core, desk, true);
   keeper.Begin(live.reader->LostChanges());
   const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
   if (start.error != 0)
@@ -175,17 +188,20 @@ int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals)
       status = Fail(kFiles, SaveFailure(line.record, error));
   }
   const cr::DateTime now = LocalNow();
-  std::string path = line.save;
+  std::string path = line.save, failed;
   int error = 0;
   if (path.empty()) {
     const posix::NewFile saved = posix::WriteNewFile(posix::DocumentsFolder(), SessionFileName(now), desk.Csv());
-    path = saved.path;
-    error = saved.error ? saved.error : posix::WriteWholeFile(PagePath(path), desk.Page(now));
+    path = failed = saved.path;
+    error = saved.error;
+    if (!error) error = posix::WriteWholeFile(failed = PagePath(path), desk.Page(now));
   } else {
-    error = SaveTo(path, desk, now);
+    error = SaveTo(path, desk, now, failed);
   }
-  if (error) status = Fail(kFiles, SaveFailure(path, error));
-  else std::fprintf(stderr, "click-race: saved %s\n", path.c_str());
+  if (error)
+    status = Fail(kFiles, SaveFailure(failed, error));
+  else
+    std::fprintf(stderr, "click-race: saved %s\n", path.c_str());
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return status;
 }
@@ -276,9 +292,10 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
     model.notes = desk.Warnings();
     for (const std::wstring& message : messages) model.notes.push_back(message);
     for (const cr::StrokeRow& row : desk.Rows()) {
-      model.rows.push_back(std::to_wstring(row.number) + L"  " + std::wstring(shell::VerdictWord(row.judgement.verdict, language)) +
-                           L"  " + (row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring()) +
-                           L"  " + std::wstring(shell::FasterWord(row.faster)) + L"  " + shell::FlagWords(row.flags, language));
+      model.rows.push_back(std::to_wstring(row.number) + L"  " +
+                           std::wstring(shell::VerdictWord(row.judgement.verdict, language)) + L"  " +
+                           (row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring()) + L"  " +
+                           std::wstring(shell::FasterWord(row.faster)) + L"  " + shell::FlagWords(row.flags, language));
     }
     std::size_t columns = 80, lines = 24;
     terminal.Size(columns, lines);
@@ -293,24 +310,29 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
 int main(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) return Fail(kUsage, parsed.error);
+  if (const std::string problem = RunFilesProblem(parsed.line); !problem.empty()) return Fail(kUsage, problem);
   const CommandLine& line = parsed.line;
   if (line.help) {
     std::fputs(Usage().c_str(), stdout);
     return kDone;
   }
-  const shell::Language language = LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const shell::Language language =
+      LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   ::signal(SIGPIPE, SIG_IGN);
+  WriteUnfinishedRunsPage(posix::DocumentsFolder(), language);  // a run killed before its end, as the window does
   if (!line.replay.empty()) return Replay(line, language);
 
   std::vector<std::string> paths;
   if (!line.mouseA.empty()) paths = {line.mouseA, line.mouseB};
   evdev::MiceFound found = evdev::FindMice(line.inputFolder, paths);
-  if (found.mice.empty() && (found.nodes == 0 || found.unreadable > 0))
+  if ((found.mice.empty() && found.nodes == 0) ||
+      (found.unreadable > 0 && found.mice.size() < std::max<std::size_t>(paths.size(), 1)))
     return Fail(kNoNode, NoReadableNode(found, line.inputFolder));
   if (found.mice.empty() || found.mice.size() < paths.size())
-    return Fail(kNoMouse, paths.empty() ? "no mouse with both a left and a right button among the " +
-                                              std::to_string(found.nodes) + " event nodes in " + line.inputFolder
-                                        : "--mouse-a and --mouse-b must both be readable mice with a left and a right button");
+    return Fail(kNoMouse, paths.empty()
+                              ? "no mouse with both a left and a right button among the " +
+                                    std::to_string(found.nodes) + " event nodes in " + line.inputFolder
+                              : "--mouse-a and --mouse-b must both be readable mice with a left and a right button");
 
   // The signals come to the loop as a file: the reader's thread, started after, never takes them.
   sigset_t handled;
@@ -318,10 +340,14 @@ int main(int argc, char** argv) {
   for (const int handledSignal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, handledSignal);
   pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   const posix::UniqueFd signals(signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!signals) return Fail(kNoNode, std::string("cannot take signals as a file: ") + std::strerror(errno));
 
   Live live;
   live.reader = std::make_unique<evdev::EvdevReader>(
       live.core, evdev::ReaderOptions{paths.empty() ? line.inputFolder : std::string(), paths});
+  if (const int error = live.reader->Error())
+    return Fail(kNoNode, std::string("cannot start the reader: ") + std::strerror(error) +
+                             (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : ""));
   for (auto& mouse : found.mice) {
     const evdev::EvdevIdentity identity = mouse->Identity();
     live.names.Set(live.reader->Add(std::move(mouse)), identity);

@@ -9,7 +9,10 @@
     said, and B plugged again at the same node is mouse B still;
   - Ctrl+S through the terminal view's own loop on a pseudo-terminal (F1, strokes, Ctrl+S, F2,
     q): the CSV and its page land in the documents folder; into a missing (or read-only) folder
-    the view says why and a later save keeps every stroke.
+    the view says why and a later save keeps every stroke;
+  - files kept safe: a link or file at an old temporary's name, a 251-character name, a save over
+    the recording read (by any name, or by its page), a recording that is a folder, a device or
+    of another version, nodes that cannot be read or are one node: each said, nothing written over.
 
   click_race_runs_test.py --click-race FILE"""
 import argparse
@@ -18,6 +21,7 @@ import os
 import pty
 import shutil
 import struct
+import subprocess
 import sys
 import termios
 import threading
@@ -262,11 +266,90 @@ def saves_through_the_view(work, click_race):
     return checks.failures
 
 
+RECORDING = """# click-race events 1
+D 1 bus=0003 vendor=0001 product=0002 version=0001 path=/dev/input/event0 phys=a uniq= name=A
+D 2 bus=0003 vendor=0001 product=0003 version=0001 path=/dev/input/event1 phys=b uniq= name=B
+E 1 1.000000 0001 0110 1
+E 1 1.000000 0000 0000 0
+E 2 1.002000 0001 0111 1
+E 2 1.002000 0000 0000 0
+T 1.100000
+E 1 1.200000 0001 0110 0
+E 1 1.200000 0000 0000 0
+E 2 1.200000 0001 0111 0
+E 2 1.200000 0000 0000 0
+T 1.300000
+"""
+
+
+def run_once(click_race, work, *arguments):
+    """click-race run to its end in `work`: its exit status and standard error."""
+    home = os.path.join(work, "home")
+    os.makedirs(os.path.join(home, "Documents"), exist_ok=True)
+    done = subprocess.run([click_race] + list(arguments), cwd=work, env=test_environment(home), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=TIMEOUT_S)
+    return done.returncode, done.stderr.decode("utf-8", "replace")
+
+
+def files_kept_safe(work, click_race):
+    """Saved files go through temporaries of their own; nothing the run reads is written over;
+    what cannot be read or run is said, naming it."""
+    checks = Checks("files kept safe")
+    write = lambda name, text: open(os.path.join(work, name), "w").write(text)  # noqa: E731
+    write("rec", RECORDING)
+    # A journal folder that cannot be: the run goes on, and says so on standard error and in the file.
+    os.makedirs(os.path.join(work, "home", "Documents"))
+    open(os.path.join(work, "home", "Documents", "Click race sessions"), "w").close()
+    status, errors = run_once(click_race, work, "--replay", "rec", "--save", "unkept.csv")
+    said = "Strokes not kept in a file: Not a directory"
+    checks.expect(status == 0 and said in errors, "a journal folder that is a file: exit %r %r" % (status, errors))
+    checks.expect(said in read_text(os.path.join(work, "unkept.csv")), "the saved file does not say the journal stopped")
+    os.remove(os.path.join(work, "home", "Documents", "Click race sessions"))
+    # Whatever has the name a temporary once had stays, and is not written through.
+    write("precious.txt", "mine")
+    os.symlink("precious.txt", os.path.join(work, "out.csv.partial"))
+    write("out.html.partial", "mine too")
+    status, errors = run_once(click_race, work, "--replay", "rec", "--save", "out.csv")
+    checks.expect(status == 0, "saving beside a link: exit %r %r" % (status, errors))
+    checks.expect(read_text(os.path.join(work, "precious.txt")) == "mine", "the link's target was written")
+    checks.expect(read_text(os.path.join(work, "out.html.partial")) == "mine too", "a file of the old temporary's name was written")
+    checks.expect(saved_rows(read_text(os.path.join(work, "out.csv")))[0], "no rows saved")
+    # The longest name a file may have, and its page's.
+    long_name = "n" * 247 + ".csv"
+    status, errors = run_once(click_race, work, "--replay", "rec", "--save", long_name)
+    checks.expect(status == 0 and os.path.isfile(os.path.join(work, long_name)), "a 251-character name: %r %r" % (status, errors))
+    # What the run reads is never written over, however it is named.
+    write("run.html", RECORDING)
+    os.symlink("rec", os.path.join(work, "rec-link"))
+    for arguments in (["--replay", "rec", "--save", "rec"], ["--replay", "rec", "--save", "./sub/../rec"],
+                      ["--replay", "rec", "--save", "rec-link"], ["--replay", "run.html", "--save", "run.csv"],
+                      ["--record", "x", "--save", "x"]):
+        os.makedirs(os.path.join(work, "sub"), exist_ok=True)
+        status, errors = run_once(click_race, work, *arguments)
+        checks.expect(status == 2 and "choose another" in errors, "%r: exit %r %r" % (arguments, status, errors))
+    checks.expect(read_text(os.path.join(work, "rec")) == RECORDING, "the recording was written over")
+    checks.expect(read_text(os.path.join(work, "run.html")) == RECORDING, "the recording named .html was written over")
+    # Not a recording, a version unknown, options that do not apply, nodes that cannot be read.
+    write("rec7", RECORDING.replace("events 1", "events 7", 1))
+    os.makedirs(os.path.join(work, "input"))
+    os.mkfifo(os.path.join(work, "input", "event0"))
+    for arguments, want_status, want in (
+            (["--replay", "."], 6, "it is a folder, not a recording"),
+            (["--replay", "/dev/zero"], 6, "it is a device, not a recording"),
+            (["--replay", "rec7"], 6, "version 7"),
+            (["--replay", "rec", "--strokes", "3"], 2, "do not apply"),
+            (["--mouse-a", "/nonexistent", "--mouse-b", "/x"], 3, "cannot read /nonexistent and 1 other nodes (No such file"),
+            (["--mouse-a", "input/event0", "--mouse-b", "input/./event0"], 2, "are one node")):
+        status, errors = run_once(click_race, work, *arguments)
+        checks.expect(status == want_status and want in errors, "%r: exit %r %r" % (arguments, status, errors))
+    return checks.failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--click-race", required=True)
     click_race = os.path.abspath(parser.parse_args().click_race)
-    cases = (third_mouse, vanishing_mouse, saves_through_the_view)
+    cases = (third_mouse, vanishing_mouse, saves_through_the_view, files_kept_safe)
     return run_cases([(case.__name__, lambda work, case=case: case(work, click_race)) for case in cases],
                      "click-race-runs-")
 

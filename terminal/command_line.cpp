@@ -7,6 +7,7 @@ namespace terminal {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
   CommandLine& line = parsed.line;
+  bool inputFolderGiven = false;
   std::string* const texts[] = {&line.save, &line.mouseA, &line.mouseB, &line.record, &line.replay, &line.inputFolder};
   const char* const textOptions[] = {"--save", "--mouse-a", "--mouse-b", "--record", "--replay", "--input-folder"};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -36,6 +37,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return parsed;
       }
       *texts[t] = arguments[++i];
+      inputFolderGiven = inputFolderGiven || texts[t] == &line.inputFolder;
     }
     if (!known) {
       parsed.error = "unknown option " + option + " (see --help)";
@@ -48,6 +50,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     parsed.error = "--mouse-a and --mouse-b name the same node";
   } else if (!line.replay.empty() && (!line.record.empty() || !line.mouseA.empty())) {
     parsed.error = "--replay reads no device: it takes neither --record nor --mouse-a/--mouse-b";
+  } else if (!line.replay.empty() && (line.strokes || inputFolderGiven)) {
+    parsed.error = "--replay plays the whole recording and reads no folder: --strokes and --input-folder do not apply";
   }
   return parsed;
 }

@@ -6,9 +6,9 @@ namespace terminal {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-  const ParsedCommandLine parsed = ParseCommandLine({"--strokes", "330", "--save", "/tmp/run.csv", "--mouse-a",
-                                                     "/dev/input/event4", "--mouse-b", "/dev/input/event5", "--record",
-                                                     "r.txt", "--input-folder", "/dev/other"});
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--strokes", "330", "--save", "/tmp/run.csv", "--mouse-a", "/dev/input/event4", "--mouse-b",
+                        "/dev/input/event5", "--record", "r.txt", "--input-folder", "/dev/other"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.line.strokes, 330u);
   EXPECT_EQ(parsed.line.save, "/tmp/run.csv");
@@ -22,10 +22,19 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RefusesWhatCannotWorkWithAReason) {
   const std::vector<std::vector<std::string>> broken = {
-      {"--strokes"},          {"--strokes", "0"},         {"--strokes", "-3"},       {"--strokes", "12x"},
-      {"--strokes", "99999999999"}, {"--save"},           {"--save", ""},            {"--frobnicate"},
-      {"--mouse-a", "/dev/input/event4"}, {"--mouse-a", "x", "--mouse-b", "x"},
+      {"--strokes"},
+      {"--strokes", "0"},
+      {"--strokes", "-3"},
+      {"--strokes", "12x"},
+      {"--strokes", "99999999999"},
+      {"--save"},
+      {"--save", ""},
+      {"--frobnicate"},
+      {"--mouse-a", "/dev/input/event4"},
+      {"--mouse-a", "x", "--mouse-b", "x"},
       {"--replay", "r.txt", "--record", "s.txt"},
+      {"--replay", "r.txt", "--strokes", "5"},
+      {"--replay", "r.txt", "--input-folder", "/dev/input"},
   };
   for (const auto& arguments : broken) {
     const ParsedCommandLine parsed = ParseCommandLine(arguments);

@@ -1,8 +1,10 @@
 #include "terminal/race_desk.h"
 
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
+#include "base/text.h"
 #include "reports/page_verdict.h"
 
 namespace terminal {
@@ -55,14 +57,24 @@ std::vector<cr::StrokeRow> RaceDesk::Rows() const { return cr::RowsOf(session_);
 cr::CsvSummary RaceDesk::Summary() const {
   cr::CsvSummary summary = cr::SummaryOf(session_);
   summary.note = kStampsNote;
+  // The file's note is in English whatever the language, as the window's is.
+  if (const std::wstring trouble = JournalTrouble(shell::Language::English); !trouble.empty())
+    summary.note += L"; " + trouble;
   return summary;
+}
+
+std::wstring RaceDesk::JournalTrouble(shell::Language language) const {
+  if (journalError_ == 0) return {};
+  return shell::JournalStoppedLine(journalWriting_, journal_.Rows(), base::Utf16(std::strerror(journalError_)),
+                                   language);
 }
 
 std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary(), language_, L'.'); }
 
 std::string RaceDesk::Page(const cr::DateTime& date) const {
-  return cr::SessionPage(Rows(), Summary(),
-                         shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
+  return cr::SessionPage(
+      Rows(), Summary(),
+      shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
 }
 
 shell::GaugeTexts RaceDesk::Gauge() const {
@@ -89,6 +101,7 @@ std::wstring RaceDesk::MiceLine() const {
 
 std::vector<std::wstring> RaceDesk::Warnings() const {
   std::vector<std::wstring> warnings;
+  if (const std::wstring trouble = JournalTrouble(language_); !trouble.empty()) warnings.push_back(trouble);
   if (session_.EventsLost() > 0) warnings.push_back(shell::DroppedEventsLine(session_.EventsLost(), language_));
   const cr::ChatterCounts chatter = session_.Chatter();
   if (chatter.a + chatter.b > 0) warnings.push_back(shell::ChatterLine(chatter.a, chatter.b, language_));

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "reports/journal_rows.h"
-#include "click_race/race_session.h"
-#include "reports/session_page.h"
 #include "capture/stamping_core.h"
+#include "click_race/race_session.h"
+#include "reports/journal_rows.h"
+#include "reports/session_page.h"
 #include "texts/window_texts.h"
 
 namespace terminal {
@@ -24,7 +24,8 @@ inline constexpr const wchar_t* kStampsNote =
 class RaceDesk {
  public:
   using DeviceNamer = click_race::DeviceNamer;
-  RaceDesk(shell::Language language, click_race::DeviceNamer deviceName) : language_(language), deviceName_(std::move(deviceName)) {}
+  RaceDesk(shell::Language language, click_race::DeviceNamer deviceName)
+      : language_(language), deviceName_(std::move(deviceName)) {}
 
   // One event of the core's hand-over, in order.
   void Take(const capture::StampedEvent& event);
@@ -36,6 +37,12 @@ class RaceDesk {
   // After each batch of events: the journal's next write, when rows became final or changed.
   std::optional<click_race::JournalWrite> JournalNext();
   void JournalUnwritten(const click_race::JournalWrite& write) { journal_.Unwritten(write); }
+  // How the run's journal stands after a write: `error` (an errno) 0 while every row gets through;
+  // `writing` false when it has no file. The warnings, and the saved file's note, say it as the
+  // window says it.
+  void JournalKept(int error, bool writing) { journalError_ = error, journalWriting_ = writing; }
+  // After which stroke the journal stopped and why, in `language`; empty while it keeps every row.
+  std::wstring JournalTrouble(shell::Language language) const;
   // The suggestion to swap hands, in the window's words, once when it is due.
   std::optional<std::wstring> TakeSuggestion();
 
@@ -62,6 +69,8 @@ class RaceDesk {
   click_race::JournalRows journal_;
   bool started_ = false;
   std::vector<std::int32_t> changed_;
+  int journalError_ = 0;
+  bool journalWriting_ = false;
 };
 
 }  // namespace terminal

@@ -142,9 +142,8 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
     if (line.kind == evdev::RecordingLine::Device) replayNames.identities[line.device] = line.identity;
   RaceDesk replayed(shell::Language::English, replayNames.Namer());
   intake.StartRun(false);
-  const auto problems = evdev::Replay(read, intake, [&] {
-    replayCore.Drain([&](const capture::StampedEvent& event) { replayed.Take(event); });
-  });
+  const auto problems = evdev::Replay(
+      read, intake, [&] { replayCore.Drain([&](const capture::StampedEvent& event) { replayed.Take(event); }); });
   EXPECT_TRUE(problems.empty()) << problems.front();
   replayed.Stop();
   EXPECT_EQ(replayed.Csv(), liveCsv);
@@ -175,7 +174,8 @@ TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
   ASSERT_EQ(posix::WriteWholeFile(notAFolder, "a file, not a folder"), 0);
   const posix::NewFile failed = posix::WriteNewFile(notAFolder + "/missing", "run.csv", desk.Csv());
   EXPECT_EQ(failed.error, ENOTDIR);
-  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), shell::Language::English).find(L"Not a directory"),
+  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), shell::Language::English)
+                .find(L"Not a directory"),
             std::wstring::npos);
   EXPECT_EQ(desk.Rows().size(), 1u);
   const posix::NewFile saved = posix::WriteNewFile(folder, "run.csv", desk.Csv());

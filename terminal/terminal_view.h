@@ -36,8 +36,8 @@ std::wstring FitColumns(std::wstring_view text, std::size_t columns);
 
 // What the view shows, each line in the interface language.
 struct ViewModel {
-  std::wstring title;               // the program and the reader's priority
-  std::wstring keys;                // the keys' help
+  std::wstring title;  // the program and the reader's priority
+  std::wstring keys;   // the keys' help
   std::vector<std::wstring> devices;
   std::wstring mice;                // mouse A and mouse B
   std::wstring gauge;               // the gauge's line
