@@ -1,36 +1,21 @@
 #include "terminal/race_desk.h"
 
-#include <type_traits>
-#include <variant>
+#include <algorithm>
 
+#include "click_race/mouse_rates.h"
+#include "front/stamped_feed.h"
 #include "reports/page_verdict.h"
+#include "texts/terminal_texts.h"
 
 namespace terminal {
 
 namespace cr = click_race;
 
 void RaceDesk::Take(const capture::StampedEvent& event) {
-  std::visit(
-      [this](const auto& item) {
-        using Item = std::decay_t<decltype(item)>;
-        if constexpr (std::is_same_v<Item, capture::RunStarted>) {
-          session_ = cr::RaceSession(item.frequency, true, deviceName_);
-          journal_ = {};
-          changed_.clear();
-          started_ = true;
-        } else if constexpr (std::is_same_v<Item, capture::ButtonDown>) {
-          session_.Press(item.side, item.stamp, item.injected);
-        } else if constexpr (std::is_same_v<Item, capture::ButtonUp>) {
-          session_.Release(item.side, item.stamp);
-        } else if constexpr (std::is_same_v<Item, cr::Stroke>) {
-          session_.AddStroke(item);
-        } else if constexpr (std::is_same_v<Item, cr::RawButtonUp>) {
-          session_.RawUp(item);
-        } else {
-          session_.RawDown(item);
-        }
-      },
-      event);
+  if (const std::optional<std::int64_t> frequency = front::FeedStamped(session_, event)) {
+    session_ = cr::RaceSession(*frequency, true, deviceName_);
+    started_ = true;
+  }
 }
 
 void RaceDesk::Lost(std::uint64_t total) {
@@ -38,11 +23,6 @@ void RaceDesk::Lost(std::uint64_t total) {
 }
 
 void RaceDesk::Stop() { session_.Stop(); }
-
-std::optional<cr::JournalWrite> RaceDesk::JournalNext() {
-  const std::vector<std::int32_t> changed = session_.TakeChangedRows();
-  return journal_.Next(session_, changed, language_, L'.');
-}
 
 std::optional<std::wstring> RaceDesk::TakeSuggestion() {
   const std::optional<cr::SwapSuggestion> suggestion = session_.TakeSuggestion();
@@ -61,8 +41,9 @@ cr::CsvSummary RaceDesk::Summary() const {
 std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary(), language_, L'.'); }
 
 std::string RaceDesk::Page(const cr::DateTime& date) const {
-  return cr::SessionPage(Rows(), Summary(),
-                         shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
+  return cr::SessionPage(
+      Rows(), Summary(),
+      shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
 }
 
 shell::GaugeTexts RaceDesk::Gauge() const {
@@ -77,22 +58,50 @@ std::wstring RaceDesk::VerdictLine() const {
   return line;
 }
 
-std::wstring RaceDesk::MiceLine() const {
-  const cr::MouseNaming& naming = session_.Ledger().Naming();
-  if (!naming.Named()) return {};
-  const auto idsOf = [this](cr::DeviceIndex device) {
-    const std::wstring text = session_.DeviceText(device);
-    return text.empty() ? std::wstring(L"?") : text;
-  };
-  return shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), language_);
+// The rates the Linux reader measured: none yet, so the view says nothing of them either.
+cr::MouseFloor RaceDesk::Floor() const {
+  return cr::FloorOf(session_, cr::MouseRates(session_.Frequency()), cr::FloorUse::Window);
 }
 
-std::vector<std::wstring> RaceDesk::Warnings() const {
-  std::vector<std::wstring> warnings;
-  if (session_.EventsLost() > 0) warnings.push_back(shell::DroppedEventsLine(session_.EventsLost(), language_));
-  const cr::ChatterCounts chatter = session_.Chatter();
-  if (chatter.a + chatter.b > 0) warnings.push_back(shell::ChatterLine(chatter.a, chatter.b, language_));
-  return warnings;
+std::vector<std::wstring> RaceDesk::PollingLines() const {
+  const cr::GaugeView view = front::GaugeViewOf(session_.Statistics().Gauge(), Floor(), View());
+  std::vector<std::wstring> lines;
+  for (std::wstring line : {view.pollingAlone, view.beyond, view.needed}) {
+    if (line.empty()) continue;
+    std::replace(line.begin(), line.end(), L'\n', L' ');  // the gauge breaks it beside its dial
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::wstring RaceDesk::MiceLine() const {
+  if (!session_.Ledger().Naming().Named()) return {};
+  return front::MiceCaptionOf(session_, Floor(), View(), false);
+}
+
+std::vector<std::wstring> RaceDesk::Warnings(const front::JournalOutcome& journal,
+                                             const std::wstring& journalReason) const {
+  front::WarningFacts facts;
+  if (started_ && journal.error != 0)
+    facts.journal = {journal.state == front::JournalOutcome::State::Paused, journal.rowsKept, journalReason};
+  facts.droppedEvents = session_.EventsLost();
+  facts.chatter = session_.Chatter();
+  return front::WarningLines(facts, View());
+}
+
+std::vector<std::vector<std::wstring>> RaceDesk::Table() const {
+  const shell::TerminalTexts& words = shell::TerminalTextsFor(language_);
+  std::vector<std::vector<std::wstring>> table = {
+      {words.strokeHead, words.verdictHead, words.marginHead, words.fasterHead, words.flagsHead}};
+  for (const cr::StrokeRow& row : Rows()) {
+    // The flags in words, else the window's mark of a row struck the other way round.
+    std::wstring flags = shell::FlagWords(row.flags, language_);
+    if (flags.empty()) flags = front::RowMarkOf(session_, row.number, View());
+    table.push_back({std::to_wstring(row.number), std::wstring(shell::VerdictWord(row.judgement.verdict, language_)),
+                     row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring(),
+                     std::wstring(shell::FasterWord(row.faster)), std::move(flags)});
+  }
+  return table;
 }
 
 }  // namespace terminal

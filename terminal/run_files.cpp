@@ -13,6 +13,7 @@
 #include "posix/whole_file.h"
 #include "reports/session_csv.h"
 #include "reports/session_file.h"
+#include "reports/session_page.h"
 
 namespace terminal {
 namespace {
@@ -25,12 +26,31 @@ click_race::DateTime LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
-          static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
-          static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec), 0};
+  return {static_cast<unsigned>(local.tm_year + 1900),
+          static_cast<unsigned>(local.tm_mon + 1),
+          static_cast<unsigned>(local.tm_mday),
+          static_cast<unsigned>(local.tm_hour),
+          static_cast<unsigned>(local.tm_min),
+          static_cast<unsigned>(local.tm_sec),
+          0};
 }
 
 std::string SessionFileName(const click_race::DateTime& when) { return base::Utf8(click_race::SessionFileName(when)); }
+
+std::string PagePath(const std::string& csvPath) {
+  const std::size_t slash = csvPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : csvPath.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? csvPath : csvPath.substr(slash + 1);
+  return folder + base::Utf8(click_race::PageFileName(base::Utf16(name)));
+}
+
+void RunJournalFiles::BeginJournal(const click_race::DateTime& start) {
+  journal_ = RunJournal::Begin(posix::DocumentsFolder(), start);
+}
+
+bool RunJournalFiles::WriteJournalPage(const std::string& page) {
+  return posix::WriteWholeFile(PagePath(journal_.Path()), page) == 0;
+}
 
 RunJournal RunJournal::Begin(const std::string& documents, const click_race::DateTime& start, std::size_t kept) {
   RunJournal journal;
@@ -55,10 +75,10 @@ RunJournal RunJournal::Begin(const std::string& documents, const click_race::Dat
   std::vector<click_race::FolderEntry> entries;
   if (DIR* dir = opendir(folder.c_str())) {
     while (const dirent* entry = readdir(dir)) {
-      struct stat info{};
+      struct stat info {};
       const std::string path = folder + "/" + entry->d_name;
       if (lstat(path.c_str(), &info) != 0) continue;
-      const auto kind = S_ISLNK(info.st_mode)  ? click_race::FolderEntryKind::Link
+      const auto kind = S_ISLNK(info.st_mode)   ? click_race::FolderEntryKind::Link
                         : S_ISDIR(info.st_mode) ? click_race::FolderEntryKind::Folder
                                                 : click_race::FolderEntryKind::File;
       entries.push_back({base::Utf16(entry->d_name), kind, static_cast<std::uint64_t>(info.st_size)});

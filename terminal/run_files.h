@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "front/run_keeper.h"
 #include "posix/unique_fd.h"
 #include "reports/journal_files.h"
 #include "reports/journal_rows.h"
@@ -16,6 +17,9 @@ click_race::DateTime LocalNow();
 
 // "Click race 2026-12-12 15-04-05.csv", as the window names a saved session.
 std::string SessionFileName(const click_race::DateTime& when);
+// The page beside the CSV at `csvPath`: the same name with ".html".
+std::string PagePath(const std::string& csvPath);
+
 class RunJournal {
  public:
   RunJournal() = default;
@@ -37,6 +41,23 @@ class RunJournal {
   std::string path_;
   int error_ = 0;
   bool began_ = false;
+};
+
+// The run's journal in the documents folder (looked up when the run has its first row) and the
+// page beside it, for the keeping every front end shares.
+class RunJournalFiles : public front::RunFiles {
+ public:
+  void BeginJournal(const click_race::DateTime& start) override;
+  bool WriteJournal(const click_race::JournalWrite& write) override { return journal_.Write(write); }
+  bool JournalWriting() const override { return journal_.Writing(); }
+  std::uint32_t JournalError() const override { return static_cast<std::uint32_t>(journal_.Error()); }
+  bool WriteJournalPage(const std::string& page) override;
+  void EndJournal() override { journal_ = {}; }
+  // The journal's file; empty when it has none.
+  const std::string& Path() const { return journal_.Path(); }
+
+ private:
+  RunJournal journal_;
 };
 
 }  // namespace terminal
