@@ -42,6 +42,9 @@ class SessionKeeper {
   // Files are worded in `language` with `decimalSeparator`, as the window words its table.
   SessionKeeper(shell::Language language, wchar_t decimalSeparator, DocumentsLookup documents = win32::DocumentsFolder)
       : language_(language), decimalSeparator_(decimalSeparator), documents_(documents) {}
+  // Its run's keeping holds on to its files.
+  SessionKeeper(const SessionKeeper&) = delete;
+  SessionKeeper& operator=(const SessionKeeper&) = delete;
 
   // A run started at `start`: its journal is made with its first final row.
   void BeginRun(const DateTime& start);

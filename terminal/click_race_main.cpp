@@ -61,9 +61,12 @@ class RunKeeper {
  public:
   RunKeeper(capture::StampingCore& core, RaceDesk& desk)
       : core_(core), desk_(desk), keeper_(files_, desk.WindowLanguage(), L'.') {}
+  RunKeeper(const RunKeeper&) = delete;  // its keeping holds on to its files
+  RunKeeper& operator=(const RunKeeper&) = delete;
 
   void Begin(std::uint64_t lostNow) {
     keeper_.BeginRun(LocalNow());
+    journal_ = {};
     droppedBase_ = core_.Dropped();
     lostBase_ = lostNow;
     lastTry_ = std::chrono::steady_clock::now();
