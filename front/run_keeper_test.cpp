@@ -127,7 +127,9 @@ TEST(RunKeeper, KeepsTheRunInTheOneSequence) {
       outcome = keeper.Keep(session, session.TakeChangedRows(), false);
     }
     EXPECT_EQ(outcome, c.beforeStop);
-    if (c.diskFull) EXPECT_EQ(files.writesTried, 1) << "a paused journal waits for its retry";
+    if (c.diskFull) {
+      EXPECT_EQ(files.writesTried, 1) << "a paused journal waits for its retry";
+    }
     files.full = false;
     session.Stop();
     EXPECT_EQ(keeper.Keep(session, session.TakeChangedRows(), true), c.atEnd);
