@@ -14,7 +14,7 @@
 #include "forms/forms.h"
 #include "forms/smooth_scroll_bar.h"
 #include "forms/string_grid.h"
-#include "panel/table_row.h"
+#include "texts/table_row.h"
 
 namespace click_race {
 

@@ -9,7 +9,7 @@
 
 #include "forms/box.h"
 #include "forms/forms.h"
-#include "panel/gauge_view.h"
+#include "texts/gauge_view.h"
 #include "win32/unique_handle.h"
 
 namespace click_race {

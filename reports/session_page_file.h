@@ -13,6 +13,8 @@ namespace shell {
 // Writes the page of `strokes` to the folder of `csvPath` under the CSV's name with ".html"
 // (or the first free "name (n).html"). `heading` gives all but the gauge's texts, which come from
 // `reading` as the gauge shows them, in the heading's language and with its decimal separator.
+// `page` written so beside `csvPath`.
+win32::WholeFileOutcome WritePageBeside(const std::wstring& csvPath, const std::string& page);
 win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::StrokeRow>& strokes,
                                        const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
                                        click_race::PageHeading heading);

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -11,6 +10,8 @@
 #include "capture_win32/raw_input_device.h"
 #include "device_bridge/library_loader.h"
 #include "device_bridge/mode_command.h"
+#include "front/run_keeper.h"
+#include "front/stamped_feed.h"
 #include "reports/local_time.h"
 #include "reports/session_csv.h"
 #include "shell/device_error_box.h"
@@ -42,7 +43,7 @@ constexpr UINT kStaleCheckMs = 100;
 // must come later than that. No finger taps the same key twice within it.
 constexpr UINT kHeldKeyCheckMs = 100;
 // How often a journal that stopped on a full disk tries again without waiting for a stroke.
-constexpr UINT kJournalRetryMs = 2000;
+constexpr UINT kJournalRetryMs = static_cast<UINT>(front::kJournalRetrySpacing.count());
 // How often the window takes the mouse reports the stamping thread counted during a run: a rate
 // needs no hurry, and a second of the fastest mouse's batches fits the hand-over many times.
 constexpr UINT kReportTakeMs = 250;
@@ -368,23 +369,10 @@ void TMainForm::TakeStamped() {
       if (const auto* stroke = std::get_if<click_race::Stroke>(&event)) selfCheckStrokes_.push_back(*stroke);
       return;
     }
-    std::visit(
-        [this](const auto& item) {
-          using Item = std::decay_t<decltype(item)>;
-          if constexpr (std::is_same_v<Item, capture::RunStarted>)
-            RunStarted(item.frequency);
-          else if constexpr (std::is_same_v<Item, capture::ButtonDown>)
-            session_.Press(item.side, item.stamp, item.injected);
-          else if constexpr (std::is_same_v<Item, capture::ButtonUp>)
-            session_.Release(item.side, item.stamp);
-          else if constexpr (std::is_same_v<Item, click_race::Stroke>)
-            RecordStroke(item);
-          else if constexpr (std::is_same_v<Item, click_race::RawButtonDown>)
-            session_.RawDown(item);
-          else
-            session_.RawUp(item);
-        },
-        event);
+    if (const std::optional<std::int64_t> frequency = front::FeedStamped(session_, event))
+      RunStarted(*frequency);
+    else if (const auto* stroke = std::get_if<click_race::Stroke>(&event))
+      RecordStroke(*stroke);
   });
   // Events lost to a full hand-over go into the run's record where they were lost.
   const bool lost = Run->Dropped() != droppedShown_;
@@ -395,8 +383,7 @@ void TMainForm::TakeStamped() {
 
 void TMainForm::RecordStroke(const click_race::Stroke& stroke) {
   strokeCount_ = stroke.number;
-  session_.AddStroke(stroke);
-  Results->AppendRow(stroke.number, shell::TableRowOf(session_, stroke, view_));
+  Results->AppendRow(stroke.number, front::TableRowOf(session_, stroke, view_));
 }
 
 void TMainForm::SessionChanged() {
@@ -404,7 +391,7 @@ void TMainForm::SessionChanged() {
   // A release or the run's end makes rows final without changing any.
   KeepInJournal(rows);
   if (!rows.empty()) {
-    Results->ChangeMarks(shell::RowMarksOf(session_, rows, view_));
+    Results->ChangeMarks(front::RowMarksOf(session_, rows, view_));
     ShowMice();
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
@@ -441,9 +428,9 @@ void TMainForm::TakeReports() {
 
 void TMainForm::ShowMice() {
   const click_race::MouseFloor floor = Floor(click_race::FloorUse::Window);
-  std::wstring line = shell::MiceCaptionOf(session_, floor, view_);
+  std::wstring line = front::MiceCaptionOf(session_, floor, view_);
   if (line != lb_Mice->Caption()) SetMiceLine(std::move(line));
-  Gauge->Show(shell::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
+  Gauge->Show(front::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
 }
 
 void TMainForm::SwapSides() {
@@ -495,7 +482,7 @@ bool TMainForm::SaveSession() {
                                                      SavedSummary(language_), click_race::LocalDateTime());
   if (saved.fileWritten)
     lb_Session->SetCaption(
-        shell::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
+        front::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
   if (saved.pageWritten) return true;
   Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
   return false;
@@ -517,7 +504,7 @@ void TMainForm::ShowWarnings() {
   droppedShown_ = Run->Dropped();
   chatterShown_ = session_.Chatter();
   journalShown_ = keeper_.Journal();
-  shell::WarningFacts facts;
+  front::WarningFacts facts;
   facts.miceSwitched = miceSwitched_;
   if (started_ && journalShown_.error != 0) {
     facts.journal = {journalShown_.state == click_race::JournalOutcome::State::Paused, journalShown_.rowsKept,
@@ -527,7 +514,7 @@ void TMainForm::ShowWarnings() {
   facts.hookRestored = hookRestored_;
   facts.droppedEvents = droppedShown_;
   facts.chatter = chatterShown_;
-  SetWarnings(shell::WarningLines(facts, view_));
+  SetWarnings(front::WarningLines(facts, view_));
 }
 
 void TMainForm::SetWarnings(const std::vector<std::wstring>& warnings) {
@@ -551,11 +538,11 @@ void TMainForm::StackNotes() {
 }
 
 void TMainForm::CopyTableToClipboard() const {
-  Results->CopyToClipboard(Handle(), shell::CopyColumnsOf(session_, Results->FilledRows(), view_));
+  Results->CopyToClipboard(Handle(), front::CopyColumnsOf(session_, Results->FilledRows(), view_));
 }
 
 std::wstring TMainForm::TableText() const {
-  return Results->Text(shell::CopyColumnsOf(session_, Results->FilledRows(), view_));
+  return Results->Text(front::CopyColumnsOf(session_, Results->FilledRows(), view_));
 }
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every

@@ -24,10 +24,10 @@
 #include "forms/forms.h"
 #include "panel/results_table.h"
 #include "panel/session_gauge.h"
-#include "reports/session_keeper.h"
+#include "shell/session_keeper.h"
 #include "shell/held_keys.h"
 #include "shell/scaled_layout.h"
-#include "shell/session_view.h"
+#include "front/session_view.h"
 #include "skin/button_skin.h"
 #include "skin/display_scale.h"
 #include "texts/window_texts.h"
@@ -146,7 +146,7 @@ class TMainForm : public forms::Form {
   // Ctrl+C, Ctrl+S and Alt+F4, from the window's own keys or from the pad's.
   bool ShortcutKey(UINT key, bool control, bool alt);
 
-  // The run's events as the stamping thread handed them over.
+  // The run's events as the stamping thread handed them over, beyond what the session is fed.
   void RunStarted(std::int64_t frequency);
   void RecordStroke(const click_race::Stroke& stroke);
   void FinishSelfCheck();
@@ -174,7 +174,7 @@ class TMainForm : public forms::Form {
   // The language and decimal separator, decided once when the window opens.
   const shell::Language language_;
   const wchar_t separator_;
-  const shell::ViewLanguage view_;  // both, as the session view takes them
+  const front::ViewLanguage view_;  // both, as the session view takes them
   struct Hotkey {
     win32::RegisteredHotkey registration;  // its atom, named for what it does
     unsigned key;

@@ -7,22 +7,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "base/file_bytes.h"
 #include "base/text.h"
 #include "evdev/evdev_node.h"
 #include "evdev/evdev_reader.h"
 #include "evdev/event_replay.h"
+#include "front/run_keeper.h"
 #include "posix/whole_file.h"
 #include "terminal/command_line.h"
 #include "terminal/race_desk.h"
 #include "terminal/run_files.h"
 #include "terminal/terminal_view.h"
+#include "texts/terminal_texts.h"
 
 namespace {
 
@@ -31,10 +33,15 @@ namespace cr = click_race;
 
 enum Exit { kDone = 0, kUsage = 2, kNoNode = 3, kNoMouse = 4, kGrabRefused = 5, kBadReplay = 6, kFiles = 7 };
 
-int Fail(int code, const std::string& line) {
-  std::fprintf(stderr, "click-race: %s\n", line.c_str());
+void Say(const std::wstring& line) { std::fprintf(stderr, "click-race: %s\n", base::Utf8(line).c_str()); }
+
+int Fail(int code, const std::wstring& line) {
+  Say(line);
   return code;
 }
+
+std::wstring SystemText(int error) { return base::Utf16(std::strerror(error)); }
+std::wstring Wide(const std::string& text) { return base::Utf16(text); }
 
 // The identities of the devices by their number, for the session's device table.
 class DeviceNames {
@@ -49,77 +56,99 @@ class DeviceNames {
   std::map<evdev::DeviceId, evdev::EvdevIdentity> names_;
 };
 
-// One run's race: the core's hand-over drained into the desk, every final row into the journal.
+// One run's race: the core's hand-over drained into the desk, the run kept in its journal as every
+// front end keeps a run.
 class RunKeeper {
  public:
   // `tellsErrors`: the journal's trouble goes to standard error too (no terminal view to show it).
   RunKeeper(capture::StampingCore& core, RaceDesk& desk, bool tellsErrors = false)
-      : core_(core), desk_(desk), tellsErrors_(tellsErrors) {}
+      : core_(core), desk_(desk), keeper_(files_, desk.WindowLanguage(), L'.'), tellsErrors_(tellsErrors) {}
+  RunKeeper(const RunKeeper&) = delete;  // its keeping holds on to its files
+  RunKeeper& operator=(const RunKeeper&) = delete;
 
   void Begin(std::uint64_t lostNow) {
-    start_ = LocalNow();
+    keeper_.BeginRun(LocalNow());
+    journal_ = {};
     droppedBase_ = core_.Dropped();
     lostBase_ = lostNow;
-    journal_ = {};
-    desk_.JournalKept(0, false);
-    journalTold_.clear();
+    lastTry_ = std::chrono::steady_clock::now();
   }
-  // Takes what the core handed over; `lostNow`: the reader's lost button changes so far.
-  void Pump(std::uint64_t lostNow) {
+  // Takes what the core handed over; `lostNow`: the reader's lost button changes so far. A journal
+  // whose writes stopped tries again every kJournalRetrySpacing, and when `retry` says so.
+  void Pump(std::uint64_t lostNow, bool retry = false) {
     core_.Drain([this](const capture::StampedEvent& event) { desk_.Take(event); });
     desk_.Lost(core_.Dropped() - droppedBase_ + lostNow - lostBase_);
     if (const auto suggestion = desk_.TakeSuggestion()) note_ = *suggestion;
-    const std::optional<cr::JournalWrite> write = desk_.JournalNext();
-    if (!write) return;
-    if (!journal_.Began()) journal_ = RunJournal::Begin(posix::DocumentsFolder(), start_);
-    if (!journal_.Write(*write) && journal_.Writing()) desk_.JournalUnwritten(*write);
-    desk_.JournalKept(journal_.Error(), journal_.Writing());
-    if (const std::wstring trouble = desk_.JournalTrouble(shell::Language::English); trouble != journalTold_) {
-      if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
-      journalTold_ = trouble;
-    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastTry_ >= front::kJournalRetrySpacing) retry = true;
+    if (retry) lastTry_ = now;
+    const front::JournalOutcome before = journal_;
+    journal_ = keeper_.Keep(desk_.Session(), desk_.TakeChangedRows(), retry);
+    if (journal_ == before) return;
+    // The saved file's note and standard error say it in English whatever the language, as the
+    // window's file does.
+    const std::wstring trouble =
+        journal_.error == 0 ? std::wstring()
+                            : shell::JournalStoppedLine(journal_.state == front::JournalOutcome::State::Paused,
+                                                        journal_.rowsKept, SystemText(static_cast<int>(journal_.error)),
+                                                        shell::Language::English);
+    desk_.JournalNote(trouble);
+    if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
   }
-  // The run ended: the last rows to the journal and its page beside it.
+  // The run ended: the last rows to the journal (a paused one's last chance) and its page beside it.
   void End(std::uint64_t lostNow) {
     Pump(lostNow);
     desk_.Stop();
-    Pump(lostNow);
-    if (journal_.Writing() && !desk_.Session().Ledger().Entries().empty())
-      posix::WriteWholeFile(PagePath(journal_.Path()), desk_.Page(start_));
+    Pump(lostNow, true);
+    journalPath_ = files_.Path();
+    keeper_.EndRun(desk_.Session(), desk_.Summary());
   }
-  const RunJournal& Journal() const { return journal_; }
-  const cr::DateTime& Start() const { return start_; }
+  // The ended run's journal; empty when it had none.
+  const std::string& JournalPath() const { return journalPath_; }
+  const cr::DateTime& Start() const { return keeper_.RunStart(); }
   std::optional<std::wstring> TakeNote() { return std::exchange(note_, std::nullopt); }
+  // The run's warnings as the window words them, its journal's among them.
+  std::vector<std::wstring> Warnings() const {
+    return desk_.Warnings(journal_, journal_.error ? SystemText(static_cast<int>(journal_.error)) : std::wstring());
+  }
 
  private:
   capture::StampingCore& core_;
   RaceDesk& desk_;
-  RunJournal journal_;
-  cr::DateTime start_{};
+  RunJournalFiles files_;
+  front::RunKeeper keeper_;
+  front::JournalOutcome journal_;
+  std::string journalPath_;
+  std::chrono::steady_clock::time_point lastTry_;
   std::uint64_t droppedBase_ = 0, lostBase_ = 0;
   std::optional<std::wstring> note_;
   bool tellsErrors_;
-  std::wstring journalTold_;  // what standard error last said of the journal
 };
 
-// Saves the CSV at `path` (whole, or as it was) and its page beside it: 0, or the errno of the
-// file named `failed`.
-int SaveTo(const std::string& path, const RaceDesk& desk, const cr::DateTime& date, std::string& failed) {
+// The session saved: at `path` (whole, or as it was) when given, else new in the documents folder,
+// and its page beside it. 0, or the error of the step that failed; `path` is where the CSV went and
+// `failed` the file that could not be written.
+int Save(std::string& path, const RaceDesk& desk, const cr::DateTime& date, std::string& failed) {
+  int error = 0;
+  if (path.empty()) {
+    const posix::NewFile saved = posix::WriteNewFile(posix::DocumentsFolder(), SessionFileName(date), desk.Csv());
+    path = saved.path;
+    error = saved.error;
+  } else {
+    error = posix::WriteWholeFile(path, desk.Csv());
+  }
   failed = path;
-  if (const int error = posix::WriteWholeFile(path, desk.Csv())) return error;
+  if (error) return error;
   failed = PagePath(path);
   return posix::WriteWholeFile(failed, desk.Page(date));
 }
 
-std::string SaveFailure(const std::string& path, int error) {
-  return "cannot save " + path + ": " + std::strerror(error);
-}
-
 int Replay(const CommandLine& line, shell::Language language) {
   const RecordingFile file = ReadRecordingFile(line.replay);
-  if (!file.problem.empty()) return Fail(kBadReplay, file.problem);
+  if (!file.problem.empty()) return Fail(kBadReplay, Wide(file.problem));
   const evdev::RecordingText recording = evdev::ReadRecording(file.text);
-  if (!recording.readable) return Fail(kBadReplay, line.replay + ": " + recording.problems.front());
+  if (!recording.readable)
+    return Fail(kBadReplay, shell::CannotReadLine(Wide(line.replay), Wide(recording.problems.front()), language));
   DeviceNames names;
   for (const evdev::RecordingLine& item : recording.lines)
     if (item.kind == evdev::RecordingLine::Device) names.Set(item.device, item.identity);
@@ -133,24 +162,21 @@ int Replay(const CommandLine& line, shell::Language language) {
       evdev::Replay(recording, intake, [&] { keeper.Pump(intake.LostChanges()); });
   intake.StopRun();
   keeper.End(intake.LostChanges());
-  for (const std::string& problem : problems) std::fprintf(stderr, "click-race: replay: %s\n", problem.c_str());
-  if (std::string failed; !line.save.empty()) {
-    if (const int error = SaveTo(line.save, desk, keeper.Start(), failed))
-      return Fail(kFiles, SaveFailure(failed, error));
+  for (const std::string& problem : problems) Say(shell::ReplayProblemLine(Wide(problem), language));
+  if (!line.save.empty()) {
+    std::string path = line.save, failed;
+    if (const int error = Save(path, desk, keeper.Start(), failed))
+      return Fail(kFiles, shell::CannotSaveLine(Wide(failed), SystemText(error), language));
   }
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return kDone;
 }
 
 // What is needed to read the nodes, in one line.
-std::string NoReadableNode(const evdev::MiceFound& found, const std::string& folder) {
-  if (found.nodes == 0) return "no event node in " + folder + ": no input devices, or no devtmpfs mounted";
-  const std::size_t others = found.unreadable - 1;
-  const std::string what = "cannot read " + found.firstUnreadable +
-                           (others ? " and " + std::to_string(others) + " other nodes" : "") + " (" +
-                           std::strerror(found.firstError) + ")";
-  if (found.firstError != EACCES && found.firstError != EPERM) return what;
-  return what + ": add yourself to the 'input' group (sudo usermod -aG input $USER, then log in again) or run as root";
+std::wstring NoReadableNode(const evdev::MiceFound& found, const std::string& folder, shell::Language language) {
+  if (found.nodes == 0) return shell::NoEventNodeLine(Wide(folder), language);
+  return shell::UnreadableNodesLine(Wide(found.firstUnreadable), found.unreadable - 1, SystemText(found.firstError),
+                                    found.firstError == EACCES || found.firstError == EPERM, language);
 }
 
 struct Live {
@@ -161,20 +187,18 @@ struct Live {
 };
 
 int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
+  const shell::Language language = desk.WindowLanguage();
   RunKeeper keeper(live.core, desk, true);
   keeper.Begin(live.reader->LostChanges());
   const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
   if (start.error != 0)
-    return Fail(kGrabRefused, "cannot grab " + start.device + " (" + std::strerror(start.error) +
-                                  "): another program holds it; close that program and start again");
-  std::fprintf(stderr, "click-race: reading %zu mice, reader at %s\n", live.reader->Devices().size(),
-               live.priority.c_str());
+    return Fail(kGrabRefused, shell::CannotGrabLine(Wide(start.device), SystemText(start.error), true, language));
+  Say(shell::ReadingMiceLine(live.reader->Devices().size(), Wide(live.priority), language));
   for (;;) {
     pollfd fds[2] = {{live.reader->WakeFd(), POLLIN, 0}, {signals, POLLIN, 0}};
     poll(fds, 2, 200);
     live.reader->ClearWake();
-    for (const std::string& notice : live.reader->TakeNotices())
-      std::fprintf(stderr, "click-race: %s\n", notice.c_str());
+    for (const std::string& notice : live.reader->TakeNotices()) Say(Wide(notice));
     keeper.Pump(live.reader->LostChanges());
     if (fds[1].revents & POLLIN) break;
     if (line.strokes && desk.ValidStrokes() >= *line.strokes) break;
@@ -185,35 +209,33 @@ int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals)
   int status = kDone;
   if (!line.record.empty()) {
     if (const int error = posix::WriteWholeFile(line.record, recording))
-      status = Fail(kFiles, SaveFailure(line.record, error));
+      status = Fail(kFiles, shell::CannotSaveLine(Wide(line.record), SystemText(error), language));
   }
-  const cr::DateTime now = LocalNow();
   std::string path = line.save, failed;
-  int error = 0;
-  if (path.empty()) {
-    const posix::NewFile saved = posix::WriteNewFile(posix::DocumentsFolder(), SessionFileName(now), desk.Csv());
-    path = failed = saved.path;
-    error = saved.error;
-    if (!error) error = posix::WriteWholeFile(failed = PagePath(path), desk.Page(now));
-  } else {
-    error = SaveTo(path, desk, now, failed);
-  }
-  if (error)
-    status = Fail(kFiles, SaveFailure(failed, error));
+  if (const int error = Save(path, desk, LocalNow(), failed))
+    status = Fail(kFiles, shell::CannotSaveLine(Wide(failed), SystemText(error), language));
   else
-    std::fprintf(stderr, "click-race: saved %s\n", path.c_str());
+    Say(shell::SavedToLine(Wide(path), language));
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return status;
 }
 
-std::wstring Said(shell::Language language, const wchar_t* english, const wchar_t* chinese) {
-  return language == shell::Language::Chinese ? chinese : english;
+// Each device: its number and node, its state before its identity, so that a narrow terminal
+// still shows it.
+std::wstring DeviceLine(const evdev::DeviceView& device, shell::Language language) {
+  const shell::TerminalTexts& words = shell::TerminalTextsFor(language);
+  std::wstring text = Wide("  " + std::to_string(device.id) + " " + device.identity.path);
+  if (device.counts.gone) text += words.gone;
+  if (device.grabbed) text += words.grabbed;
+  if (device.counts.reports.drops) text += words.drops + std::to_wstring(device.counts.reports.drops);
+  return text + Wide("  " + evdev::IdentityLine(device.identity));
 }
 
 int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
   const shell::Language language = desk.WindowLanguage();
+  const shell::TerminalTexts& words = shell::TerminalTextsFor(language);
   TerminalMode terminal(STDIN_FILENO);
-  if (!terminal.Active()) return Fail(kUsage, "the terminal cannot be put in raw mode: use --strokes N --save FILE");
+  if (!terminal.Active()) return Fail(kUsage, shell::NoRawModeLine(language));
   RunKeeper keeper(live.core, desk);
   KeyDecoder decoder;
   bool running = false, quit = false;
@@ -230,15 +252,15 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
     running = false;
     if (!line.record.empty()) {
       if (const int error = posix::WriteWholeFile(line.record, recording))
-        say(base::Utf16(SaveFailure(line.record, error)));
+        say(shell::CannotSaveLine(Wide(line.record), SystemText(error), language));
     }
-    if (keeper.Journal().Writing()) say(base::Utf16("journal: " + keeper.Journal().Path()));
+    if (!keeper.JournalPath().empty()) say(shell::JournalLine(Wide(keeper.JournalPath()), language));
   };
   while (!quit) {
     pollfd fds[3] = {{live.reader->WakeFd(), POLLIN, 0}, {signals, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     poll(fds, 3, 100);
     live.reader->ClearWake();
-    for (const std::string& notice : live.reader->TakeNotices()) say(base::Utf16(notice));
+    for (const std::string& notice : live.reader->TakeNotices()) say(Wide(notice));
     if (running) keeper.Pump(live.reader->LostChanges());
     if (const auto note = keeper.TakeNote()) say(*note);
     if (fds[1].revents & POLLIN) quit = true;
@@ -252,7 +274,7 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
           keeper.Begin(live.reader->LostChanges());
           const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
           if (start.error != 0)
-            say(base::Utf16("cannot grab " + start.device + ": " + std::strerror(start.error)));
+            say(shell::CannotGrabLine(Wide(start.device), SystemText(start.error), false, language));
           else
             running = true;
         }
@@ -263,40 +285,28 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
             say(shell::NothingToSaveLine(language));
             continue;
           }
-          const cr::DateTime now = LocalNow();
-          const posix::NewFile saved = posix::WriteNewFile(posix::DocumentsFolder(), SessionFileName(now), desk.Csv());
-          const int error = saved.error ? saved.error : posix::WriteWholeFile(PagePath(saved.path), desk.Page(now));
-          say(error ? shell::SaveFailedText(base::Utf16(std::strerror(error)), language)
-                    : shell::SavedLine(base::Utf16(saved.path), language));
+          std::string path, failed;
+          const int error = Save(path, desk, LocalNow(), failed);
+          say(error ? shell::SaveFailedText(SystemText(error), language) : shell::SavedLine(Wide(path), language));
         }
       }
     }
     if (quit) break;
     ViewModel model;
-    model.title = base::Utf16("click-race  reader: " + live.priority) +
-                  (running ? Said(language, L"  [run]", L"  [測試中]") : L"");
-    model.keys = Said(language, L"F1 start  F2 stop  F3 hands swapped  Ctrl+S save  Esc/q quit",
-                      L"F1 開始  F2 停止  F3 換手  Ctrl+S 儲存  Esc/q 離開");
+    model.title = shell::TitleLine(Wide(live.priority), language) + (running ? words.running : L"");
+    model.keys = words.keys;
     for (const evdev::DeviceView& device : live.reader->Devices()) {
       live.names.Set(device.id, device.identity);
-      // Its state before its identity, so that a narrow terminal still shows it.
-      std::wstring text = base::Utf16("  " + std::to_string(device.id) + " " + device.identity.path);
-      if (device.counts.gone) text += Said(language, L"  (gone)", L"  (已移除)");
-      if (device.grabbed) text += Said(language, L"  (grabbed)", L"  (獨占中)");
-      if (device.counts.reports.drops)
-        text += Said(language, L"  drops ", L"  遺漏 ") + std::to_wstring(device.counts.reports.drops);
-      model.devices.push_back(text + base::Utf16("  " + evdev::IdentityLine(device.identity)));
+      model.devices.push_back(DeviceLine(device, language));
     }
     model.mice = desk.MiceLine();
     model.gauge = desk.VerdictLine();
-    model.notes = desk.Warnings();
+    model.polling = desk.PollingLines();
+    model.notes = keeper.Warnings();
     for (const std::wstring& message : messages) model.notes.push_back(message);
-    for (const cr::StrokeRow& row : desk.Rows()) {
-      model.rows.push_back(std::to_wstring(row.number) + L"  " +
-                           std::wstring(shell::VerdictWord(row.judgement.verdict, language)) + L"  " +
-                           (row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring()) + L"  " +
-                           std::wstring(shell::FasterWord(row.faster)) + L"  " + shell::FlagWords(row.flags, language));
-    }
+    std::vector<std::wstring> table = AlignedColumns(desk.Table());
+    model.heads = std::move(table.front());
+    model.rows.assign(std::make_move_iterator(table.begin() + 1), std::make_move_iterator(table.end()));
     std::size_t columns = 80, lines = 24;
     terminal.Size(columns, lines);
     terminal.Draw(ScreenLines(model, columns, lines));
@@ -309,8 +319,8 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
 
 int main(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) return Fail(kUsage, parsed.error);
-  if (const std::string problem = RunFilesProblem(parsed.line); !problem.empty()) return Fail(kUsage, problem);
+  if (!parsed.error.empty()) return Fail(kUsage, Wide(parsed.error));
+  if (const std::string problem = RunFilesProblem(parsed.line); !problem.empty()) return Fail(kUsage, Wide(problem));
   const CommandLine& line = parsed.line;
   if (line.help) {
     std::fputs(Usage().c_str(), stdout);
@@ -327,12 +337,10 @@ int main(int argc, char** argv) {
   evdev::MiceFound found = evdev::FindMice(line.inputFolder, paths);
   if ((found.mice.empty() && found.nodes == 0) ||
       (found.unreadable > 0 && found.mice.size() < std::max<std::size_t>(paths.size(), 1)))
-    return Fail(kNoNode, NoReadableNode(found, line.inputFolder));
+    return Fail(kNoNode, NoReadableNode(found, line.inputFolder, language));
   if (found.mice.empty() || found.mice.size() < paths.size())
-    return Fail(kNoMouse, paths.empty()
-                              ? "no mouse with both a left and a right button among the " +
-                                    std::to_string(found.nodes) + " event nodes in " + line.inputFolder
-                              : "--mouse-a and --mouse-b must both be readable mice with a left and a right button");
+    return Fail(kNoMouse, paths.empty() ? shell::NoMouseLine(found.nodes, Wide(line.inputFolder), language)
+                                        : shell::NamedMiceUnreadableLine(language));
 
   // The signals come to the loop as a file: the reader's thread, started after, never takes them.
   sigset_t handled;
@@ -340,14 +348,14 @@ int main(int argc, char** argv) {
   for (const int handledSignal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, handledSignal);
   pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   const posix::UniqueFd signals(signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK));
-  if (!signals) return Fail(kNoNode, std::string("cannot take signals as a file: ") + std::strerror(errno));
+  if (!signals) return Fail(kNoNode, Wide(std::string("cannot take signals as a file: ") + std::strerror(errno)));
 
   Live live;
   live.reader = std::make_unique<evdev::EvdevReader>(
       live.core, evdev::ReaderOptions{paths.empty() ? line.inputFolder : std::string(), paths});
   if (const int error = live.reader->Error())
-    return Fail(kNoNode, std::string("cannot start the reader: ") + std::strerror(error) +
-                             (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : ""));
+    return Fail(kNoNode, Wide(std::string("cannot start the reader: ") + std::strerror(error) +
+                              (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : "")));
   for (auto& mouse : found.mice) {
     const evdev::EvdevIdentity identity = mouse->Identity();
     live.names.Set(live.reader->Add(std::move(mouse)), identity);

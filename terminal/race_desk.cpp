@@ -1,38 +1,21 @@
 #include "terminal/race_desk.h"
 
-#include <cstring>
-#include <type_traits>
-#include <variant>
+#include <algorithm>
 
-#include "base/text.h"
+#include "click_race/mouse_rates.h"
+#include "front/stamped_feed.h"
 #include "reports/page_verdict.h"
+#include "texts/terminal_texts.h"
 
 namespace terminal {
 
 namespace cr = click_race;
 
 void RaceDesk::Take(const capture::StampedEvent& event) {
-  std::visit(
-      [this](const auto& item) {
-        using Item = std::decay_t<decltype(item)>;
-        if constexpr (std::is_same_v<Item, capture::RunStarted>) {
-          session_ = cr::RaceSession(item.frequency, true, deviceName_);
-          journal_ = {};
-          changed_.clear();
-          started_ = true;
-        } else if constexpr (std::is_same_v<Item, capture::ButtonDown>) {
-          session_.Press(item.side, item.stamp, item.injected);
-        } else if constexpr (std::is_same_v<Item, capture::ButtonUp>) {
-          session_.Release(item.side, item.stamp);
-        } else if constexpr (std::is_same_v<Item, cr::Stroke>) {
-          session_.AddStroke(item);
-        } else if constexpr (std::is_same_v<Item, cr::RawButtonUp>) {
-          session_.RawUp(item);
-        } else {
-          session_.RawDown(item);
-        }
-      },
-      event);
+  if (const std::optional<std::int64_t> frequency = front::FeedStamped(session_, event)) {
+    session_ = cr::RaceSession(*frequency, true, deviceName_);
+    started_ = true;
+  }
 }
 
 void RaceDesk::Lost(std::uint64_t total) {
@@ -40,11 +23,6 @@ void RaceDesk::Lost(std::uint64_t total) {
 }
 
 void RaceDesk::Stop() { session_.Stop(); }
-
-std::optional<cr::JournalWrite> RaceDesk::JournalNext() {
-  const std::vector<std::int32_t> changed = session_.TakeChangedRows();
-  return journal_.Next(session_, changed, language_, L'.');
-}
 
 std::optional<std::wstring> RaceDesk::TakeSuggestion() {
   const std::optional<cr::SwapSuggestion> suggestion = session_.TakeSuggestion();
@@ -58,15 +36,8 @@ cr::CsvSummary RaceDesk::Summary() const {
   cr::CsvSummary summary = cr::SummaryOf(session_);
   summary.note = kStampsNote;
   // The file's note is in English whatever the language, as the window's is.
-  if (const std::wstring trouble = JournalTrouble(shell::Language::English); !trouble.empty())
-    summary.note += L"; " + trouble;
+  if (!journalNote_.empty()) summary.note += L"; " + journalNote_;
   return summary;
-}
-
-std::wstring RaceDesk::JournalTrouble(shell::Language language) const {
-  if (journalError_ == 0) return {};
-  return shell::JournalStoppedLine(journalWriting_, journal_.Rows(), base::Utf16(std::strerror(journalError_)),
-                                   language);
 }
 
 std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary(), language_, L'.'); }
@@ -89,23 +60,50 @@ std::wstring RaceDesk::VerdictLine() const {
   return line;
 }
 
-std::wstring RaceDesk::MiceLine() const {
-  const cr::MouseNaming& naming = session_.Ledger().Naming();
-  if (!naming.Named()) return {};
-  const auto idsOf = [this](cr::DeviceIndex device) {
-    const std::wstring text = session_.DeviceText(device);
-    return text.empty() ? std::wstring(L"?") : text;
-  };
-  return shell::MiceLine(idsOf(naming.A()), idsOf(naming.B()), language_);
+// The rates the Linux reader measured: none yet, so the view says nothing of them either.
+cr::MouseFloor RaceDesk::Floor() const {
+  return cr::FloorOf(session_, cr::MouseRates(session_.Frequency()), cr::FloorUse::Window);
 }
 
-std::vector<std::wstring> RaceDesk::Warnings() const {
-  std::vector<std::wstring> warnings;
-  if (const std::wstring trouble = JournalTrouble(language_); !trouble.empty()) warnings.push_back(trouble);
-  if (session_.EventsLost() > 0) warnings.push_back(shell::DroppedEventsLine(session_.EventsLost(), language_));
-  const cr::ChatterCounts chatter = session_.Chatter();
-  if (chatter.a + chatter.b > 0) warnings.push_back(shell::ChatterLine(chatter.a, chatter.b, language_));
-  return warnings;
+std::vector<std::wstring> RaceDesk::PollingLines() const {
+  const cr::GaugeView view = front::GaugeViewOf(session_.Statistics().Gauge(), Floor(), View());
+  std::vector<std::wstring> lines;
+  for (std::wstring line : {view.pollingAlone, view.beyond, view.needed}) {
+    if (line.empty()) continue;
+    std::replace(line.begin(), line.end(), L'\n', L' ');  // the gauge breaks it beside its dial
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::wstring RaceDesk::MiceLine() const {
+  if (!session_.Ledger().Naming().Named()) return {};
+  return front::MiceCaptionOf(session_, Floor(), View(), false);
+}
+
+std::vector<std::wstring> RaceDesk::Warnings(const front::JournalOutcome& journal,
+                                             const std::wstring& journalReason) const {
+  front::WarningFacts facts;
+  if (started_ && journal.error != 0)
+    facts.journal = {journal.state == front::JournalOutcome::State::Paused, journal.rowsKept, journalReason};
+  facts.droppedEvents = session_.EventsLost();
+  facts.chatter = session_.Chatter();
+  return front::WarningLines(facts, View());
+}
+
+std::vector<std::vector<std::wstring>> RaceDesk::Table() const {
+  const shell::TerminalTexts& words = shell::TerminalTextsFor(language_);
+  std::vector<std::vector<std::wstring>> table = {
+      {words.strokeHead, words.verdictHead, words.marginHead, words.fasterHead, words.flagsHead}};
+  for (const cr::StrokeRow& row : Rows()) {
+    // The flags in words, else the window's mark of a row struck the other way round.
+    std::wstring flags = shell::FlagWords(row.flags, language_);
+    if (flags.empty()) flags = front::RowMarkOf(session_, row.number, View());
+    table.push_back({std::to_wstring(row.number), std::wstring(shell::VerdictWord(row.judgement.verdict, language_)),
+                     row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring(),
+                     std::wstring(shell::FasterWord(row.faster)), std::move(flags)});
+  }
+  return table;
 }
 
 }  // namespace terminal

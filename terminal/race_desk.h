@@ -1,6 +1,6 @@
 // The race's side of the Linux program, without a file or a terminal: what the stamping core hands
-// over goes into the race session as the window takes it, and the session gives the rows, the
-// gauge's words, the journal's writes, the saved file and its page, worded as the window words them.
+// over goes into the race session as the window feeds it, and the session gives the rows, the
+// gauge's words, the mice, the warnings, the saved file and its page, from the window's session view.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 
 #include "capture/stamping_core.h"
 #include "click_race/race_session.h"
-#include "reports/journal_rows.h"
+#include "front/run_keeper.h"
+#include "front/session_view.h"
 #include "reports/session_page.h"
 #include "texts/window_texts.h"
 
@@ -34,15 +35,10 @@ class RaceDesk {
   void SwapHands() { session_.SwapHands(); }
   void Stop();
 
-  // After each batch of events: the journal's next write, when rows became final or changed.
-  std::optional<click_race::JournalWrite> JournalNext();
-  void JournalUnwritten(const click_race::JournalWrite& write) { journal_.Unwritten(write); }
-  // How the run's journal stands after a write: `error` (an errno) 0 while every row gets through;
-  // `writing` false when it has no file. The warnings, and the saved file's note, say it as the
-  // window says it.
-  void JournalKept(int error, bool writing) { journalError_ = error, journalWriting_ = writing; }
-  // After which stroke the journal stopped and why, in `language`; empty while it keeps every row.
-  std::wstring JournalTrouble(shell::Language language) const;
+  // After each batch of events: the rows that became final or changed, for the run's keeping.
+  std::vector<std::int32_t> TakeChangedRows() { return session_.TakeChangedRows(); }
+  // Where the run's journal stopped and why, for the saved file's note; empty while it keeps every row.
+  void JournalNote(std::wstring note) { journalNote_ = std::move(note); }
   // The suggestion to swap hands, in the window's words, once when it is due.
   std::optional<std::wstring> TakeSuggestion();
 
@@ -56,21 +52,27 @@ class RaceDesk {
   shell::GaugeTexts Gauge() const;
   // The gauge's texts on one line: the figure, then the interval and summary when there are.
   std::wstring VerdictLine() const;
+  // What polling alone explains of the margin, what lies beyond it and how many more strokes would
+  // decide, each on a line of its own; none while the mice's report rates are unknown (the Linux
+  // reader measures none yet).
+  std::vector<std::wstring> PollingLines() const;
   // Mouse A and mouse B, once the session has named them.
   std::wstring MiceLine() const;
-  // Warnings as the window shows them: chatter and events lost.
-  std::vector<std::wstring> Warnings() const;
+  // Warnings as the window shows them: the run's journal stopped (`journalReason` the system's
+  // text), events lost, chatter. No hook here: nothing of presses it missed.
+  std::vector<std::wstring> Warnings(const front::JournalOutcome& journal, const std::wstring& journalReason) const;
+  // The table as the window's rows give it: column heads, then a row of cells a stroke.
+  std::vector<std::vector<std::wstring>> Table() const;
   shell::Language WindowLanguage() const { return language_; }
 
  private:
   shell::Language language_;
   click_race::DeviceNamer deviceName_;
   click_race::RaceSession session_;
-  click_race::JournalRows journal_;
   bool started_ = false;
-  std::vector<std::int32_t> changed_;
-  int journalError_ = 0;
-  bool journalWriting_ = false;
+  click_race::MouseFloor Floor() const;
+  front::ViewLanguage View() const { return {language_, L'.'}; }
+  std::wstring journalNote_;
 };
 
 }  // namespace terminal

@@ -203,6 +203,14 @@ bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language langu
          0;
 }
 
+void RunJournalFiles::BeginJournal(const click_race::DateTime& start) {
+  journal_ = RunJournal::Begin(posix::DocumentsFolder(), start);
+}
+
+bool RunJournalFiles::WriteJournalPage(const std::string& page) {
+  return posix::WriteWholeFile(PagePath(journal_.Path()), page) == 0;
+}
+
 RunJournal RunJournal::Begin(const std::string& documents, const click_race::DateTime& start, std::size_t kept) {
   RunJournal journal;
   journal.began_ = true;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "front/run_keeper.h"
 #include "posix/unique_fd.h"
 #include "reports/journal_files.h"
 #include "reports/journal_rows.h"
@@ -77,6 +78,23 @@ class RunJournal {
   int error_ = 0;
   bool headerWritten_ = false;
   bool began_ = false;
+};
+
+// The run's journal in the documents folder (looked up when the run has its first row) and the
+// page beside it, for the keeping every front end shares.
+class RunJournalFiles : public front::RunFiles {
+ public:
+  void BeginJournal(const click_race::DateTime& start) override;
+  bool WriteJournal(const click_race::JournalWrite& write) override { return journal_.Write(write); }
+  bool JournalWriting() const override { return journal_.Writing(); }
+  std::uint32_t JournalError() const override { return static_cast<std::uint32_t>(journal_.Error()); }
+  bool WriteJournalPage(const std::string& page) override;
+  void EndJournal() override { journal_ = {}; }
+  // The journal's file; empty when it has none.
+  const std::string& Path() const { return journal_.Path(); }
+
+ private:
+  RunJournal journal_;
 };
 
 }  // namespace terminal

@@ -2,10 +2,11 @@
 """click-race's terminal view in a real terminal: tmux, on a private server, with mice on named
 pipes (terminal/piped_mice.py). From the screen tmux keeps:
 
-  - the devices, mouse A and B, the gauge's line in the window's words and the latest rows, in
-    English, or in Chinese when LANG says zh_CN.UTF-8; a mouse that vanishes is shown gone;
-  - at 10 columns every line is the first 10 columns of the wide screen's line: nothing wraps,
-    nothing is left beyond the width, and the program runs on;
+  - at 80 columns the devices, mouse A and B, the gauge's line in the window's words, the switch
+    chatter warning, the table's column heads and under them the latest rows, in English, or in
+    Chinese when LANG says zh_CN.UTF-8; a mouse that vanishes is shown gone;
+  - at 10 columns every line is the first 10 columns of the 80-column screen's line: nothing
+    wraps, nothing is left beyond the width, wide characters stay whole, and the program runs on;
   - the terminal's mode (stty -g), its main screen and its cursor come back when the program ends
     by q, SIGTERM or SIGHUP; when its terminal closes (the pane killed) it ends too and finishes
     its run's journal.
@@ -15,6 +16,7 @@ Exits 77 (a skip, saying why) where tmux is not installed (scripts/install-deps 
   terminal_screen_test.py --click-race FILE"""
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,18 +30,22 @@ from piped_mice import (BTN_LEFT, BTN_RIGHT, TIMEOUT_S, PipedMouse, Strokes, jou
                         press_pair, run_cases, test_environment)
 
 SKIP = 77
-COLUMNS, LINES = 100, 24
+COLUMNS, LINES = 80, 24
 ENGLISH = {
     "keys": "F1 start  F2 stop  F3 hands swapped  Ctrl+S save  Esc/q quit",
     "mice": "Mouse A: 0000:0000   Mouse B: 0000:0000",
     "gauge": "waiting  2 of 6 valid strokes",
     "gone": "(gone)",
+    "heads": r"Stroke +Verdict +Margin +Faster +Flags$",
+    "chatter": "Switch chatter: A 1, B 0",
 }
 CHINESE = {
     "keys": "F1 開始  F2 停止  F3 換手  Ctrl+S 儲存  Esc/q 離開",
     "mice": "滑鼠A：0000:0000　滑鼠B：0000:0000",
     "gauge": "等待中  有效撞擊 2／6 次",
     "gone": "(已移除)",
+    "heads": r"撞擊 +結果 +差距 +較快 +標記$",
+    "chatter": "按鍵連擊：滑鼠A 1 次、滑鼠B 0 次",
 }
 
 
@@ -156,7 +162,14 @@ def run_case(work, click_race, words, lang, ending):
         lines, ok = terminal.wait(lambda lines: has(lines, words["gauge"]) and has(lines, words["mice"]))
         expect(ok, "no gauge %r or mice %r: %r" % (words["gauge"], words["mice"], lines))
         expect(has(lines, a.path) and has(lines, b.path), "the devices are not shown: %r" % lines)
-        expect(lines[-2].startswith("1  ") and lines[-1].startswith("2  "), "the rows are not last: %r" % lines)
+        expect(re.match(words["heads"], lines[-3]) and lines[-2].startswith("1  ") and lines[-1].startswith("2  "),
+               "the rows are not last under their column heads: %r" % lines)
+        # A's left bounces 3 ms after its release: a lone press of its own, and the window's warning.
+        strokes.strike(press_pair(a, BTN_LEFT, b, BTN_RIGHT, 4, hold_ms=30) +
+                       [(a, BTN_LEFT, True, 33), (a, BTN_LEFT, False, 45)])
+        lines, ok = terminal.wait(lambda lines: has(lines, words["chatter"]) and lines[-1].startswith("4  "))
+        expect(ok, "no chatter warning %r: %r" % (words["chatter"], lines))
+        expect(re.match(words["heads"], lines[-5]), "the column heads are not over the rows: %r" % lines)
         # At 10 columns: each line the wide one's first 10 columns.
         terminal.tmux("resize-window", "-t", "race", "-x", "10", "-y", str(LINES))
         narrowed = [first_columns(line, 10) for line in lines]

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -110,6 +111,25 @@ std::wstring FitColumns(std::wstring_view text, std::size_t columns) {
   return fitted;
 }
 
+std::vector<std::wstring> AlignedColumns(const std::vector<std::vector<std::wstring>>& table) {
+  std::vector<std::size_t> widths;
+  for (const std::vector<std::wstring>& row : table) {
+    if (widths.size() < row.size()) widths.resize(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ColumnsOf(row[i]));
+  }
+  std::vector<std::wstring> lines;
+  lines.reserve(table.size());
+  for (const std::vector<std::wstring>& row : table) {
+    std::wstring line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) line.append(widths[i - 1] - ColumnsOf(row[i - 1]) + 2, L' ');
+      line += row[i];
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::vector<std::wstring> ScreenLines(const ViewModel& model, std::size_t columns, std::size_t lines) {
   std::vector<std::wstring> screen;
   if (columns == 0 || lines == 0) return screen;
@@ -121,7 +141,9 @@ std::vector<std::wstring> ScreenLines(const ViewModel& model, std::size_t column
   for (const std::wstring& device : model.devices) add(device);
   if (!model.mice.empty()) add(model.mice);
   add(model.gauge);
+  for (const std::wstring& line : model.polling) add(line);
   for (const std::wstring& note : model.notes) add(note);
+  if (!model.heads.empty()) add(model.heads);
   const std::size_t room = lines - screen.size();
   const std::size_t shown = std::min(room, model.rows.size());
   for (std::size_t i = model.rows.size() - shown; i < model.rows.size(); ++i) add(model.rows[i]);

@@ -34,19 +34,24 @@ std::size_t ColumnsOf(std::wstring_view text);
 // The text cut to at most `columns` columns, never through a wide character.
 std::wstring FitColumns(std::wstring_view text, std::size_t columns);
 
+// A table's cells as lines: each column as wide as its widest cell, two spaces between columns.
+std::vector<std::wstring> AlignedColumns(const std::vector<std::vector<std::wstring>>& table);
+
 // What the view shows, each line in the interface language.
 struct ViewModel {
   std::wstring title;  // the program and the reader's priority
   std::wstring keys;   // the keys' help
   std::vector<std::wstring> devices;
-  std::wstring mice;                // mouse A and mouse B
-  std::wstring gauge;               // the gauge's line
-  std::vector<std::wstring> notes;  // warnings and the latest messages
-  std::vector<std::wstring> rows;   // the table, oldest first
+  std::wstring mice;                  // mouse A and mouse B, with their report rates
+  std::wstring gauge;                 // the gauge's line
+  std::vector<std::wstring> polling;  // what the report rates say of the margin
+  std::vector<std::wstring> notes;    // warnings and the latest messages
+  std::wstring heads;                 // the table's column heads
+  std::vector<std::wstring> rows;     // the table, oldest first
 };
 
-// The screen: every line fitted to `columns`, at most `lines` of them; the table shows its latest
-// rows in the room left. Nothing for a terminal too small to show anything.
+// The screen: every line fitted to `columns`, at most `lines` of them; the table shows its heads
+// and its latest rows in the room left. Nothing for a terminal too small to show anything.
 std::vector<std::wstring> ScreenLines(const ViewModel& model, std::size_t columns, std::size_t lines);
 
 // The terminal in raw mode on the alternate screen while it lives; its own mode and screen come

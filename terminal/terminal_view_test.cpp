@@ -44,6 +44,7 @@ TEST(TerminalView, EveryLineFitsTheWidthWideCharactersWhole) {
   model.keys = L"F1 開始  F2 停止  F3 換手  Ctrl+S 儲存  Esc/q 離開";
   model.devices = {L"  1 /dev/input/event4  0627:0001 QEMU QEMU USB Tablet"};
   model.gauge = L"A 3.27 ms";
+  model.heads = L"撞擊  結果      差距";
   for (int i = 1; i <= 30; ++i) model.rows.push_back(std::to_wstring(i) + L"  左鍵快  3.2 ms  A");
   for (const std::size_t columns : {std::size_t{1}, std::size_t{2}, std::size_t{10}, std::size_t{80}}) {
     for (const std::size_t lines : {std::size_t{1}, std::size_t{5}, std::size_t{24}}) {
@@ -58,6 +59,14 @@ TEST(TerminalView, EveryLineFitsTheWidthWideCharactersWhole) {
   EXPECT_TRUE(ScreenLines(model, 0, 24).empty());
   EXPECT_EQ(FitColumns(L"開始", 3), L"開");
   EXPECT_EQ(FitColumns(L"a\x1b[2Jb", 10), L"a[2Jb");
+}
+
+// Wide characters take two columns: the columns line up on the screen, not in characters.
+TEST(TerminalView, ColumnsLineUpUnderTheirHeadsInWideCharactersToo) {
+  const std::vector<std::wstring> lines =
+      AlignedColumns({{L"撞擊", L"結果", L"差距"}, {L"1", L"左鍵較快", L"3.2 ms"}, {L"12", L"B", L""}});
+  EXPECT_EQ(lines,
+            (std::vector<std::wstring>{L"撞擊  結果      差距", L"1     左鍵較快  3.2 ms", L"12    B         "}));
 }
 
 }  // namespace

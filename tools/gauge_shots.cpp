@@ -13,7 +13,7 @@
 
 #include "shell/main_form.h"
 #include "shell/scaled_layout.h"
-#include "shell/session_view.h"
+#include "front/session_view.h"
 #include "texts/system_language.h"
 #include "win32/device_context.h"
 #include "win32/performance_counter.h"
@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
   floor.pollingAloneMs = 3.5;
   floor.beyond = click_race::BeyondPolling{-0.62, -1.4, 0.3};
   floor.still = {click_race::StrokesStillNeeded::State::More, 40};
-  const shell::ViewLanguage language{shell::SystemLanguage(), L'.'};
+  const front::ViewLanguage language{shell::SystemLanguage(), L'.'};
   click_race::SessionGauge rates(form, shell::LayoutAt(form.Scale()).gauge);
-  rates.Show(shell::GaugeViewOf(form.Session().Statistics().Gauge(), floor, language));
+  rates.Show(front::GaugeViewOf(form.Session().Statistics().Gauge(), floor, language));
   Pump(300ms);
   const bool saved = SaveClientArea(form.Handle(), folder + "\\gauge-rates.bmp");
   std::printf("gauge-rates.bmp: %ls | %ls | %ls %s\n", rates.View().pollingAlone.c_str(), rates.View().beyond.c_str(),

@@ -1,7 +1,8 @@
 // What keeps a session's record for the window: each run's journal, written per stroke as rows
-// become final, its page when the run ends, and the session file and its page on Ctrl+S. It
-// returns what became of each write as a value and never speaks to the window: the window turns
-// the outcomes into its warnings, captions and boxes. The window's thread owns it.
+// become final, its page when the run ends (in the sequence every front end keeps a run by), and
+// the session file and its page on Ctrl+S. It returns what became of each write as a value and
+// never speaks to the window: the window turns the outcomes into its warnings, captions and boxes.
+// The window's thread owns it.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "click_race/race_session.h"
+#include "front/run_keeper.h"
 #include "reports/date_time.h"
 #include "reports/journal_rows.h"
 #include "reports/session_csv.h"
@@ -21,19 +23,8 @@
 
 namespace click_race {
 
-// How the run's journal stands.
-struct JournalOutcome {
-  enum class State {
-    None,     // no journal: no run yet, or none of its rows final
-    Writing,  // every row final so far is on disk
-    Paused,   // writes stopped getting through (a full disk) after `rowsKept` rows; retried until they do
-    Failed,   // the file could not be made: the run goes on without it (and keeps no row)
-  };
-  State state = State::None;
-  std::size_t rowsKept = 0;
-  DWORD error = 0;  // the system's error code, while paused or failed
-  bool operator==(const JournalOutcome&) const = default;
-};
+// How the run's journal stands: kept the same on every platform.
+using JournalOutcome = front::JournalOutcome;
 
 // What Ctrl+S came to: the session file written (at `path`) or not, then its page beside it.
 struct SaveOutcome {
@@ -51,6 +42,9 @@ class SessionKeeper {
   // Files are worded in `language` with `decimalSeparator`, as the window words its table.
   SessionKeeper(shell::Language language, wchar_t decimalSeparator, DocumentsLookup documents = win32::DocumentsFolder)
       : language_(language), decimalSeparator_(decimalSeparator), documents_(documents) {}
+  // Its run's keeping holds on to its files.
+  SessionKeeper(const SessionKeeper&) = delete;
+  SessionKeeper& operator=(const SessionKeeper&) = delete;
 
   // A run started at `start`: its journal is made with its first final row.
   void BeginRun(const DateTime& start);
@@ -74,12 +68,27 @@ class SessionKeeper {
                    const DateTime& now) const;
 
  private:
+  // The run's journal in the documents folder and the page beside it.
+  class JournalFiles : public front::RunFiles {
+   public:
+    explicit JournalFiles(DocumentsLookup documents) : documents_(documents) {}
+    void BeginJournal(const DateTime& start) override;
+    bool WriteJournal(const JournalWrite& write) override { return journal_.Write(write); }
+    bool JournalWriting() const override { return journal_.Writing(); }
+    std::uint32_t JournalError() const override { return journal_.Error(); }
+    bool WriteJournalPage(const std::string& page) override;
+    void EndJournal() override { journal_ = {}; }
+
+   private:
+    DocumentsLookup documents_;
+    SessionJournal journal_;
+  };
+
   shell::Language language_;
   wchar_t decimalSeparator_;
   DocumentsLookup documents_;
-  DateTime runStart_;
-  SessionJournal journal_;
-  JournalRows rows_;
+  JournalFiles files_{documents_};
+  front::RunKeeper run_{files_, language_, decimalSeparator_};
 };
 
 }  // namespace click_race

@@ -1,4 +1,4 @@
-#include "shell/session_view.h"
+#include "front/session_view.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,10 @@ void PrintTo(const TableRow& row, std::ostream* out) {
 }
 }  // namespace click_race
 
-namespace shell {
+namespace front {
 namespace {
+
+using shell::Language;
 
 using namespace click_race;
 using namespace click_race::test_mice;
@@ -292,4 +294,4 @@ TEST(SessionView, WarningsComeInOneOrder) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace front

@@ -13,15 +13,15 @@
 #include "click_race/mouse_rates.h"
 #include "click_race/race_session.h"
 #include "click_race/session_statistics.h"
-#include "panel/gauge_view.h"
-#include "panel/table_row.h"
+#include "texts/gauge_view.h"
 #include "texts/language.h"
+#include "texts/table_row.h"
 
-namespace shell {
+namespace front {
 
 // The interface language and the user's decimal separator, decided once when the window opens.
 struct ViewLanguage {
-  Language words = Language::English;
+  shell::Language words = shell::Language::English;
   wchar_t separator = L'.';
 };
 
@@ -63,10 +63,11 @@ std::vector<std::wstring> WarningLines(const WarningFacts& facts, ViewLanguage l
 
 // Which device is mouse A and which B, once the session has named them, each with its report rate,
 // and what to do for a rate still unknown; before they are named, the rates measured so far and
-// how many mice still have to be moved to measure theirs.
+// how many mice still have to be moved to measure theirs. A front end that measures no rates
+// (`measuring` false) gives no advice to move a mouse.
 std::wstring MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
-                           ViewLanguage language);
+                           ViewLanguage language, bool measuring = true);
 // The session was saved as `fileName`; strokes still waiting for their devices went in as they were.
 std::wstring SavedCaptionOf(const click_race::RaceSession& session, std::wstring_view fileName, ViewLanguage language);
 
-}  // namespace shell
+}  // namespace front

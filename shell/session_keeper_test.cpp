@@ -1,6 +1,6 @@
 // The keeper under Wine: what became of each write comes back as a value, the journal's and the
 // saved session's files are where the outcomes say.
-#include "reports/session_keeper.h"
+#include "shell/session_keeper.h"
 
 #include <windows.h>
 

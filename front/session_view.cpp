@@ -1,9 +1,11 @@
-#include "shell/session_view.h"
+#include "front/session_view.h"
 
 #include "texts/number_text.h"
 #include "texts/window_texts.h"
 
-namespace shell {
+namespace front {
+
+using namespace shell;  // the words
 
 namespace {
 
@@ -133,13 +135,13 @@ std::wstring IdsOf(const click_race::RaceSession& session, click_race::DeviceInd
 }  // namespace
 
 std::wstring MiceCaptionOf(const click_race::RaceSession& session, const click_race::MouseFloor& floor,
-                           ViewLanguage language) {
+                           ViewLanguage language, bool measuring) {
   const click_race::MouseNaming& naming = session.Ledger().Naming();
   const std::wstring gap = language.words == Language::Chinese ? L"　" : L"   ";
   if (!floor.named || !naming.Named()) {
     std::wstring line;
     if (!floor.measured.empty()) line = MeasuredRatesLine(floor.measured, language.words);
-    if (floor.measuredMice >= 2) return line;
+    if (floor.measuredMice >= 2 || !measuring) return line;
     if (!line.empty()) line += gap;
     return line + MoveToMeasureLine(floor.measuredMice == 0 ? RateWanted::EachMouse : RateWanted::OneMoreMouse,
                                     language.words);
@@ -148,7 +150,7 @@ std::wstring MiceCaptionOf(const click_race::RaceSession& session, const click_r
     return IdsOf(session, device) + (rate ? L" " + RateText(*rate, language.words) : std::wstring());
   };
   std::wstring line = MiceLine(named(naming.A(), floor.a), named(naming.B(), floor.b), language.words);
-  if (!floor.a || !floor.b) {
+  if (measuring && (!floor.a || !floor.b)) {
     const RateWanted wanted = !floor.a && !floor.b ? RateWanted::BothMice
                               : !floor.a           ? RateWanted::MouseA
                                                    : RateWanted::MouseB;
@@ -164,4 +166,4 @@ std::wstring SavedCaptionOf(const click_race::RaceSession& session, std::wstring
   return line;
 }
 
-}  // namespace shell
+}  // namespace front
