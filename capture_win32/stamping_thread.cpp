@@ -6,8 +6,8 @@
 #include <span>
 #include <system_error>
 
-#include "capture_win32/raw_input_reader.h"
 #include "capture/report_tally.h"
+#include "capture_win32/raw_input_reader.h"
 #include "win32/performance_counter.h"
 #include "win32/window_procedure.h"
 
@@ -75,7 +75,7 @@ struct StampingThread::ThreadState {
   bool clipSet = false;
   bool rawRegistered = false;
   RawInputReader rawReader;
-  ReportTally reportTally;
+  capture::ReportTally reportTally;
 };
 
 // The stamping loop's system: messages, the counter, a posted message to the window's thread and a
@@ -143,7 +143,7 @@ void StampingThread::Main(std::promise<bool>& ready) {
   if (!pad) return;
 
   LoopSystem system{*this};
-  RunStampingLoop(core_, system);
+  capture::RunStampingLoop(core_, system);
   StopOnThread();
   pad.reset();
   t_stampingThread = nullptr;
@@ -354,7 +354,9 @@ void StampingThread::ButtonDown(click_race::Side side, std::int64_t stamp, bool 
   pressTicks_.Add(CounterNow() - takenUp);
 }
 
-void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool injected) { core_.Release({side, injected, stamp}); }
+void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool injected) {
+  core_.Release({side, injected, stamp});
+}
 
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
 // for all its events: it only bounds the matching, it never stamps a press. Every report, motion
@@ -362,17 +364,17 @@ void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool in
 void StampingThread::ReadRawInput(HRAWINPUT current) {
   const std::int64_t now = CounterNow();
   ThreadState& state = *state_;
-  state.rawReader.Read(current, kMaxRawBatchesPerMessage, [&](const RawMouseRecord& record) {
+  state.rawReader.Read(current, kMaxRawBatchesPerMessage, [&](const capture::RawMouseRecord& record) {
     // One report may carry both buttons going down, or up. The ups give each press its own
     // device's release; a fixed-size event each into the pre-sized ring, as the downs.
     const std::uint16_t flags = record.buttonFlags;
-    if (flags & kRawLeftDown) core_.Raw({click_race::Side::Left, record.device, now});
-    if (flags & kRawRightDown) core_.Raw({click_race::Side::Right, record.device, now});
-    if (flags & kRawLeftUp) core_.RawUp({click_race::Side::Left, record.device, now});
-    if (flags & kRawRightUp) core_.RawUp({click_race::Side::Right, record.device, now});
+    if (flags & capture::kRawLeftDown) core_.Raw({click_race::Side::Left, record.device, now});
+    if (flags & capture::kRawRightDown) core_.Raw({click_race::Side::Right, record.device, now});
+    if (flags & capture::kRawLeftUp) core_.RawUp({click_race::Side::Left, record.device, now});
+    if (flags & capture::kRawRightUp) core_.RawUp({click_race::Side::Right, record.device, now});
     if (!record.Empty()) state.reportTally.Count(record.device);
   });
-  state.reportTally.Flush(now, [this](const ReportBatch& batch) { reports_.Push(batch); });
+  state.reportTally.Flush(now, [this](const capture::ReportBatch& batch) { reports_.Push(batch); });
 }
 
 StartResult StampingThread::Start(POINT pin, COLORREF padColor) {

@@ -82,7 +82,7 @@ class StampingThread {
   template <typename Visit>
   std::size_t DrainReports(Visit&& visit) {
     std::size_t count = 0;
-    for (ReportBatch batch; reports_.Pop(batch); ++count) visit(batch);
+    for (capture::ReportBatch batch; reports_.Pop(batch); ++count) visit(batch);
     return count;
   }
   // Batches lost because the window did not look for a long while.
@@ -129,15 +129,15 @@ class StampingThread {
   const UINT wakeMessage_;
   const UINT keyMessage_;
   const std::int64_t frequency_;
-  StampingCore core_;
+  capture::StampingCore core_;
   // A second of batches at 8000 reports a second read one at a time, and more.
-  HandoverRing<ReportBatch> reports_{16384};
+  capture::HandoverRing<capture::ReportBatch> reports_{16384};
   std::thread thread_;
   win32::UniqueKernelObject threadHandle_;
   HWND pad_ = nullptr;  // created and destroyed by the thread; null when it did not start
   std::atomic<bool> hooked_{false};
   std::atomic<HHOOK> hookHandle_{nullptr};
-  TickLog pressTicks_, expiryLateness_;
+  click_race::TickLog pressTicks_, expiryLateness_;
   ThreadState* state_ = nullptr;  // the thread's own resources, on its stack
 };
 

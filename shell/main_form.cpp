@@ -279,8 +279,8 @@ void TMainForm::StartRun() {
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
   if (!SwitchMice(device_bridge::TestMode::ModeRunStart)) return;
-  const click_race::StartResult started = Run->Start(pin, padColor_);
-  if (started.failure != click_race::StartFailure::None) {
+  const capture_win32::StartResult started = Run->Start(pin, padColor_);
+  if (started.failure != capture_win32::StartFailure::None) {
     SwitchMice(device_bridge::TestMode::ModeRunStop);
     return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
@@ -321,8 +321,8 @@ void TMainForm::StartSelfCheck() {
   if (!PinOnScreen(pin, origin)) return;
   TakeStamped();  // what is left of the run before belongs to the session
   selfCheckStrokes_.clear();
-  const click_race::StartResult started = Run->Start(pin, padColor_);
-  if (started.failure != click_race::StartFailure::None) {
+  const capture_win32::StartResult started = Run->Start(pin, padColor_);
+  if (started.failure != capture_win32::StartFailure::None) {
     return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   // From here until it finishes, what the stamping thread hands over is the self-check's (its
@@ -572,7 +572,7 @@ void TMainForm::HotkeyWindowProc(forms::Message& message) {
       FinishSelfCheck();
       break;
     case kPadKeyMessage: {
-      const click_race::PadKey key = click_race::PadKey::FromMessage(message.WParam, message.LParam);
+      const capture_win32::PadKey key = capture_win32::PadKey::FromMessage(message.WParam, message.LParam);
       ShortcutKey(key.key, key.control, key.alt);
       break;
     }
