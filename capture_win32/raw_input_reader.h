@@ -22,8 +22,9 @@ class RawInputReader {
     UINT size = sizeof raw;
     if (GetRawInputData(current, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) != static_cast<UINT>(-1) &&
         raw.header.dwType == RIM_TYPEMOUSE) {
-      visit(capture::RawMouseRecord{static_cast<click_race::DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice)),
-                           raw.data.mouse.usButtonFlags, raw.data.mouse.lLastX, raw.data.mouse.lLastY});
+      visit(capture::RawMouseRecord{
+          static_cast<click_race::DeviceKey>(reinterpret_cast<std::uintptr_t>(raw.header.hDevice)),
+          raw.data.mouse.usButtonFlags, raw.data.mouse.lLastX, raw.data.mouse.lLastY});
     }
     const std::span<const std::byte> batch(batch_, sizeof batch_);
     for (int round = 0; round < maxBatches; ++round) {

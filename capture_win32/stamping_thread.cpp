@@ -6,8 +6,8 @@
 #include <span>
 #include <system_error>
 
-#include "capture_win32/raw_input_reader.h"
 #include "capture/report_tally.h"
+#include "capture_win32/raw_input_reader.h"
 #include "win32/performance_counter.h"
 #include "win32/window_procedure.h"
 
@@ -354,7 +354,9 @@ void StampingThread::ButtonDown(click_race::Side side, std::int64_t stamp, bool 
   pressTicks_.Add(CounterNow() - takenUp);
 }
 
-void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool injected) { core_.Release({side, injected, stamp}); }
+void StampingThread::ButtonUp(click_race::Side side, std::int64_t stamp, bool injected) {
+  core_.Release({side, injected, stamp});
+}
 
 // The message's own input first, then whatever else waits, in batches. A batch has one read time
 // for all its events: it only bounds the matching, it never stamps a press. Every report, motion

@@ -3,10 +3,42 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
+#include "skin/smooth_canvas.h"
 #include "win32/device_context.h"
 
 namespace click_race {
+namespace {
+
+std::uint32_t Rgb(forms::Color color) {
+  const COLORREF c = forms::ColorToRgb(color);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The canvas laid over the device context at its own place, by its coverage.
+void LayOver(HDC dc, const skin::SmoothCanvas& canvas) {
+  if (canvas.Width() == 0) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = canvas.Width();
+  info.bmiHeader.biHeight = -canvas.Height();  // top-down, as the canvas
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const win32::UniqueDc source(CreateCompatibleDC(dc));
+  if (!bitmap || !bits || !source) return;
+  const std::vector<std::uint32_t>& pixels = canvas.Premultiplied();
+  std::copy(pixels.begin(), pixels.end(), static_cast<std::uint32_t*>(bits));
+  const win32::SelectionGuard selected(source.get(), bitmap.get());
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, canvas.Left(), canvas.Top(), canvas.Width(), canvas.Height(), source.get(), 0, 0, canvas.Width(),
+             canvas.Height(), blend);
+}
+
+}  // namespace
 
 SessionGauge::SessionGauge(forms::Form& owner, GaugeLayout layout) : GraphicControl(owner), layout_(std::move(layout)) {
   Left = layout_.box.left, Top = layout_.box.top;
@@ -26,25 +58,8 @@ void SessionGauge::SetLayout(GaugeLayout layout) {
   Invalidate();
 }
 
-POINT SessionGauge::OnDial(double degrees, double radius) const {
-  const double radians = degrees * 3.14159265358979323846 / 180.0;
-  return {static_cast<LONG>(std::lround(layout_.centreX + radius * std::cos(radians))),
-          static_cast<LONG>(std::lround(layout_.centreY + radius * std::sin(radians)))};
-}
-
 double SessionGauge::DegreesFor(double ms) const {
   return layout_.startDegrees + layout_.sweepDegrees * std::clamp(ms / layout_.fullScaleMs, 0.0, 1.0);
-}
-
-// A clockwise arc of the dial from `from` to `to` degrees (screen angles grow clockwise).
-void SessionGauge::Arc(HDC dc, double from, double to, int radius, COLORREF color, int width) const {
-  if (to <= from) return;
-  win32::UniquePen pen(CreatePen(PS_SOLID, width, color));
-  win32::SelectionGuard select(dc, pen.get());
-  const int cx = layout_.centreX, cy = layout_.centreY;
-  const POINT start = OnDial(from, radius), end = OnDial(to, radius);
-  SetArcDirection(dc, AD_CLOCKWISE);
-  ::Arc(dc, cx - radius, cy - radius, cx + radius, cy + radius, start.x, start.y, end.x, end.y);
 }
 
 // One line of text across the control, centred `offset` pixels below the dial's centre. The figure's
@@ -79,21 +94,24 @@ void SessionGauge::Show(GaugeView view) {
 void SessionGauge::Paint(HDC dc) {
   const int cx = layout_.centreX, cy = layout_.centreY, radius = layout_.radius;
   SetBkMode(dc, TRANSPARENT);
+  // The ring, the band, the needle and the hub with smoothed edges, over the dial's picture.
+  const int reach = radius + layout_.arcWidth;
+  skin::SmoothCanvas dial(cx - reach, cy - reach, 2 * reach + 1, 2 * reach + 1);
   if (!view_.waiting) {
     // The interval as a thin band inside the scale, the median as the filled arc and the needle.
-    Arc(dc, DegreesFor(view_.lowMs), DegreesFor(view_.highMs), radius - layout_.bandInset, layout_.band,
-        layout_.bandWidth);
-    Arc(dc, layout_.startDegrees, DegreesFor(view_.marginMs), radius, layout_.fill, layout_.arcWidth);
-    win32::UniquePen pen(CreatePen(PS_SOLID, layout_.needleWidth, layout_.needle));
-    win32::SelectionGuard select(dc, pen.get());
-    const POINT tip = OnDial(DegreesFor(view_.marginMs), radius - layout_.needleInset);
-    MoveToEx(dc, cx, cy, nullptr);
-    LineTo(dc, tip.x, tip.y);
+    dial.Arc(cx, cy, radius - layout_.bandInset, layout_.bandWidth, DegreesFor(view_.lowMs), DegreesFor(view_.highMs),
+             Rgb(layout_.band));
+    dial.Arc(cx, cy, radius, layout_.arcWidth, layout_.startDegrees, DegreesFor(view_.marginMs), Rgb(layout_.fill));
+    const double tip = DegreesFor(view_.marginMs) * 3.14159265358979323846 / 180.0;
+    const double length = radius - layout_.needleInset;
+    dial.Line(cx, cy, cx + length * std::cos(tip), cy + length * std::sin(tip), layout_.needleWidth,
+              Rgb(layout_.needle));
   }
-  win32::UniqueBrush hub(CreateSolidBrush(layout_.hub));
-  win32::SelectionGuard selectHub(dc, hub.get());
-  const int hubRadius = layout_.hubRadius;
-  Ellipse(dc, cx - hubRadius, cy - hubRadius, cx + hubRadius + 1, cy + hubRadius + 1);
+  // The hub in a one-pixel black rim.
+  const double hubRadius = layout_.hubRadius + 0.5;
+  dial.Disc(cx, cy, hubRadius, 0x000000);
+  dial.Disc(cx, cy, hubRadius - 1, Rgb(layout_.hub));
+  LayOver(dc, dial);
   Line(dc, figureFont_.get(), view_.figure, layout_.figureOffset, layout_.figureFont.FontColor);
   Line(dc, lineFont_.get(), view_.interval, layout_.intervalOffset, layout_.lineFont.FontColor);
   Line(dc, lineFont_.get(), view_.summary, layout_.summaryOffset, layout_.lineFont.FontColor);

@@ -1,6 +1,7 @@
 // The live gauge of the results panel, drawn over the dial of the background picture: a needle
-// and a filled arc at the leading mouse's median margin, its confidence interval as a band, the
-// figure, and the session's lines beneath. It is repainted only when what it shows changes.
+// and a filled arc at the leading mouse's median margin, its confidence interval as a band (all
+// with smoothed edges), the figure, and the session's lines beneath. It is repainted only when
+// what it shows changes.
 #pragma once
 
 #include <windows.h>
@@ -49,8 +50,6 @@ class SessionGauge : public forms::GraphicControl {
   void Paint(HDC dc) override;
 
  private:
-  void Arc(HDC dc, double fromDegrees, double toDegrees, int radius, COLORREF color, int width) const;
-  POINT OnDial(double degrees, double radius) const;
   double DegreesFor(double ms) const;
   void Line(HDC dc, HFONT font, const std::wstring& text, int offset, COLORREF color) const;
   // `text` broken to the lines of `room` at most, centred in it around `centreY`.

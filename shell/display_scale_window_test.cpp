@@ -16,13 +16,13 @@
 #include "shell/main_form.h"
 #include "shell/open_main_window.h"
 #include "shell/scaled_layout.h"
-#include "texts/system_language.h"
 #include "shell/window_layout.h"
-#include "texts/window_texts.h"
 #include "skin/display_scale.h"
 #include "skin/scaled_picture.h"
 #include "skin/window_outline.h"
 #include "skin/window_outline_region.h"
+#include "texts/system_language.h"
+#include "texts/window_texts.h"
 #include "win32/device_context.h"
 #include "win32/testing/input.h"
 #include "win32/testing/message_pump.h"
@@ -89,6 +89,29 @@ TEST(ScaledLayout, KeepsItsPartsInsideAndItsRowsAtEveryScale) {
   }
 }
 
+bool Overlap(const forms::Box& a, const forms::Box& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+// The notes at the foot of the panels grow upward from their boxes' bottom edge: at every scale
+// that edge and the line above it stay clear of the panels' red corner marks and above the frame.
+TEST(ScaledLayout, NotesStayClearOfThePanelsCornerMarksAtEveryScale) {
+  for (const int dpi : {96, 106, 120, 144, 168, 192, 288, 480}) {
+    const skin::DisplayScale scale = At(dpi);
+    const shell::ScaledLayout layout = shell::LayoutAt(scale);
+    for (const forms::Box& note : {layout.miceLabel, layout.missedLabel, layout.sessionLabel}) {
+      // Two lines upward from the foot: a note that breaks its line covers them.
+      const int bottom = note.top + note.height;
+      const forms::Box lastLines{note.left, bottom - 2 * note.height, note.width, 2 * note.height};
+      for (const forms::Box& mark : shell::kPanelFootMarks) {
+        EXPECT_FALSE(Overlap(lastLines, shell::ScaleBox(scale, mark)))
+            << "a note at " << note.left << "," << note.top << " covers the mark at " << mark.left << " at " << dpi;
+      }
+      EXPECT_LE(bottom, scale.Edge(shell::kPanelFrameBottom)) << "a note reaches the panel's frame at " << dpi;
+    }
+  }
+}
+
 class ScaledWindowTest : public shell::testing::OpenMainWindow {
  protected:
   // Everything that follows the scale, checked against the rule at `dpi`.
@@ -132,8 +155,8 @@ class ScaledWindowTest : public shell::testing::OpenMainWindow {
   // What the screen shows of the background, away from every control, is the picture for the scale:
   // at a drawn scale the set drawn for it.
   void ExpectShowsPictureAt(const skin::DisplayScale& scale) const {
-    const skin::ScaledPicture expected =
-        skin::BackgroundAt(GetModuleHandleW(nullptr), shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale);
+    const skin::ScaledPicture expected = skin::BackgroundAt(
+        GetModuleHandleW(nullptr), shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale);
     ASSERT_TRUE(expected.bitmap);
     EXPECT_EQ(expected.source, scale.IsBase() ? skin::PictureSource::Bitmap : skin::PictureSource::DrawnSet);
     const skin::Pixels picture = skin::PixelsOf(expected.bitmap.get());
@@ -247,7 +270,8 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
         shell::ChatterLine(99999, 99999, language),
     };
     form_->SetWarnings(warnings);
-    form_->SetMiceLine(shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", language));
+    form_->SetMiceLine(
+        shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", language));
     std::wstring all;
     for (const std::wstring& warning : warnings) all += warning;
     for (const int dpi : {96, 144, 192, ExpectedDpi()}) {
@@ -288,6 +312,23 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
       }
       if (dpi == ExpectedDpi()) {
         EXPECT_GT(inked, 10) << "the last warning's line is on the screen";
+        // The corner marks of the panel beneath the notes show as the picture draws them.
+        const skin::Pixels picture =
+            skin::PixelsOf(skin::BackgroundAt(GetModuleHandleW(nullptr),
+                                              shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale)
+                               .bitmap.get());
+        ASSERT_TRUE(picture.Valid());
+        int differing = 0;
+        for (const forms::Box& mark : {shell::kPanelFootMarks[0], shell::kPanelFootMarks[1]}) {
+          const forms::Box at = shell::ScaleBox(scale, mark);
+          for (int y = at.top; y < at.top + at.height; ++y) {
+            for (int x = at.left; x < at.left + at.width; ++x) {
+              const std::uint32_t rgb = picture.At(x, y);
+              differing += GetPixel(dc.get(), x, y) != RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+            }
+          }
+        }
+        EXPECT_EQ(differing, 0) << "a note is drawn over a corner mark";
       }
     }
   }

@@ -65,80 +65,71 @@ TMainForm::TMainForm()
       journalRetry_(kJournalRetryMs),
       rates_(win32::CounterFrequency()),
       reportTimer_(kReportTakeMs) {
-  CreateComponents();
-  // An exception in the creation steps ends them there; the window still opens.
+  CreateControls();
+  scale_ = shell::WindowDisplayScale(Handle());
+  LayOut(nullptr);
+  // An exception in the steps that connect the window ends them there; the window still opens.
   try {
-    FormCreate();
+    Connect();
   } catch (const std::exception& error) {
     forms::TheApplication().ShowException(base::Utf16(error.what()));
   } catch (...) {
     forms::TheApplication().ShowException(L"");
   }
-  TakePictures();
 }
 
 TMainForm::~TMainForm() = default;
 
-// The window description: graphic controls in painting order, then the windowed controls in
-// tab order, each where the layout at the scale of the window's monitor puts it.
-void TMainForm::CreateComponents() {
+// Graphic controls in painting order, then the windowed controls in tab order, each with its words
+// in the window's language, its font and colour; PlaceControls gives them their places and sizes.
+void TMainForm::CreateControls() {
   using namespace shell;
+  const UiTexts& texts = TextsFor(language_);
   CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
-  scale_ = WindowDisplayScale(Handle());
-  const ScaledLayout layout = LayoutAt(scale_);
-  FitWindow(layout, nullptr);
-  OnClose = [this] { FormClose(); };
+  SetCaption(texts.Caption);
+  OnClose = [this] { Closing(); };
   OnShortcut = [this](const MSG& message) {
     return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
            ShortcutKey(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
   };
 
-  AdvShaper1 = std::make_unique<forms::Shaper>(*this);
-  AdvShaper1->Width = layout.width, AdvShaper1->Height = layout.height;
-
-  auto label = [this](const Box& box, const wchar_t* caption, forms::FontSpec font, bool autoSize = false) {
+  background_ = std::make_unique<forms::Shaper>(*this);
+  auto label = [this](const wchar_t* caption, forms::FontSpec font, bool autoSize) {
     auto control = std::make_unique<forms::Label>(*this);
-    control->Left = box.left, control->Top = box.top, control->Width = box.width, control->Height = box.height;
     control->AutoSize = autoSize;
     control->SetCaption(caption);
     control->SetFont(font);
     return control;
   };
-  const int labelHeight = layout.labelFontHeight;
-  le_Version =
-      label(layout.versionLabel, TextsFor(language_).Version, LabelFont(kVersionColor, false, labelHeight), true);
-  Shape1 = std::make_unique<forms::Shape>(*this);
-  Shape1->Left = layout.hintPanel.left, Shape1->Top = layout.hintPanel.top, Shape1->Width = layout.hintPanel.width,
-  Shape1->Height = layout.hintPanel.height;
-  Shape1->BrushColor = forms::clBtnText;
-  lb_F1 = label(layout.f1Hint, L"F1键：开始测试", LabelFont(kHintYellow, true, labelHeight));
-  lb_F2 = label(layout.f2Hint, L"F2键：停止测试", LabelFont(kHintRed, true, labelHeight));
-  lb_ESC = label(layout.escHint, L"ESC键：离开测试程式", LabelFont(kHintYellow, true, labelHeight));
-  // The lines at the foot of the panels break to their boxes' width and grow upward from the
-  // boxes' bottom edge over the panel's own colour: no warning is ever cut.
-  auto note = [this](const Box& box, forms::FontSpec font) {
+  versionLabel_ = label(texts.Version, LabelFont(kVersionColor, false, kLabelFontHeight), true);
+  hintPanel_ = std::make_unique<forms::Shape>(*this);
+  hintPanel_->BrushColor = forms::clBtnText;
+  startHint_ = label(texts.F1Hint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
+  stopHint_ = label(texts.F2Hint, LabelFont(kHintRed, true, kLabelFontHeight), false);
+  exitHint_ = label(texts.EscHint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
+  // The notes at the foot of the panels break to their boxes' width and grow upward from the
+  // boxes' bottom edge over the panel's own colour: no warning is ever cut. One font for all.
+  auto note = [this](forms::Color color) {
     auto control = std::make_unique<forms::Label>(*this);
-    control->Left = box.left, control->Top = box.top, control->Width = box.width, control->Height = box.height;
     control->WordWrap = true;
     control->GrowsUpward = true;
-    control->SetFont(font);
+    control->SetFont(LabelFont(color, true, kSmallFontHeight));
     return control;
   };
-  const int smallHeight = layout.smallFontHeight;
-  lb_Mice = note(layout.miceLabel, {L"Tahoma", smallHeight, false, kMiceColor});
-  lb_Missed = note(layout.missedLabel, {L"Tahoma", smallHeight, true, kMissedColor});
-  lb_Session = note(layout.sessionLabel, {L"Tahoma", smallHeight, true, kSessionColor});
-  StackNotes();
-  Gauge = std::make_unique<click_race::SessionGauge>(*this, layout.gauge);
+  miceLine_ = note(kMiceColor);
+  warningsLine_ = note(kMissedColor);
+  sessionLine_ = note(kSessionColor);
+  Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
 
-  Results = std::make_unique<click_race::ResultsTable>(*this, layout.table);
-
-  const Box& exit = layout.exitButton;
-  btn_Cancel = std::make_unique<forms::Button>(*this, exit.left, exit.top, exit.width, exit.height, L"離開");
-  btn_Cancel->OnClick = [this] { btn_CancelClick(); };
-  const Box& web = layout.webButton;
-  btn_Web = std::make_unique<forms::Button>(*this, web.left, web.top, web.width, web.height, L"網址");
-  btn_Web->OnClick = [this] { btn_WebClick(); };
+  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable);
+  // Skinned: the pictures show the words, the captions name the buttons for the system.
+  exitButton_ = std::make_unique<forms::Button>(*this, 0, 0, 0, 0, L"離開");
+  exitButton_->OnClick = [this] { ExitButtonClicked(); };
+  webButton_ = std::make_unique<forms::Button>(*this, 0, 0, 0, 0, L"網址");
+  webButton_->OnClick = [this] { OpenWebPage(); };
+  // Their pictures come with the others', for the window's scale.
+  exitButtonSkin_ = std::make_unique<skin::ButtonSkin>(exitButton_->Handle());
+  webButtonSkin_ = std::make_unique<skin::ButtonSkin>(webButton_->Handle());
 
   heldKeyTimer_.OnTimer = [this] {
     heldKeys_.Settle([](unsigned key) { return GetAsyncKeyState(static_cast<int>(key)) < 0; });
@@ -156,7 +147,7 @@ void TMainForm::CreateComponents() {
   capture_win32::ListenToRawMice(Handle());
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::Connect() {
   // Without the library (no writable documents folder, a foreign file in the way) the tool still
   // measures: the mice stay in their normal mode, and the window says so.
   try {
@@ -167,20 +158,7 @@ void TMainForm::FormCreate() {
   }
   miceSwitched_ = device_bridge::DeviceLibraryLoaded();
   PreviousWindowProc = WindowProc;
-  WindowProc = [this](forms::Message& message) { HotkeyWindowProc(message); };
-  SetCaption(shell::TextsFor(shell::Language::Chinese).Caption);
-
-  const shell::UiTexts& texts = shell::TextsFor(language_);
-  if (language_ != shell::Language::Chinese) {
-    SetCaption(texts.Caption);
-    lb_F1->SetCaption(texts.F1Hint);
-    lb_F2->SetCaption(texts.F2Hint);
-    lb_ESC->SetCaption(texts.EscHint);
-    le_Version->SetCaption(texts.Version);
-  }
-  // Their pictures come with the others', for the window's scale.
-  CancelButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Cancel->Handle());
-  WebButtonSkin = std::make_unique<classTSyntaxModelsbar>(btn_Web->Handle());
+  WindowProc = [this](forms::Message& message) { ReceiveMessage(message); };
 
   ShowMice();  // no rates yet, the gauge waiting for strokes
   ShowWarnings();
@@ -199,7 +177,7 @@ void TMainForm::FormCreate() {
                                          {L"SelfCheck", VK_F4, Action::SelfCheck}};
   for (const Binding& binding : kHotkeys) {
     // A held key is one press: its repeats (25 a second) would start a run each. Wine ignores
-    // MOD_NOREPEAT, so HotkeyWindowProc drops the repeats itself as well.
+    // MOD_NOREPEAT, so ReceiveMessage drops the repeats itself as well.
     win32::RegisteredHotkey hotkey(Handle(), binding.atomName, MOD_NOREPEAT, binding.virtualKey);
     if (hotkey) hotkeys_.push_back({std::move(hotkey), binding.virtualKey, binding.action});
   }
@@ -208,21 +186,21 @@ void TMainForm::FormCreate() {
 const forms::Label& TMainForm::LabelOf(Line line) const {
   switch (line) {
     case Line::F1Hint:
-      return *lb_F1;
+      return *startHint_;
     case Line::F2Hint:
-      return *lb_F2;
+      return *stopHint_;
     case Line::EscHint:
-      return *lb_ESC;
+      return *exitHint_;
     case Line::Version:
-      return *le_Version;
+      return *versionLabel_;
     case Line::Mice:
-      return *lb_Mice;
+      return *miceLine_;
     case Line::Warnings:
-      return *lb_Missed;
+      return *warningsLine_;
     case Line::Session:
       break;
   }
-  return *lb_Session;
+  return *sessionLine_;
 }
 
 std::vector<std::wstring> TMainForm::RowCells(int row) const {
@@ -242,7 +220,7 @@ void TMainForm::Tell(std::wstring text) {
     return;
   }
   std::replace(text.begin(), text.end(), L'\n', L' ');
-  lb_Session->SetCaption(text);
+  sessionLine_->SetCaption(text);
 }
 
 bool TMainForm::SwitchMice(device_bridge::TestMode mode) {
@@ -270,7 +248,7 @@ bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
 }
 
 void TMainForm::StartRun() {
-  if (striker_) return lb_Session->SetCaption(shell::SelfCheckRunningLine(language_));
+  if (striker_) return sessionLine_->SetCaption(shell::SelfCheckRunningLine(language_));
   // F1 works from any program: F2 gives the keyboard back to the one that had it, and the cursor
   // back to where it was.
   if (!running_) {
@@ -290,8 +268,8 @@ void TMainForm::StartRun() {
   rawInput_ = started.rawInput;
   // Everything stamped before the run started, then the run's own start.
   TakeStamped();
-  lb_F1->SetFontColor(shell::kHintRed);
-  lb_F2->SetFontColor(shell::kHintYellow);
+  startHint_->SetFontColor(shell::kHintRed);
+  stopHint_->SetFontColor(shell::kHintYellow);
   KeepKeys();  // the pad took the activation while Start waited for it
 }
 
@@ -308,7 +286,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   Results->Clear();
   strokeCount_ = 0;
   hookRestored_ = true;
-  lb_Session->SetCaption(L"");
+  sessionLine_->SetCaption(L"");
   ShowMice();
   ShowWarnings();
 }
@@ -317,7 +295,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
 // stay out of the session; the mice are not switched, since none of them is pressed.
 void TMainForm::StartSelfCheck() {
   if (striker_) return;  // already striking
-  if (running_) return lb_Session->SetCaption(shell::SelfCheckNeedsNoRunLine(language_));
+  if (running_) return sessionLine_->SetCaption(shell::SelfCheckNeedsNoRunLine(language_));
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
   TakeStamped();  // what is left of the run before belongs to the session
@@ -328,8 +306,9 @@ void TMainForm::StartSelfCheck() {
   }
   // From here until it finishes, what the stamping thread hands over is the self-check's (its
   // run's start included: the hand-over is read only after this returns).
-  striker_ = std::make_unique<capture_win32::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
-  lb_Session->SetCaption(shell::SelfCheckRunningLine(language_));
+  striker_ =
+      std::make_unique<capture_win32::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
+  sessionLine_->SetCaption(shell::SelfCheckRunningLine(language_));
   KeepKeys();
 }
 
@@ -342,7 +321,7 @@ void TMainForm::FinishSelfCheck() {
   striker_.reset();
   selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
   selfCheckStrokes_.clear();
-  lb_Session->SetCaption(shell::SelfCheckLine(*selfCheck_, language_, separator_));
+  sessionLine_->SetCaption(shell::SelfCheckLine(*selfCheck_, language_, separator_));
 }
 
 void TMainForm::StopRun() {
@@ -354,8 +333,8 @@ void TMainForm::StopRun() {
   staleTimer_.SetEnabled(false);
   session_.Stop();
   SessionChanged();
-  lb_F1->SetFontColor(shell::kHintYellow);
-  lb_F2->SetFontColor(shell::kHintRed);
+  startHint_->SetFontColor(shell::kHintYellow);
+  stopHint_->SetFontColor(shell::kHintRed);
   shell::SwitchTestModeShowingFailure(device_bridge::TestMode::ModeRunStop);
 }
 
@@ -395,7 +374,7 @@ void TMainForm::SessionChanged() {
     ShowMice();
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
-    lb_Session->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
+    sessionLine_->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
   }
   const click_race::ChatterCounts chatter = session_.Chatter();
   if (chatter.a != chatterShown_.a || chatter.b != chatterShown_.b) ShowWarnings();
@@ -429,13 +408,13 @@ void TMainForm::TakeReports() {
 void TMainForm::ShowMice() {
   const click_race::MouseFloor floor = Floor(click_race::FloorUse::Window);
   std::wstring line = front::MiceCaptionOf(session_, floor, view_);
-  if (line != lb_Mice->Caption()) SetMiceLine(std::move(line));
+  if (line != miceLine_->Caption()) SetMiceLine(std::move(line));
   Gauge->Show(front::GaugeViewOf(session_.Statistics().Gauge(), floor, view_));
 }
 
 void TMainForm::SwapSides() {
   session_.SwapHands();
-  lb_Session->SetCaption(L"");
+  sessionLine_->SetCaption(L"");
 }
 
 click_race::CsvSummary TMainForm::SavedSummary(shell::Language language) const {
@@ -475,13 +454,13 @@ void TMainForm::JournalKept(const click_race::JournalOutcome& outcome) {
 
 bool TMainForm::SaveSession() {
   if (session_.Ledger().Entries().empty() && !selfCheck_) {
-    lb_Session->SetCaption(shell::NothingToSaveLine(language_));
+    sessionLine_->SetCaption(shell::NothingToSaveLine(language_));
     return false;
   }
   const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(shell::Language::English),
                                                      SavedSummary(language_), click_race::LocalDateTime());
   if (saved.fileWritten)
-    lb_Session->SetCaption(
+    sessionLine_->SetCaption(
         front::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
   if (saved.pageWritten) return true;
   Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
@@ -520,21 +499,21 @@ void TMainForm::ShowWarnings() {
 void TMainForm::SetWarnings(const std::vector<std::wstring>& warnings) {
   std::wstring lines;
   for (const std::wstring& warning : warnings) lines += (lines.empty() ? L"" : L"\n") + warning;
-  if (lines == lb_Missed->Caption()) return;
-  lb_Missed->SetCaption(std::move(lines));
+  if (lines == warningsLine_->Caption()) return;
+  warningsLine_->SetCaption(std::move(lines));
   StackNotes();
 }
 
 void TMainForm::SetMiceLine(std::wstring line) {
-  lb_Mice->SetCaption(std::move(line));
+  miceLine_->SetCaption(std::move(line));
   StackNotes();
 }
 
 // The mice line sits on the warnings, which grow upward from the foot of the panel.
 void TMainForm::StackNotes() {
-  lb_Mice->Invalidate();
-  lb_Mice->Top = lb_Missed->Top - lb_Mice->Height;
-  lb_Mice->Invalidate();
+  miceLine_->Invalidate();
+  miceLine_->Top = warningsLine_->Top - miceLine_->Height;
+  miceLine_->Invalidate();
 }
 
 void TMainForm::CopyTableToClipboard() const {
@@ -547,7 +526,7 @@ std::wstring TMainForm::TableText() const {
 
 // Every message of the window comes here once; each one it acts on goes to its handler, and every
 // message, acted on or not, goes on to the procedure beneath.
-void TMainForm::HotkeyWindowProc(forms::Message& message) {
+void TMainForm::ReceiveMessage(forms::Message& message) {
   switch (message.Msg) {
     case kStampedMessage:
       TakeStamped();
@@ -627,7 +606,7 @@ void TMainForm::HotkeyPressed(Action action) {
 // The pin is a point of this window on this display: when either changes under a run, the run ends.
 void TMainForm::PinMoved() {
   StopRun();
-  lb_Session->SetCaption(shell::RunStoppedLine(language_));
+  sessionLine_->SetCaption(shell::RunStoppedLine(language_));
 }
 
 void TMainForm::ExitSequence() { Close(); }
@@ -685,16 +664,16 @@ void TMainForm::Shutdown() {
   EndJournal();
 }
 
-void TMainForm::btn_CancelClick() { ExitSequence(); }
+void TMainForm::ExitButtonClicked() { ExitSequence(); }
 
-void TMainForm::btn_WebClick() {
+void TMainForm::OpenWebPage() {
   ShellExecuteW(nullptr, nullptr, shell::TextsFor(language_).WebPage, nullptr, nullptr, SW_SHOW);
 }
 
-void TMainForm::FormClose() {
+void TMainForm::Closing() {
   hotkeys_.clear();  // while the window is still there to unregister them from
-  CancelButtonSkin.reset();
-  WebButtonSkin.reset();
+  exitButtonSkin_.reset();
+  webButtonSkin_.reset();
   Shutdown();
 }
 

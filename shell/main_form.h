@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "capture_win32/raw_input_reader.h"
 #include "capture/report_tally.h"
+#include "capture_win32/raw_input_reader.h"
 #include "capture_win32/self_check_striker.h"
 #include "capture_win32/stamping_thread.h"
 #include "click_race/mouse_rates.h"
@@ -32,9 +32,6 @@
 #include "skin/display_scale.h"
 #include "texts/window_texts.h"
 #include "win32/registered_hotkey.h"
-
-// The skin of the two buttons under the name the window description gives its class.
-using classTSyntaxModelsbar = skin::ButtonSkin;
 
 class TMainForm : public forms::Form {
  public:
@@ -55,8 +52,9 @@ class TMainForm : public forms::Form {
   void CopyTableToClipboard() const;
   // Closes the window; every close ends in Shutdown.
   void ExitSequence();
-  void btn_CancelClick();
-  void btn_WebClick();
+  void ExitButtonClicked();
+  // The web button: the tool's page in the window's language, in the browser.
+  void OpenWebPage();
   // A button-down as the hook would hand it over (not injected), stamped `counter`; from any thread.
   void HandleButtonDown(click_race::Side side, std::int64_t counter);
 
@@ -66,9 +64,9 @@ class TMainForm : public forms::Form {
   // The warnings line's warnings, one under another, and the mice line above them.
   void SetWarnings(const std::vector<std::wstring>& warnings);
   void SetMiceLine(std::wstring line);
-  HWND ExitButton() const { return btn_Cancel->Handle(); }
-  HWND WebButton() const { return btn_Web->Handle(); }
-  const classTSyntaxModelsbar* ExitButtonSkin() const { return CancelButtonSkin.get(); }
+  HWND ExitButton() const { return exitButton_->Handle(); }
+  HWND WebButton() const { return webButton_->Handle(); }
+  const skin::ButtonSkin* ExitButtonSkin() const { return exitButtonSkin_.get(); }
   // Where the device library was deployed; empty when it was not.
   const std::wstring& LibraryPath() const { return DllPath; }
   bool Hooked() const { return Run->Hooked(); }
@@ -95,40 +93,44 @@ class TMainForm : public forms::Form {
   const skin::DisplayScale& Scale() const { return scale_; }
   POINT PinPoint() const;
 
-  // The window's message procedure as it was before HotkeyWindowProc took its place: every
+  // The window's message procedure as it was before ReceiveMessage took its place: every
   // message goes on to it.
   forms::WindowMethod PreviousWindowProc;
 
  private:
-  // Components, as the window description declares them. The results grid and its scroll bar
-  // belong to Results; the hook and the two coincidence windows to Run, the stamping thread.
-  std::unique_ptr<forms::Shaper> AdvShaper1;
-  std::unique_ptr<click_race::ResultsTable> Results;
-  std::unique_ptr<forms::Button> btn_Cancel;
-  std::unique_ptr<forms::Label> le_Version;
-  std::unique_ptr<forms::Label> lb_F1;
-  std::unique_ptr<forms::Label> lb_F2;
-  std::unique_ptr<forms::Label> lb_ESC;
-  std::unique_ptr<forms::Shape> Shape1;
-  std::unique_ptr<forms::Button> btn_Web;
-  std::unique_ptr<capture_win32::StampingThread> Run;
-  // Under the strike picture: mouse A and mouse B, and what went wrong.
-  std::unique_ptr<forms::Label> lb_Mice;
-  std::unique_ptr<forms::Label> lb_Missed;
-  // The live gauge, and the line beneath the instructions that suggests swapping hands or tells
-  // where the session was saved.
+  // The controls, in painting order: the background picture (which drags the window), the
+  // version, the key hints on their black panel, the notes at the foot of the panels, the gauge,
+  // then the windowed ones in tab order. The results grid and its scroll bar belong to Results;
+  // the hook and the two coincidence windows to Run, the stamping thread.
+  std::unique_ptr<forms::Shaper> background_;
+  std::unique_ptr<forms::Label> versionLabel_;
+  std::unique_ptr<forms::Shape> hintPanel_;
+  std::unique_ptr<forms::Label> startHint_;  // F1
+  std::unique_ptr<forms::Label> stopHint_;   // F2
+  std::unique_ptr<forms::Label> exitHint_;   // ESC
+  // Under the strike picture: mouse A and mouse B with their report rates, and every warning.
+  std::unique_ptr<forms::Label> miceLine_;
+  std::unique_ptr<forms::Label> warningsLine_;
+  // Beneath the instructions: a swap of hands suggested, where the session was saved, the self-check.
+  std::unique_ptr<forms::Label> sessionLine_;
   std::unique_ptr<click_race::SessionGauge> Gauge;
-  std::unique_ptr<forms::Label> lb_Session;
-  std::unique_ptr<classTSyntaxModelsbar> CancelButtonSkin, WebButtonSkin;
+  std::unique_ptr<click_race::ResultsTable> Results;
+  std::unique_ptr<forms::Button> exitButton_;
+  std::unique_ptr<forms::Button> webButton_;
+  std::unique_ptr<skin::ButtonSkin> exitButtonSkin_, webButtonSkin_;
+  std::unique_ptr<capture_win32::StampingThread> Run;
   std::wstring DllPath;
 
-  void CreateComponents();
-  void FormCreate();
-  void FormClose();
+  // Creates the window and every control in the window's language, all unplaced: PlaceControls
+  // places them, at the scale the window opens at and at every change of it.
+  void CreateControls();
+  // The device library, the window's own message procedure, the first lines and the hotkeys.
+  void Connect();
+  void Closing();
   void Shutdown();
 
   // The one message procedure: each message the window acts on goes to its handler by name.
-  void HotkeyWindowProc(forms::Message& message);
+  void ReceiveMessage(forms::Message& message);
   enum class Action { StartRun, StopRun, SwapSides, SelfCheck, Exit };
   void HotkeyPressed(Action action);
   void PinMoved();
@@ -139,6 +141,8 @@ class TMainForm : public forms::Form {
   // size (at `suggested`, the system's rectangle for a new monitor, else around its centre),
   // outline, controls, fonts and pictures. A run stops first.
   void ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* suggested);
+  // The window and everything on it at scale_: at `suggested` when the system gives a rectangle.
+  void LayOut(const RECT* suggested);
   void FitWindow(const shell::ScaledLayout& layout, const RECT* suggested);
   void PlaceControls(const shell::ScaledLayout& layout);
   void TakePictures();
@@ -207,14 +211,14 @@ class TMainForm : public forms::Form {
   // The mice line and the gauge anew, when the rates or the session changed what they say.
   void ShowMice();
   std::int32_t strokeCount_ = 0;
-  std::uint64_t droppedShown_ = 0;                        // events lost to a full hand-over, as last shown
-  std::uint64_t droppedAtRunStart_ = 0;                   // events lost to the hand-over before the run began
-  click_race::ChatterCounts chatterShown_;                // switch chatter per mouse, as last shown
-  std::unique_ptr<capture_win32::SelfCheckStriker> striker_;      // while a self-check strikes
-  std::vector<click_race::Stroke> selfCheckStrokes_;      // its strokes, kept out of the session
-  std::optional<click_race::SelfCheckResult> selfCheck_;  // this machine's floor, once measured
-  COLORREF padColor_ = 0;                                 // the picture's colour under the pin
-  bool miceSwitched_ = false;                             // the device library is loaded: runs switch the mice
+  std::uint64_t droppedShown_ = 0;                            // events lost to a full hand-over, as last shown
+  std::uint64_t droppedAtRunStart_ = 0;                       // events lost to the hand-over before the run began
+  click_race::ChatterCounts chatterShown_;                    // switch chatter per mouse, as last shown
+  std::unique_ptr<capture_win32::SelfCheckStriker> striker_;  // while a self-check strikes
+  std::vector<click_race::Stroke> selfCheckStrokes_;          // its strokes, kept out of the session
+  std::optional<click_race::SelfCheckResult> selfCheck_;      // this machine's floor, once measured
+  COLORREF padColor_ = 0;                                     // the picture's colour under the pin
+  bool miceSwitched_ = false;                                 // the device library is loaded: runs switch the mice
   bool running_ = false;
   POINT runOrigin_{};  // the client origin the run's pin was set from
   bool shutDown_ = false;

@@ -1,14 +1,14 @@
-// The main window at its monitor's display scale: created at the layout of the scale it opens at
-// (CreateComponents), laid out again whenever the system moves it to a monitor of another scale.
+// The main window at its monitor's display scale: laid out at the scale it opens at, and again, the
+// same way, whenever the system moves it to a monitor of another scale.
 #include <algorithm>
 
 #include "shell/main_form.h"
 #include "shell/scaled_layout.h"
 #include "shell/window_dpi.h"
 #include "shell/window_layout.h"
-#include "texts/window_texts.h"
 #include "skin/scaled_picture.h"
 #include "skin/window_outline_region.h"
+#include "texts/window_texts.h"
 #include "win32/device_context.h"
 
 namespace {
@@ -40,9 +40,9 @@ COLORREF PixelUnder(HBITMAP picture, POINT point) {
 // The pad wears the picture's colour under the pin; the notes that grow over the panels, the
 // panel's colour at their foot.
 void TMainForm::TakePictureColours() {
-  padColor_ = PixelUnder(AdvShaper1->Picture(), PinPoint());
-  for (forms::Label* note : {lb_Mice.get(), lb_Missed.get(), lb_Session.get()}) {
-    note->Background = PixelUnder(AdvShaper1->Picture(), {note->Left + note->Width - 1, note->Top + note->Height - 1});
+  padColor_ = PixelUnder(background_->Picture(), PinPoint());
+  for (forms::Label* note : {miceLine_.get(), warningsLine_.get(), sessionLine_.get()}) {
+    note->Background = PixelUnder(background_->Picture(), {note->Left + note->Width - 1, note->Top + note->Height - 1});
   }
 }
 
@@ -63,17 +63,21 @@ void TMainForm::ApplyDisplayScale(const skin::DisplayScale& scale, const RECT* s
   // The pin is a pixel of the window at its old scale: the run ends rather than race elsewhere.
   if (running_) PinMoved();
   scale_ = scale;
-  const shell::ScaledLayout layout = shell::LayoutAt(scale);
 
   // One repaint at the end, of the new layout only (a hidden window stays hidden: WM_SETREDRAW
   // would show it).
   const bool visible = IsWindowVisible(Handle());
   if (visible) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+  LayOut(suggested);
+  if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void TMainForm::LayOut(const RECT* suggested) {
+  const shell::ScaledLayout layout = shell::LayoutAt(scale_);
   FitWindow(layout, suggested);
   PlaceControls(layout);
   TakePictures();
-  if (visible) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // The window's size and outline at the layout's scale: at `suggested`, the system's rectangle for a
@@ -99,23 +103,24 @@ void TMainForm::FitWindow(const shell::ScaledLayout& layout, const RECT* suggest
   SetBounds(topLeft.x, topLeft.y, layout.width, layout.height);
 }
 
+// Every control's place, size and font height at the layout's scale: the one place they are set.
 void TMainForm::PlaceControls(const shell::ScaledLayout& layout) {
-  AdvShaper1->Width = layout.width, AdvShaper1->Height = layout.height;
-  PlaceLabel(*le_Version, layout.versionLabel, layout.labelFontHeight);
-  PlaceLabel(*lb_F1, layout.f1Hint, layout.labelFontHeight);
-  PlaceLabel(*lb_F2, layout.f2Hint, layout.labelFontHeight);
-  PlaceLabel(*lb_ESC, layout.escHint, layout.labelFontHeight);
-  PlaceLabel(*lb_Mice, layout.miceLabel, layout.smallFontHeight);
-  PlaceLabel(*lb_Missed, layout.missedLabel, layout.smallFontHeight);
-  PlaceLabel(*lb_Session, layout.sessionLabel, layout.smallFontHeight);
+  Place(*background_, {0, 0, layout.width, layout.height});
+  PlaceLabel(*versionLabel_, layout.versionLabel, layout.labelFontHeight);
+  Place(*hintPanel_, layout.hintPanel);
+  PlaceLabel(*startHint_, layout.f1Hint, layout.labelFontHeight);
+  PlaceLabel(*stopHint_, layout.f2Hint, layout.labelFontHeight);
+  PlaceLabel(*exitHint_, layout.escHint, layout.labelFontHeight);
+  PlaceLabel(*miceLine_, layout.miceLabel, layout.smallFontHeight);
+  PlaceLabel(*warningsLine_, layout.missedLabel, layout.smallFontHeight);
+  PlaceLabel(*sessionLine_, layout.sessionLabel, layout.smallFontHeight);
   StackNotes();
-  Place(*Shape1, layout.hintPanel);
   Gauge->SetLayout(layout.gauge);
   Results->SetLayout(layout.table);
   const forms::Box& exit = layout.exitButton;
   const forms::Box& web = layout.webButton;
-  btn_Cancel->SetBounds(exit.left, exit.top, exit.width, exit.height);
-  btn_Web->SetBounds(web.left, web.top, web.width, web.height);
+  exitButton_->SetBounds(exit.left, exit.top, exit.width, exit.height);
+  webButton_->SetBounds(web.left, web.top, web.width, web.height);
 }
 
 // The pictures drawn for the window's scale or the nearest larger one; each button takes its
@@ -124,8 +129,8 @@ void TMainForm::TakePictures() {
   const skin::DisplayScale& scale = scale_;
   const shell::UiTexts& texts = shell::TextsFor(language_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  AdvShaper1->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
+  background_->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
   TakePictureColours();
-  if (CancelButtonSkin) CancelButtonSkin->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
-  if (WebButtonSkin) WebButtonSkin->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
+  if (exitButtonSkin_) exitButtonSkin_->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
+  if (webButtonSkin_) webButtonSkin_->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
 }

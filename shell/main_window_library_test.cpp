@@ -100,7 +100,7 @@ struct ClosePath {
 };
 const ClosePath kClosePaths[] = {
     {"Escape", [](TMainForm& form) { SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"Close"), 0); }},
-    {"ExitButton", [](TMainForm& form) { form.btn_CancelClick(); }},
+    {"ExitButton", [](TMainForm& form) { form.ExitButtonClicked(); }},
     // Alt+F4, the taskbar's close, End task.
     {"WindowClose", [](TMainForm& form) { SendMessageW(form.Handle(), WM_CLOSE, 0, 0); }},
     // Logoff and shutdown: the process ends after WM_ENDSESSION, with no WM_CLOSE.

@@ -48,9 +48,17 @@ inline const click_race::ResultsTableLayout kResultsTable{
     .scrollBar = {765, 356, 8, 139},
 };
 
-// Under the strike picture: which device is mouse A and which B, and presses the hook missed.
-inline constexpr Box kMiceLabel{22, 482, 240, 14};
-inline constexpr Box kMissedLabel{22, 496, 240, 14};
+// The red marks in the corners at the foot of the three panels, as the background draws them at
+// every scale: the notes at the foot of the panels stay clear of them and inside the frames.
+inline constexpr Box kPanelFootMarks[] = {{15, 496, 12, 12},  {252, 496, 11, 11}, {271, 496, 12, 12},
+                                          {532, 496, 11, 11}, {551, 496, 12, 12}, {786, 496, 11, 11}};
+// The bottom line of the panels' frames.
+inline constexpr int kPanelFrameBottom = 508;
+
+// Under the strike picture: which device is mouse A and which B with their report rates, and every
+// warning; their last line sits between the panel's corner marks.
+inline constexpr Box kMiceLabel{30, 479, 219, 14};
+inline constexpr Box kMissedLabel{30, 493, 219, 14};
 inline constexpr std::uint32_t kMiceColor = 0xC8C8C8;
 inline constexpr std::uint32_t kMissedColor = 0x0080FF;
 
@@ -83,8 +91,9 @@ inline const click_race::GaugeLayout kGauge{
     .needle = 0x4646FF,
     .hub = 0x322C28,
 };
-// Beneath the instructions: the suggestion to swap hands, and where a session was saved.
-inline constexpr Box kSessionLabel{285, 486, 250, 14};
+// Beneath the instructions, between the panel's corner marks: the suggestion to swap hands, where a
+// session was saved, the self-check.
+inline constexpr Box kSessionLabel{286, 493, 243, 14};
 inline constexpr std::uint32_t kSessionColor = 0x00FCFF;
 
 inline constexpr Box kExitButton{712, 519, 103, 38};

@@ -24,6 +24,10 @@ std::wstring IntervalText(double lowMs, double highMs, Language language, wchar_
 }  // namespace
 
 const UiTexts& TextsFor(Language language) {
+  // The title and the key hints are in simplified script (as the picture's own hints are), the
+  // table's and the notes' words below in traditional script. The mix is deliberate: these are the
+  // words the tool's users already know, each as they have always read it; none is to be made to
+  // match the other script.
   static const UiTexts kChinese{L"测试鼠标击发速度",
                                 L"Bitmap_Chinese",
                                 L"Bitmap_Cancel",
