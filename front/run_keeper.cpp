@@ -7,7 +7,7 @@
 
 namespace front {
 
-void RunKeeper::BeginRun(const click_race::DateTime& start) {
+void RunKeeper::BeginRun(const reports::DateTime& start) {
   runStart_ = start;
   rows_ = {};
   began_ = false;
@@ -29,7 +29,7 @@ JournalOutcome RunKeeper::Keep(const click_race::RaceSession& session, std::span
     rows_.Changed(changed);
     return Journal();
   }
-  const std::optional<click_race::JournalWrite> write = rows_.Next(session, changed, language_, decimalSeparator_);
+  const std::optional<reports::JournalWrite> write = rows_.Next(session, changed, language_, decimalSeparator_);
   if (!write) return Journal();
   if (!began_) {
     files_.BeginJournal(runStart_);
@@ -39,13 +39,13 @@ JournalOutcome RunKeeper::Keep(const click_race::RaceSession& session, std::span
   return Journal();
 }
 
-bool RunKeeper::EndRun(const click_race::RaceSession& session, const click_race::CsvSummary& pageSummary) {
+bool RunKeeper::EndRun(const click_race::RaceSession& session, const reports::CsvSummary& pageSummary) {
   const bool withPage = began_ && files_.JournalWriting() && !session.Ledger().Entries().empty();
   bool written = false;
   if (withPage) {
-    written = files_.WriteJournalPage(click_race::SessionPage(
-        click_race::RowsOf(session), pageSummary,
-        shell::WithVerdict(click_race::PageHeadingOf(session, runStart_, language_, decimalSeparator_),
+    written = files_.WriteJournalPage(reports::SessionPage(
+        reports::RowsOf(session), pageSummary,
+        reports::WithVerdict(reports::PageHeadingOf(session, runStart_, language_, decimalSeparator_),
                            session.Statistics().Gauge())));
   }
   files_.EndJournal();

@@ -40,10 +40,10 @@ class RunFiles {
  public:
   virtual ~RunFiles() = default;
   // Makes the run's journal, started at `start`, with the file's header.
-  virtual void BeginJournal(const click_race::DateTime& start) = 0;
+  virtual void BeginJournal(const reports::DateTime& start) = 0;
   // Cuts the journal to the write's offset and writes its text there, on disk; false when it did
   // not get there (the file is cut back to the offset).
-  virtual bool WriteJournal(const click_race::JournalWrite& write) = 0;
+  virtual bool WriteJournal(const reports::JournalWrite& write) = 0;
   // The journal has a file to write to.
   virtual bool JournalWriting() const = 0;
   // The system's error code of the journal's last failed step; 0 while every write gets through.
@@ -57,11 +57,11 @@ class RunFiles {
 class RunKeeper {
  public:
   // Rows and the page are worded in `language` with `decimalSeparator`, as the front end words its table.
-  RunKeeper(RunFiles& files, shell::Language language, wchar_t decimalSeparator)
+  RunKeeper(RunFiles& files, texts::Language language, wchar_t decimalSeparator)
       : files_(files), language_(language), decimalSeparator_(decimalSeparator) {}
 
   // A run started at `start`: its journal is made with its first final row.
-  void BeginRun(const click_race::DateTime& start);
+  void BeginRun(const reports::DateTime& start);
   // Brings the run's journal up to `session`: `changed` is what the session's TakeChangedRows gave.
   // A paused journal only notes the changes, unless `retry` (every kJournalRetrySpacing, the run's
   // end) says to try.
@@ -69,15 +69,15 @@ class RunKeeper {
   JournalOutcome Journal() const;
   // The run ended and its last rows were kept (a Keep with `retry`): when its journal has a file
   // and the session a row, the page beside it with `pageSummary`. Whether a page was written.
-  bool EndRun(const click_race::RaceSession& session, const click_race::CsvSummary& pageSummary);
-  const click_race::DateTime& RunStart() const { return runStart_; }
+  bool EndRun(const click_race::RaceSession& session, const reports::CsvSummary& pageSummary);
+  const reports::DateTime& RunStart() const { return runStart_; }
 
  private:
   RunFiles& files_;
-  shell::Language language_;
+  texts::Language language_;
   wchar_t decimalSeparator_;
-  click_race::DateTime runStart_{};
-  click_race::JournalRows rows_;
+  reports::DateTime runStart_{};
+  reports::JournalRows rows_;
   bool began_ = false;
 };
 

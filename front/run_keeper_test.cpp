@@ -11,6 +11,7 @@ namespace front {
 namespace {
 
 using namespace click_race;
+using namespace reports;
 using State = JournalOutcome::State;
 
 constexpr std::int64_t kFrequency = 1'000'000;
@@ -106,7 +107,7 @@ TEST(RunKeeper, KeepsTheRunInTheOneSequence) {
     FakeRunFiles files;
     files.full = c.diskFull;
     files.noAccess = c.cannotMake;
-    RunKeeper keeper(files, shell::Language::English, L'.');
+    RunKeeper keeper(files, texts::Language::English, L'.');
     RaceEngine engine;
     engine.StartRun(kFrequency);
     RaceSession session(kFrequency, false, {});

@@ -5,7 +5,7 @@
 
 namespace front {
 
-using namespace shell;  // the words
+using namespace texts;  // the words
 
 namespace {
 
@@ -15,24 +15,24 @@ const click_race::LedgerEntry* EntryOf(const click_race::RaceSession& session, s
   return &entries[static_cast<std::size_t>(number) - 1];
 }
 
-click_race::WordTone ToneOf(click_race::StrokeVerdict verdict) {
+texts::WordTone ToneOf(click_race::StrokeVerdict verdict) {
   switch (verdict) {
     case click_race::StrokeVerdict::LeftFaster:
-      return click_race::WordTone::LeftFaster;
+      return texts::WordTone::LeftFaster;
     case click_race::StrokeVerdict::RightFaster:
-      return click_race::WordTone::RightFaster;
+      return texts::WordTone::RightFaster;
     case click_race::StrokeVerdict::CollisionFailed:
       break;
   }
-  return click_race::WordTone::CollisionFailed;
+  return texts::WordTone::CollisionFailed;
 }
 
 }  // namespace
 
-click_race::TableRow TableRowOf(const click_race::RaceSession& session, const click_race::Stroke& stroke,
+texts::TableRow TableRowOf(const click_race::RaceSession& session, const click_race::Stroke& stroke,
                                 ViewLanguage language) {
   const click_race::StrokeJudgement& judgement = stroke.judgement;
-  click_race::TableRow row;
+  texts::TableRow row;
   row.number = std::to_wstring(stroke.number);
   row.verdict = std::wstring(VerdictWord(judgement.verdict, language.words));
   if (judgement.verdict != click_race::StrokeVerdict::CollisionFailed)
@@ -52,9 +52,9 @@ std::wstring RowMarkOf(const click_race::RaceSession& session, std::int32_t numb
   return {};
 }
 
-std::vector<click_race::RowMark> RowMarksOf(const click_race::RaceSession& session,
+std::vector<texts::RowMark> RowMarksOf(const click_race::RaceSession& session,
                                             std::span<const std::int32_t> numbers, ViewLanguage language) {
-  std::vector<click_race::RowMark> marks;
+  std::vector<texts::RowMark> marks;
   marks.reserve(numbers.size());
   for (const std::int32_t number : numbers) marks.push_back({number, RowMarkOf(session, number, language)});
   return marks;
@@ -86,14 +86,14 @@ std::wstring BrokenAfterLabel(std::wstring text) {
 
 }  // namespace
 
-click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language) {
+texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language) {
   return GaugeViewOf(reading, click_race::MouseFloor{}, language);
 }
 
-click_race::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
+texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
                                   ViewLanguage language) {
   GaugeTexts texts = GaugeTextsFor(reading, language.words, language.separator);
-  click_race::GaugeView view;
+  texts::GaugeView view;
   view.waiting = texts.waiting;
   if (!texts.waiting) {
     view.marginMs = reading.marginMs.value_or(0.0);

@@ -9,7 +9,7 @@
 #include "click_race/test_session_script.h"
 
 namespace click_race {
-void PrintTo(const TableRow& row, std::ostream* out) {
+void PrintTo(const texts::TableRow& row, std::ostream* out) {
   *out << testing::PrintToString(row.number) << " " << testing::PrintToString(row.verdict) << " "
        << testing::PrintToString(row.margin) << " tone " << static_cast<int>(row.tone) << " mark "
        << testing::PrintToString(row.mark);
@@ -19,9 +19,11 @@ void PrintTo(const TableRow& row, std::ostream* out) {
 namespace front {
 namespace {
 
-using shell::Language;
+using texts::Language;
 
 using namespace click_race;
+
+using namespace texts;
 using namespace click_race::test_mice;
 using namespace click_race::test_script;
 
@@ -59,17 +61,17 @@ TEST_F(SessionViewRun, RowsAreWordedAndMarkedInEitherLanguage) {
     const char* name;
     ViewLanguage language;
     std::int32_t number;
-    TableRow row;
+    texts::TableRow row;
   };
   const Case cases[] = {
-      {"A ahead", kEnglish, 1, {L"1", L"A", L"2.3 ms", WordTone::LeftFaster, L""}},
-      {"A ahead, Chinese", kChinese, 1, {L"1", L"左鍵較快", L"2,3 ms", WordTone::LeftFaster, L""}},
-      {"struck swapped", kEnglish, 2, {L"2", L"B", L"1 ms", WordTone::RightFaster, L"swap"}},
-      {"struck swapped, Chinese", kChinese, 2, {L"2", L"右鍵較快", L"1 ms", WordTone::RightFaster, L"換手"}},
-      {"injected alone: no margin", kEnglish, 3, {L"3", L"Failed", L"", WordTone::CollisionFailed, L"inj."}},
-      {"injected alone, Chinese", kChinese, 3, {L"3", L"碰撞失敗", L"", WordTone::CollisionFailed, L"模擬"}},
-      {"one mouse on both buttons", kEnglish, 4, {L"4", L"A", L"3 ms", WordTone::LeftFaster, L"same"}},
-      {"one mouse on both buttons, Chinese", kChinese, 4, {L"4", L"左鍵較快", L"3 ms", WordTone::LeftFaster, L"同鼠"}},
+      {"A ahead", kEnglish, 1, {L"1", L"A", L"2.3 ms", texts::WordTone::LeftFaster, L""}},
+      {"A ahead, Chinese", kChinese, 1, {L"1", L"左鍵較快", L"2,3 ms", texts::WordTone::LeftFaster, L""}},
+      {"struck swapped", kEnglish, 2, {L"2", L"B", L"1 ms", texts::WordTone::RightFaster, L"swap"}},
+      {"struck swapped, Chinese", kChinese, 2, {L"2", L"右鍵較快", L"1 ms", texts::WordTone::RightFaster, L"換手"}},
+      {"injected alone: no margin", kEnglish, 3, {L"3", L"Failed", L"", texts::WordTone::CollisionFailed, L"inj."}},
+      {"injected alone, Chinese", kChinese, 3, {L"3", L"碰撞失敗", L"", texts::WordTone::CollisionFailed, L"模擬"}},
+      {"one mouse on both buttons", kEnglish, 4, {L"4", L"A", L"3 ms", texts::WordTone::LeftFaster, L"same"}},
+      {"one mouse on both buttons, Chinese", kChinese, 4, {L"4", L"左鍵較快", L"3 ms", texts::WordTone::LeftFaster, L"同鼠"}},
   };
   const auto& entries = Session().Ledger().Entries();
   ASSERT_EQ(entries.size(), 4u);
@@ -77,7 +79,7 @@ TEST_F(SessionViewRun, RowsAreWordedAndMarkedInEitherLanguage) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TableRowOf(Session(), entries[c.number - 1].stroke, c.language), c.row);
     const std::int32_t number = c.number;
-    const std::vector<RowMark> marks{{c.number, c.row.mark}};
+    const std::vector<texts::RowMark> marks{{c.number, c.row.mark}};
     EXPECT_EQ(RowMarksOf(Session(), {&number, 1}, c.language), marks);
   }
   // A row the session does not have (yet) has no mark.
@@ -188,7 +190,7 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
     const char* name;
     GaugeReading reading;
     ViewLanguage language;
-    GaugeView view;
+    texts::GaugeView view;
   };
   const Case cases[] = {
       {"waiting", waiting, kEnglish, {true, 0, 0, 0, L"waiting", L"", L"3 of 6 valid strokes", L"", L"", L""}},
@@ -205,7 +207,7 @@ TEST(SessionView, GaugeCarriesTheReadingsFiguresAndWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const GaugeView view = GaugeViewOf(c.reading, c.language);
+    const texts::GaugeView view = GaugeViewOf(c.reading, c.language);
     EXPECT_EQ(view.waiting, c.view.waiting);
     EXPECT_EQ(view.marginMs, c.view.marginMs);
     EXPECT_EQ(view.lowMs, c.view.lowMs);
@@ -229,7 +231,7 @@ TEST(SessionView, GaugeCarriesTheFloorsLines) {
   floor.pollingAloneMs = -0.4375;
   floor.beyond = BeyondPolling{0.7375, 0.2375, 1.3375};
   floor.still = {StrokesStillNeeded::State::More, 40};
-  const GaugeView view = GaugeViewOf(reading, floor, kChinese);
+  const texts::GaugeView view = GaugeViewOf(reading, floor, kChinese);
   EXPECT_EQ(view.figure, GaugeViewOf(reading, kChinese).figure);
   // Beside the dial, each figure on a line of its own.
   EXPECT_EQ(view.pollingAlone, L"輪詢本身：\n滑鼠B快 0,44 ms");
@@ -239,7 +241,7 @@ TEST(SessionView, GaugeCarriesTheFloorsLines) {
   waiting.strokes = 3;
   floor.beyond.reset();
   floor.still = {};
-  const GaugeView early = GaugeViewOf(waiting, floor, kEnglish);
+  const texts::GaugeView early = GaugeViewOf(waiting, floor, kEnglish);
   EXPECT_TRUE(early.waiting);
   EXPECT_EQ(early.pollingAlone, L"polling alone:\nB 0.44 ms");
   EXPECT_EQ(early.beyond, L"");

@@ -11,6 +11,8 @@ namespace front {
 namespace {
 
 using namespace click_race;
+using namespace reports;
+using namespace texts;
 using namespace click_race::test_mice;
 
 // A stroke stamped by the core as either platform's thread stamps it, with each press's raw

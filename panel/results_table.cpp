@@ -5,7 +5,7 @@
 
 #include "win32/device_context.h"
 
-namespace click_race {
+namespace panel {
 
 namespace {
 
@@ -68,10 +68,10 @@ void ResultsTable::Clear() {
   scrollBar_->SetMax(layout_.rowsShown);
 }
 
-void ResultsTable::AppendRow(int strokeNumber, TableRow row) {
+void ResultsTable::AppendRow(int strokeNumber, texts::TableRow row) {
   const int index = strokeNumber - 1;
   filledRows_ = strokeNumber;
-  looks_.resize(static_cast<std::size_t>(strokeNumber), {WordTone::CollisionFailed, {}});
+  looks_.resize(static_cast<std::size_t>(strokeNumber), {texts::WordTone::CollisionFailed, {}});
   looks_[index] = {row.tone, std::move(row.mark)};
   grid_->SetRowCount(strokeNumber);
   grid_->SetCell(0, index, std::move(row.number));
@@ -92,13 +92,13 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   const RowLook* look = row < static_cast<int>(looks_.size()) ? &looks_[row] : nullptr;
   if (look && column == 1 && !text.empty()) {
     switch (look->tone) {
-      case WordTone::LeftFaster:
+      case texts::WordTone::LeftFaster:
         canvas.FontColor = layout_.leftFaster;
         break;
-      case WordTone::RightFaster:
+      case texts::WordTone::RightFaster:
         canvas.FontColor = layout_.rightFaster;
         break;
-      case WordTone::CollisionFailed:
+      case texts::WordTone::CollisionFailed:
         canvas.FontColor = layout_.collisionFailed;
         break;
     }
@@ -123,9 +123,9 @@ void ResultsTable::DrawCell(int column, int row, const RECT& rect) {
   SetTextColor(canvas.Handle(), previous);
 }
 
-void ResultsTable::ChangeMarks(std::span<const RowMark> marks) {
+void ResultsTable::ChangeMarks(std::span<const texts::RowMark> marks) {
   const int top = grid_->TopRow();
-  for (const RowMark& changed : marks) {
+  for (const texts::RowMark& changed : marks) {
     const int row = changed.number - 1;
     if (row < 0 || row >= static_cast<int>(looks_.size())) continue;
     looks_[row].mark = changed.mark;
@@ -176,4 +176,4 @@ void ResultsTable::CopyToClipboard(HWND owner, std::span<const std::wstring> row
   CloseClipboard();
 }
 
-}  // namespace click_race
+}  // namespace panel

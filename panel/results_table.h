@@ -16,7 +16,7 @@
 #include "forms/string_grid.h"
 #include "texts/table_row.h"
 
-namespace click_race {
+namespace panel {
 
 // Where the table and its scroll bar sit on the form and how they look, as the window lays them out.
 struct ResultsTableLayout {
@@ -46,10 +46,10 @@ class ResultsTable {
   void Clear();
   // Stroke `strokeNumber`'s row (from 1); once more rows exist than are shown the table scrolls to
   // the newest.
-  void AppendRow(int strokeNumber, TableRow row);
+  void AppendRow(int strokeNumber, texts::TableRow row);
   int FilledRows() const { return filledRows_; }
   // These rows' marks changed: those of them in view are redrawn.
-  void ChangeMarks(std::span<const RowMark> marks);
+  void ChangeMarks(std::span<const texts::RowMark> marks);
   // The filled rows as text, one line a row, cells separated by tabs; each row followed by its
   // entry of `rowTails` (columns, each led by a tab), where it has one.
   std::wstring Text(std::span<const std::wstring> rowTails = {}) const;
@@ -66,7 +66,7 @@ class ResultsTable {
   ResultsTableLayout layout_;
   // Of each filled row: the colour of its verdict word and its mark.
   struct RowLook {
-    WordTone tone;
+    texts::WordTone tone;
     std::wstring mark;
   };
   std::vector<RowLook> looks_;
@@ -75,4 +75,4 @@ class ResultsTable {
   int filledRows_ = 0;
 };
 
-}  // namespace click_race
+}  // namespace panel

@@ -8,7 +8,7 @@
 #include "skin/smooth_canvas.h"
 #include "win32/device_context.h"
 
-namespace click_race {
+namespace panel {
 namespace {
 
 std::uint32_t Rgb(forms::Color color) {
@@ -85,7 +85,7 @@ void SessionGauge::Aside(HDC dc, const std::wstring& text, RECT room, int centre
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, kFormat);
 }
 
-void SessionGauge::Show(GaugeView view) {
+void SessionGauge::Show(texts::GaugeView view) {
   if (view == view_) return;
   view_ = std::move(view);
   Invalidate();
@@ -124,4 +124,4 @@ void SessionGauge::Paint(HDC dc) {
   Aside(dc, view_.beyond, {cx + dialEdge, 0, boxRight, 0}, cy + layout_.asideOffset);
 }
 
-}  // namespace click_race
+}  // namespace panel

@@ -13,7 +13,7 @@
 #include "texts/gauge_view.h"
 #include "win32/unique_handle.h"
 
-namespace click_race {
+namespace panel {
 
 // Where the gauge sits and how it is drawn, as the window lays it out over its dial. Points are
 // the form's client coordinates; insets and offsets are pixels from the dial's centre or rim.
@@ -43,10 +43,10 @@ struct GaugeLayout {
 class SessionGauge : public forms::GraphicControl {
  public:
   SessionGauge(forms::Form& owner, GaugeLayout layout);
-  void Show(GaugeView view);
+  void Show(texts::GaugeView view);
   // Moves, resizes and redraws the gauge (the display scale changed).
   void SetLayout(GaugeLayout layout);
-  const GaugeView& View() const { return view_; }
+  const texts::GaugeView& View() const { return view_; }
   void Paint(HDC dc) override;
 
  private:
@@ -56,8 +56,8 @@ class SessionGauge : public forms::GraphicControl {
   void Aside(HDC dc, const std::wstring& text, RECT room, int centreY) const;
 
   GaugeLayout layout_;
-  GaugeView view_;
+  texts::GaugeView view_;
   win32::UniqueFont figureFont_, lineFont_;
 };
 
-}  // namespace click_race
+}  // namespace panel

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace click_race {
+namespace reports {
 namespace {
 
 // Exactly `digits` decimal digits at the front of `text`, consumed.
@@ -54,4 +54,4 @@ std::optional<DateTime> ParseDateTimeText(std::wstring_view text, wchar_t timeSe
   return t;
 }
 
-}  // namespace click_race
+}  // namespace reports

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace click_race {
+namespace reports {
 
 struct DateTime {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -22,4 +22,4 @@ std::wstring DateTimeText(const DateTime& t, wchar_t timeSeparator);
 // digits of the year, 2 of every other part, a date and time that can be); nothing for any other.
 std::optional<DateTime> ParseDateTimeText(std::wstring_view text, wchar_t timeSeparator);
 
-}  // namespace click_race
+}  // namespace reports

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace click_race {
+namespace reports {
 namespace {
 
 // The date and time as a file's name and a page write it, to the second, and read back.
@@ -60,4 +60,4 @@ TEST(DateTimeText, OnlyAsItIsWritten) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

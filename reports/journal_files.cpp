@@ -5,7 +5,7 @@
 #include "base/numbered_name.h"
 #include "reports/session_csv.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 constexpr std::wstring_view kPrefix = L"Run ";
@@ -55,4 +55,4 @@ std::vector<std::wstring> JournalFilesToRemove(const std::vector<FolderEntry>& e
   return remove;
 }
 
-}  // namespace click_race
+}  // namespace reports

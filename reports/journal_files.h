@@ -10,7 +10,7 @@
 
 #include "reports/date_time.h"
 
-namespace click_race {
+namespace reports {
 
 // The journal's own folder, under the user's documents folder.
 inline constexpr std::wstring_view kJournalFolderName = L"Click race sessions";
@@ -48,4 +48,4 @@ struct FolderEntry {
 std::vector<std::wstring> JournalFilesToRemove(const std::vector<FolderEntry>& entries, std::size_t kept,
                                                std::wstring_view current);
 
-}  // namespace click_race
+}  // namespace reports

@@ -7,7 +7,7 @@
 
 #include "reports/session_csv.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 TEST(JournalFileName, NamesTheRunStartAndTheCopyAndReadsBack) {
@@ -193,4 +193,4 @@ TEST(JournalFilesToRemove, OnlyOurOldestFilesBeyondTheBound) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

@@ -14,22 +14,22 @@
 #include "reports/session_csv.h"
 #include "reports/session_page.h"
 
-namespace click_race {
+namespace reports {
 
 // The typed rows of a journal's text (SessionCsvHeader, then SessionCsvRow lines, in either
 // language). A last row without its line end was cut off mid-write and is left out, as is any
 // record that is not a stroke row of kSessionCsvFields fields. Nothing when the text does not start as a
 // journal does.
-std::optional<std::vector<StrokeRow>> ReadJournalRows(std::string_view text);
+std::optional<std::vector<click_race::StrokeRow>> ReadJournalRows(std::string_view text);
 
 // The statistics of the rows as the run had them: each counted row's stamps, in its arrangement.
 // At the frequency of the first row; rows at another frequency are left out.
-SessionStatistics StatisticsOfRows(const std::vector<StrokeRow>& rows);
+click_race::SessionStatistics StatisticsOfRows(const std::vector<click_race::StrokeRow>& rows);
 
 // The page's heading for the rows of a run that started at `start`: the frequency of its first row,
 // and mouse A and mouse B from the first counted row struck by two devices. The gauge's texts are
 // the window's to add.
-PageHeading JournalPageHeading(const std::vector<StrokeRow>& rows, const DateTime& start, shell::Language language,
+PageHeading JournalPageHeading(const std::vector<click_race::StrokeRow>& rows, const DateTime& start, texts::Language language,
                                wchar_t decimalSeparator);
 
 // A run's journal file: its name, and when its run started, as the name says (the only record of
@@ -45,4 +45,4 @@ struct JournalFile {
 // plain file. Nothing when every run has its page.
 std::optional<JournalFile> JournalWithoutPage(const std::vector<FolderEntry>& entries);
 
-}  // namespace click_race
+}  // namespace reports

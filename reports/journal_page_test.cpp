@@ -9,14 +9,14 @@
 #include "reports/session_csv.h"
 #include "reports/test_stroke_rows.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
-using shell::Language;
+using texts::Language;
 
-std::vector<StrokeRow> Rows() {
+std::vector<click_race::StrokeRow> Rows() {
   using namespace test_rows;
-  StrokeRow first = CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"845E:0001", L"845E:0002");
+  click_race::StrokeRow first = CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"845E:0001", L"845E:0002");
   first.leftUp = 1'500'000;
   first.rightUp = 1'600'000;
   return {first, FailedRow(CountedRow(2, 2'000'000, 2'900'000, 10'000'000)),
@@ -24,7 +24,7 @@ std::vector<StrokeRow> Rows() {
           FlaggedRow(CountedRow(4, 4'000'000, 4'004'000, 10'000'000, false, L"845E:0001", L"845E:0001"),
                      {.sameDevice = true, .chatter = true})};
 }
-const std::vector<StrokeRow> kRows = Rows();
+const std::vector<click_race::StrokeRow> kRows = Rows();
 
 std::string Journal(std::size_t rows, Language language = Language::English, wchar_t separator = L'.') {
   std::string text = SessionCsvHeader();
@@ -33,9 +33,9 @@ std::string Journal(std::size_t rows, Language language = Language::English, wch
 }
 
 // Rows as the English journal writes them: two rows are the same when their lines are.
-std::vector<std::string> Lines(const std::vector<StrokeRow>& rows) {
+std::vector<std::string> Lines(const std::vector<click_race::StrokeRow>& rows) {
   std::vector<std::string> lines;
-  for (const StrokeRow& row : rows) lines.push_back(SessionCsvRow(row, Language::English, L'.'));
+  for (const click_race::StrokeRow& row : rows) lines.push_back(SessionCsvRow(row, Language::English, L'.'));
   return lines;
 }
 
@@ -59,18 +59,18 @@ TEST(JournalPageTest, ReadsBackTheRowsTheJournalWroteAndLeavesOutARowCutOffMidWr
       {"empty", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::optional<std::vector<StrokeRow>> rows = ReadJournalRows(c.text);
+    const std::optional<std::vector<click_race::StrokeRow>> rows = ReadJournalRows(c.text);
     ASSERT_EQ(rows.has_value(), c.rows.has_value()) << c.name;
     if (!rows) continue;
-    std::vector<StrokeRow> expected;
+    std::vector<click_race::StrokeRow> expected;
     for (const int i : *c.rows) expected.push_back(kRows[i]);
     EXPECT_EQ(Lines(*rows), Lines(expected)) << c.name;
   }
 }
 
 TEST(JournalPageTest, TheStatisticsCountTheCountedRowsInTheirArrangement) {
-  const std::vector<StrokeRow>& rows = kRows;
-  const SessionStatistics statistics = StatisticsOfRows(rows);
+  const std::vector<click_race::StrokeRow>& rows = kRows;
+  const click_race::SessionStatistics statistics = StatisticsOfRows(rows);
   // Row 1: A on the left, 3.2 ms ahead; row 3: A on the right, right stamp first by 1.5 ms.
   EXPECT_EQ(statistics.Whole().strokes, 2u);
   EXPECT_EQ(statistics.Whole().aWins, 2u);
@@ -136,4 +136,4 @@ TEST(JournalPageTest, TheStartWritesThePageOfTheNewestRunWithoutOne) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

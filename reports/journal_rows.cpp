@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-namespace click_race {
+namespace reports {
 
-std::optional<JournalWrite> JournalRows::Next(const RaceSession& session, std::span<const std::int32_t> changed,
-                                              shell::Language language, wchar_t decimalSeparator) {
+std::optional<JournalWrite> JournalRows::Next(const click_race::RaceSession& session, std::span<const std::int32_t> changed,
+                                              texts::Language language, wchar_t decimalSeparator) {
   const auto& entries = session.Ledger().Entries();
   Changed(changed);
   const std::size_t from = std::min(changedFrom_, ends_.size());
@@ -37,4 +37,4 @@ void JournalRows::Unwritten(const JournalWrite& write) {
   ends_.erase(held, ends_.end());
 }
 
-}  // namespace click_race
+}  // namespace reports

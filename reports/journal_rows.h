@@ -16,7 +16,7 @@
 #include "click_race/race_session.h"
 #include "reports/session_csv.h"
 
-namespace click_race {
+namespace reports {
 
 // Cut the file to `offset` bytes, then write `text` from there. The file starts with the session
 // file's header (SessionCsvHeader), written when it is made: offsets count it.
@@ -33,8 +33,8 @@ class JournalRows {
   // date: a run without a final row needs no file. Call after every change of the session,
   // and after its Stop, which makes every row final.
   // Rows are worded in `language` with `decimalSeparator`, as the window words them.
-  std::optional<JournalWrite> Next(const RaceSession& session, std::span<const std::int32_t> changed,
-                                   shell::Language language, wchar_t decimalSeparator);
+  std::optional<JournalWrite> Next(const click_race::RaceSession& session, std::span<const std::int32_t> changed,
+                                   texts::Language language, wchar_t decimalSeparator);
   // Notes the changed rows for a later Next, without making the write: while writes do not get
   // through, the caller need not build the same rows again for every stroke.
   void Changed(std::span<const std::int32_t> changed);
@@ -50,4 +50,4 @@ class JournalRows {
   std::size_t changedFrom_ = std::numeric_limits<std::size_t>::max();  // the first held row that changed since the last write
 };
 
-}  // namespace click_race
+}  // namespace reports

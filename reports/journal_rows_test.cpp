@@ -14,18 +14,18 @@
 #include "click_race/test_mice.h"
 #include "click_race/test_session_script.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
 constexpr std::int64_t kMs = kFrequency / 1000;
 
-using namespace test_mice;
-using namespace test_script;
+using namespace click_race::test_mice;
+using namespace click_race::test_script;
 
 // The journal's rows are worded as the window words them: every verdict and flag in words of
 // its own, so a stale row cannot read like a fresh one.
-constexpr shell::Language kLanguage = shell::Language::English;
+constexpr texts::Language kLanguage = texts::Language::English;
 
 // The rows of a journal or a saved file, without the header both start with.
 std::string Rows(const std::string& file) { return file.substr(std::min(file.size(), SessionCsvHeader().size())); }
@@ -34,7 +34,7 @@ std::string Rows(const std::string& file) { return file.substr(std::min(file.siz
 // the stale timer between them, the journal brought up to date after each batch, and the stop.
 class JournalledRun {
  public:
-  JournalledRun(bool rawInput, std::optional<Side> openBeforeStart) : player_(kFrequency, rawInput, openBeforeStart) {}
+  JournalledRun(bool rawInput, std::optional<click_race::Side> openBeforeStart) : player_(kFrequency, rawInput, openBeforeStart) {}
 
   // Every event of `script` before `stop`, then the stop. With `batches`, the window takes the
   // hand-over a random number of events at a time.
@@ -47,7 +47,7 @@ class JournalledRun {
   }
 
   void Sync() {
-    RaceSession& session = player_.Session();
+    click_race::RaceSession& session = player_.Session();
     const std::vector<std::int32_t> changed = session.TakeChangedRows();
     // While its writes fail, the window tries again now and then, and only notes what changed.
     if (paused_ && (*fullDisk_)() % 2 == 0) return rows_.Changed(changed);
@@ -90,18 +90,18 @@ class JournalledRun {
     return text;
   }
   std::string SavedFile() const {
-    std::vector<StrokeRow> rows;
-    for (const LedgerEntry& entry : Session().Ledger().Entries()) rows.push_back(Session().Row(entry));
+    std::vector<click_race::StrokeRow> rows;
+    for (const click_race::LedgerEntry& entry : Session().Ledger().Entries()) rows.push_back(Session().Row(entry));
     return SessionCsv(rows, SummaryOf(Session()), kLanguage, L'.');
   }
 
-  const RaceSession& Session() const { return player_.Session(); }
+  const click_race::RaceSession& Session() const { return player_.Session(); }
   const std::string& Journal() const { return journal_; }
   std::size_t JournalRows() const { return rows_.Rows(); }
 
  private:
   Player player_;
-  click_race::JournalRows rows_;
+  reports::JournalRows rows_;
   std::string journal_;
   std::mt19937* fullDisk_ = nullptr;
   bool paused_ = false;  // the last write failed
@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         // changes none either.
         FixedRun{"TheLastStrokeOfARunEndedAsUsual",
                  false,
-                 {{1'000'000, Down(Side::Left)},
-                  {1'003'270, Down(Side::Right)},
-                  {1'080'000, Up(Side::Left)},
-                  {1'083'000, Up(Side::Right)}},
+                 {{1'000'000, Down(click_race::Side::Left)},
+                  {1'003'270, Down(click_race::Side::Right)},
+                  {1'080'000, Up(click_race::Side::Left)},
+                  {1'083'000, Up(click_race::Side::Right)}},
                  2'000'000,
                  1,
                  "yes"},
@@ -159,21 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
         // against mouse 2: the run now knows two mice and stroke 1 becomes "same mouse".
         FixedRun{"RowsFlaggedAgainOnceTwoMiceAreKnown",
                  true,
-                 {{1'000'000, Down(Side::Left)},
-                  {1'000'300, Raw(Side::Left, kMouse1)},
-                  {1'001'000, Down(Side::Right)},
-                  {1'001'300, Raw(Side::Right, kMouse1)},
-                  {1'080'000, Up(Side::Left)},
-                  {1'081'000, Up(Side::Right)},
-                  {1'300'000, Down(Side::Left)},
-                  {1'300'300, Raw(Side::Left, kMouse1)},
-                  {1'380'000, Up(Side::Left)},
-                  {1'600'000, Down(Side::Left)},
-                  {1'600'300, Raw(Side::Left, kMouse1)},
-                  {1'602'000, Down(Side::Right)},
-                  {1'602'300, Raw(Side::Right, kMouse2)},
-                  {1'680'000, Up(Side::Left)},
-                  {1'682'000, Up(Side::Right)}},
+                 {{1'000'000, Down(click_race::Side::Left)},
+                  {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+                  {1'001'000, Down(click_race::Side::Right)},
+                  {1'001'300, Raw(click_race::Side::Right, kMouse1)},
+                  {1'080'000, Up(click_race::Side::Left)},
+                  {1'081'000, Up(click_race::Side::Right)},
+                  {1'300'000, Down(click_race::Side::Left)},
+                  {1'300'300, Raw(click_race::Side::Left, kMouse1)},
+                  {1'380'000, Up(click_race::Side::Left)},
+                  {1'600'000, Down(click_race::Side::Left)},
+                  {1'600'300, Raw(click_race::Side::Left, kMouse1)},
+                  {1'602'000, Down(click_race::Side::Right)},
+                  {1'602'300, Raw(click_race::Side::Right, kMouse2)},
+                  {1'680'000, Up(click_race::Side::Left)},
+                  {1'682'000, Up(click_race::Side::Right)}},
                  2'000'000,
                  3,
                  "same mouse"},
@@ -181,17 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
         // the second pressed after it.
         FixedRun{"TwoMiceOnOneButtonEachEndAtTheirOwnRelease",
                  true,
-                 Merged({Pressed(1'000'000, Side::Left, kMouse1), Pressed(1'060'000, Side::Left, kMouse2),
-                         Released(1'100'000, Side::Left, kMouse1), Released(1'150'000, Side::Left, kMouse2)}),
+                 Merged({Pressed(1'000'000, click_race::Side::Left, kMouse1), Pressed(1'060'000, click_race::Side::Left, kMouse2),
+                         Released(1'100'000, click_race::Side::Left, kMouse1), Released(1'150'000, click_race::Side::Left, kMouse2)}),
                  2'000'000,
                  2,
                  "failed"},
         // Stopped with both buttons held and the right press's raw input not yet come.
         FixedRun{"StoppedWithAStrokeStillPending",
                  true,
-                 {{1'000'000, Down(Side::Left)},
-                  {1'000'300, Raw(Side::Left, kMouse1)},
-                  {1'002'000, Down(Side::Right)}},
+                 {{1'000'000, Down(click_race::Side::Left)},
+                  {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+                  {1'002'000, Down(click_race::Side::Right)}},
                  1'010'000,
                  1,
                  "yes"}),
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 // start; a stop after everything settled or in the middle of a stroke.
 struct RandomRun {
   bool rawInput;
-  std::optional<Side> openBeforeStart;
+  std::optional<click_race::Side> openBeforeStart;
   Script script;
   std::int64_t stop;
 };
@@ -213,19 +213,19 @@ RandomRun MakeRandomRun(std::mt19937& random) {
     return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
   };
   RandomRun run{!chance(15), std::nullopt, {}, 0};
-  if (chance(10)) run.openBeforeStart = chance(50) ? Side::Left : Side::Right;
-  const DeviceKey mice[] = {kMouse1, kMouse2, kMouse3};
+  if (chance(10)) run.openBeforeStart = chance(50) ? click_race::Side::Left : click_race::Side::Right;
+  const click_race::DeviceKey mice[] = {kMouse1, kMouse2, kMouse3};
   const int miceInPlay = static_cast<int>(between(1, 3));
-  const auto mouseFor = [&](Side side) {
+  const auto mouseFor = [&](click_race::Side side) {
     // Mostly mouse 1 on the left and mouse 2 on the right; now and then any mouse in play.
-    const int usual = side == Side::Left ? 0 : std::min(1, miceInPlay - 1);
+    const int usual = side == click_race::Side::Left ? 0 : std::min(1, miceInPlay - 1);
     return mice[chance(80) ? usual : between(0, miceInPlay - 1)];
   };
-  const auto press = [&](Side side, std::int64_t at, std::int64_t hold, bool injected) {
+  const auto press = [&](click_race::Side side, std::int64_t at, std::int64_t hold, bool injected) {
     run.script.insert({at, Down(side, injected)});
     if (hold > 0) run.script.insert({at + hold, Up(side)});
     if (!run.rawInput || injected) return;
-    const DeviceKey mouse = mouseFor(side);
+    const click_race::DeviceKey mouse = mouseFor(side);
     const auto delay = [&]() -> std::int64_t {
       return chance(10) ? between(1 * kMs, 40 * kMs) : chance(5) ? -between(1, 2 * kMs) : 300;
     };
@@ -236,8 +236,8 @@ RandomRun MakeRandomRun(std::mt19937& random) {
   const int steps = static_cast<int>(between(0, 30));
   std::int64_t lastPress = now;
   for (int step = 0; step < steps; ++step) {
-    const Side first = chance(50) ? Side::Left : Side::Right;
-    const Side second = first == Side::Left ? Side::Right : Side::Left;
+    const click_race::Side first = chance(50) ? click_race::Side::Left : click_race::Side::Right;
+    const click_race::Side second = first == click_race::Side::Left ? click_race::Side::Right : click_race::Side::Left;
     const std::int64_t hold = chance(5) ? 0 : between(20 * kMs, chance(10) ? 900 * kMs : 120 * kMs);
     const int kind = static_cast<int>(random() % 100);
     if (kind < 60) {  // a stroke, sometimes too slow to collide
@@ -285,15 +285,15 @@ TEST(JournalRows, RandomRunsOnAFullDiskCatchUpOnceThereIsRoom) {
 TEST(JournalRows, LostEventsAreStatedWhereTheyWereLost) {
   JournalledRun run(false, std::nullopt);
   run.Play({{1'000'000, Lost(2)},
-            {1'100'000, Down(Side::Left)},
-            {1'102'000, Down(Side::Right)},
-            {1'180'000, Up(Side::Left)},
-            {1'182'000, Up(Side::Right)},
+            {1'100'000, Down(click_race::Side::Left)},
+            {1'102'000, Down(click_race::Side::Right)},
+            {1'180'000, Up(click_race::Side::Left)},
+            {1'182'000, Up(click_race::Side::Right)},
             {1'300'000, Lost(2'830)},
-            {1'500'000, Down(Side::Left)},
-            {1'502'000, Down(Side::Right)},
-            {1'580'000, Up(Side::Left)},
-            {1'582'000, Up(Side::Right)}},
+            {1'500'000, Down(click_race::Side::Left)},
+            {1'502'000, Down(click_race::Side::Right)},
+            {1'580'000, Up(click_race::Side::Left)},
+            {1'582'000, Up(click_race::Side::Right)}},
            2'000'000);
   ExpectJournalIsTheSavedRun(run);
   EXPECT_NE(run.Journal().find("\r\nevents lost,2,after stroke,0,strokes may be missing here,,,,,,,,,\r\n1,"),
@@ -302,7 +302,7 @@ TEST(JournalRows, LostEventsAreStatedWhereTheyWereLost) {
   EXPECT_NE(run.Journal().find("\r\nevents lost,2830,after stroke,1,strokes may be missing here,,,,,,,,,\r\n2,"),
             std::string::npos);
   EXPECT_NE(run.SavedFile().find("\r\nevents lost,2832,in the whole run,"), std::string::npos);
-  const std::optional<std::vector<StrokeRow>> rows = ReadJournalRows(run.Journal());
+  const std::optional<std::vector<click_race::StrokeRow>> rows = ReadJournalRows(run.Journal());
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[0].lostBefore, 2u);
@@ -328,4 +328,4 @@ TEST(JournalRows, RandomRunsEndAsTheSavedSession) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace click_race {
+namespace reports {
 
 DateTime LocalDateTime() {
   SYSTEMTIME t;
@@ -10,4 +10,4 @@ DateTime LocalDateTime() {
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-}  // namespace click_race
+}  // namespace reports

@@ -3,8 +3,8 @@
 
 #include "reports/date_time.h"
 
-namespace click_race {
+namespace reports {
 
 DateTime LocalDateTime();
 
-}  // namespace click_race
+}  // namespace reports

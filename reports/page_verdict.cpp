@@ -4,10 +4,10 @@
 
 #include "texts/window_texts.h"
 
-namespace shell {
+namespace reports {
 
-click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading) {
-  GaugeTexts texts = GaugeTextsFor(reading, heading.language, heading.decimalSeparator);
+reports::PageHeading WithVerdict(reports::PageHeading heading, const click_race::GaugeReading& reading) {
+  texts::GaugeTexts texts = texts::GaugeTextsFor(reading, heading.language, heading.decimalSeparator);
   heading.waiting = texts.waiting;
   heading.figure = std::move(texts.figure);
   heading.interval = std::move(texts.interval);
@@ -15,4 +15,4 @@ click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click
   return heading;
 }
 
-}  // namespace shell
+}  // namespace reports

@@ -5,9 +5,9 @@
 #include "reports/session_page.h"
 #include "click_race/session_statistics.h"
 
-namespace shell {
+namespace reports {
 
 // `heading` with the gauge's texts for `reading` in its language and with its decimal separator.
-click_race::PageHeading WithVerdict(click_race::PageHeading heading, const click_race::GaugeReading& reading);
+reports::PageHeading WithVerdict(reports::PageHeading heading, const click_race::GaugeReading& reading);
 
-}  // namespace shell
+}  // namespace reports

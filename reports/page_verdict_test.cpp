@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "texts/window_texts.h"
 
-namespace shell {
+namespace reports {
 namespace {
 
 click_race::GaugeReading Reading(std::uint32_t strokes, std::optional<click_race::Mouse> leader, double marginMs,
@@ -46,26 +46,26 @@ std::string FigureAsRead(const std::string& page) {
 TEST(PageVerdict, TheFigureReadsAsTheGaugeShowsIt) {
   const struct {
     const char* name;
-    Language language;
+    texts::Language language;
     click_race::GaugeReading reading;
     const char* figure;
   } cases[] = {
-      {"B ahead", Language::English, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
-      {"A ahead, Chinese", Language::Chinese, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
-      {"even", Language::English, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval", Language::English, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval, Chinese", Language::Chinese, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
+      {"B ahead", texts::Language::English, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
+      {"A ahead, Chinese", texts::Language::Chinese, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
+      {"even", texts::Language::English, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval", texts::Language::English, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
+      {"B ahead, zero in the interval, Chinese", texts::Language::Chinese, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
        "\u76EE\u524D\u5E73\u624B"},
-      {"waiting", Language::English, Reading(3, click_race::Mouse::A, 0), "waiting"},
+      {"waiting", texts::Language::English, Reading(3, click_race::Mouse::A, 0), "waiting"},
   };
   for (const auto& c : cases) {
-    click_race::PageHeading heading;
+    reports::PageHeading heading;
     heading.language = c.language;
     heading = WithVerdict(std::move(heading), c.reading);
     EXPECT_EQ(base::Utf16(c.figure), heading.figure) << c.name;
-    EXPECT_EQ(FigureAsRead(click_race::SessionPage({}, {}, heading)), c.figure) << c.name;
+    EXPECT_EQ(FigureAsRead(reports::SessionPage({}, {}, heading)), c.figure) << c.name;
   }
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace reports

@@ -10,7 +10,7 @@
 #include "texts/number_text.h"
 #include "texts/window_texts.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 using base::Utf8;
@@ -22,12 +22,12 @@ void AppendRow(std::string& out, const Row& row) { base::AppendCsvRecord(out, ro
 // A line of one field: the file's rules and the mice's rates.
 void AppendLine(std::string& out, const std::string& line) { base::AppendCsvRecord(out, {&line, 1}); }
 
-std::string Number(double value) { return Utf8(FormatDifference(value)); }
+std::string Number(double value) { return Utf8(texts::FormatDifference(value)); }
 std::string Number(std::int64_t value) { return std::to_string(value); }
 std::string Number(std::optional<double> value) { return value ? Number(*value) : std::string(); }
 
 // Six significant digits; below the double range the figure comes from the logarithm.
-std::string PValueText(const SignTest& test) {
+std::string PValueText(const click_race::SignTest& test) {
   char digits[32];
   if (test.pValue > 0) {
     const auto end = std::to_chars(digits, digits + sizeof digits, test.pValue, std::chars_format::general, 6).ptr;
@@ -43,7 +43,7 @@ std::string PValueText(const SignTest& test) {
   return std::string(digits, end) + "e" + std::to_string(static_cast<long long>(exponent));
 }
 
-Row SummaryRow(const char* label, const GroupSummary& group) {
+Row SummaryRow(const char* label, const click_race::GroupSummary& group) {
   Row row{label,
           Number(std::int64_t{group.strokes}),
           Number(std::int64_t{group.aWins}),
@@ -61,15 +61,15 @@ Row SummaryRow(const char* label, const GroupSummary& group) {
 
 }  // namespace
 
-std::vector<StrokeRow> RowsOf(const RaceSession& session) {
-  std::vector<StrokeRow> rows;
+std::vector<click_race::StrokeRow> RowsOf(const click_race::RaceSession& session) {
+  std::vector<click_race::StrokeRow> rows;
   const auto& entries = session.Ledger().Entries();
   rows.reserve(entries.size());
-  for (const LedgerEntry& entry : entries) rows.push_back(session.Row(entry));
+  for (const click_race::LedgerEntry& entry : entries) rows.push_back(session.Row(entry));
   return rows;
 }
 
-CsvSummary SummaryOf(const SessionStatistics& statistics) {
+CsvSummary SummaryOf(const click_race::SessionStatistics& statistics) {
   CsvSummary summary;
   summary.whole = statistics.Whole();
   summary.unswapped = statistics.Unswapped();
@@ -92,17 +92,17 @@ constexpr const char* kRules[] = {
     "its language and with its decimal separator); an empty up stamp was not seen.",
 };
 
-CsvSummary SummaryOf(const RaceSession& session) {
+CsvSummary SummaryOf(const click_race::RaceSession& session) {
   CsvSummary summary = SummaryOf(session.Statistics());
   summary.chatter = session.Chatter();
   summary.eventsLost = session.EventsLost();
   return summary;
 }
 
-std::optional<Counted> CountedOfWord(std::wstring_view word) {
-  for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
-                                Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
-    if (word == shell::CountedReason(counted, shell::Language::English)) return counted;
+std::optional<click_race::Counted> CountedOfWord(std::wstring_view word) {
+  for (const click_race::Counted counted : {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter, click_race::Counted::Failed, click_race::Counted::BeforeRun,
+                                click_race::Counted::Injected, click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
+    if (word == texts::CountedReason(counted, texts::Language::English)) return counted;
   }
   return std::nullopt;
 }
@@ -136,21 +136,21 @@ constexpr const char* kRateRules[] = {
     "within polling when the whole interval lies inside +- half the larger report interval.",
 };
 
-std::string ReportRateLines(const MouseFloor& floor) {
+std::string ReportRateLines(const click_race::MouseFloor& floor) {
   if (!floor.named && floor.measured.empty()) return {};
   std::string out;
   const auto line = [&out](const std::string& text) { AppendLine(out, text); };
   for (const char* rule : kRateRules) line(rule);
-  const auto rateLine = [&](const std::string& mouse, const std::optional<ReportRate>& rate) {
+  const auto rateLine = [&](const std::string& mouse, const std::optional<click_race::ReportRate>& rate) {
     std::string text = "# report rate of mouse " + mouse + ": ";
     if (!rate) return line(text + "unknown (not moved enough to be measured)");
-    const ReportRate& r = *rate;
-    text += FixedForFiles(r.measuredHz, 1) + " Hz (" +
+    const click_race::ReportRate& r = *rate;
+    text += texts::FixedForFiles(r.measuredHz, 1) + " Hz (" +
             (r.nominalHz ? "nominal " + std::to_string(*r.nominalHz) + " Hz" : std::string("no nominal rate"));
     if (r.spreadLowMs && r.spreadHighMs)
-      text += "; intervals " + FixedForFiles(*r.spreadLowMs, 2) + " to " + FixedForFiles(*r.spreadHighMs, 2) + " ms";
-    text += "; " + std::to_string(r.reports) + " reports over " + FixedForFiles(r.seconds, 1) + " s, " +
-            (r.method == RateMethod::Batches ? "in batches" : "one at a time");
+      text += "; intervals " + texts::FixedForFiles(*r.spreadLowMs, 2) + " to " + texts::FixedForFiles(*r.spreadHighMs, 2) + " ms";
+    text += "; " + std::to_string(r.reports) + " reports over " + texts::FixedForFiles(r.seconds, 1) + " s, " +
+            (r.method == click_race::RateMethod::Batches ? "in batches" : "one at a time");
     if (r.changed) text += "; changed during the session";
     line(text + ")");
   };
@@ -164,21 +164,21 @@ std::string ReportRateLines(const MouseFloor& floor) {
   rateLine("B", floor.b);
   if (floor.pollingAloneMs) {
     const double polling = *floor.pollingAloneMs;
-    std::string text = "# polling alone: " + FixedForFiles(std::fabs(polling), 2) + " ms";
-    if (FixedForFiles(std::fabs(polling), 2) == FixedForFiles(0, 2))
+    std::string text = "# polling alone: " + texts::FixedForFiles(std::fabs(polling), 2) + " ms";
+    if (texts::FixedForFiles(std::fabs(polling), 2) == texts::FixedForFiles(0, 2))
       text += " (even)";
     else
       text += polling > 0 ? " in A's favour" : " in B's favour";
     if (floor.beyond) {
-      text += "; beyond polling: median " + FixedForFiles(floor.beyond->medianMs, 2) + " ms, 95% " +
-              FixedForFiles(floor.beyond->lowMs, 2) + " to " + FixedForFiles(floor.beyond->highMs, 2) + " ms";
+      text += "; beyond polling: median " + texts::FixedForFiles(floor.beyond->medianMs, 2) + " ms, 95% " +
+              texts::FixedForFiles(floor.beyond->lowMs, 2) + " to " + texts::FixedForFiles(floor.beyond->highMs, 2) + " ms";
     }
     line(text);
   }
   return out;
 }
 
-std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t decimalSeparator) {
+std::string SessionCsvRow(const click_race::StrokeRow& s, texts::Language language, wchar_t decimalSeparator) {
   std::string out;
   const auto lost = [&out](std::uint64_t events, std::uint32_t afterStroke) {
     if (events > 0)
@@ -186,21 +186,21 @@ std::string SessionCsvRow(const StrokeRow& s, shell::Language language, wchar_t 
                       Number(std::int64_t{afterStroke}), "strokes may be missing here"});
   };
   lost(s.lostBefore, s.number - 1);
-  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(shell::VerdictWord(s.judgement.verdict, language)),
-                  s.collided ? Utf8(shell::MarginText(s.judgement.difference, decimalSeparator)) : std::string(),
+  AppendRow(out, {Number(std::int64_t{s.number}), Utf8(texts::VerdictWord(s.judgement.verdict, language)),
+                  s.collided ? Utf8(texts::MarginText(s.judgement.difference, decimalSeparator)) : std::string(),
                   Number(s.leftStamp), Number(s.rightStamp), Number(s.frequency), Utf8(s.leftDevice),
-                  Utf8(s.rightDevice), Utf8(shell::FlagWords(s.flags, language)), Utf8(SidesWord(s.aRight)),
-                  Utf8(shell::FasterWord(s.faster)), Utf8(shell::CountedReason(s.counted, shell::Language::English)),
+                  Utf8(s.rightDevice), Utf8(texts::FlagWords(s.flags, language)), Utf8(SidesWord(s.aRight)),
+                  Utf8(texts::FasterWord(s.faster)), Utf8(texts::CountedReason(s.counted, texts::Language::English)),
                   s.leftUp ? Number(s.leftUp) : std::string(), s.rightUp ? Number(s.rightUp) : std::string()});
   lost(s.lostAfter, s.number);
   return out;
 }
 
-std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, shell::Language language,
+std::string SessionCsv(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, texts::Language language,
                        wchar_t decimalSeparator) {
   std::string out = SessionCsvHeader();
   if (summary.floor) out += ReportRateLines(*summary.floor);
-  for (const StrokeRow& s : strokes) out += SessionCsvRow(s, language, decimalSeparator);
+  for (const click_race::StrokeRow& s : strokes) out += SessionCsvRow(s, language, decimalSeparator);
   // Margins are signed in A's favour, from the stamps of the valid strokes (collided, no flag).
   AppendRow(out, {"summary", "strokes", "A wins", "B wins", "ties", "median margin of A (ms)", "95% interval low (ms)",
                   "95% interval high (ms)", "interval coverage", "sign test p"});
@@ -212,10 +212,10 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
   AppendRow(out, bias);
   if (summary.selfCheck) {
     // The tool's own strokes at known gaps: how far a shown margin strays on this machine.
-    const SelfCheckResult& check = *summary.selfCheck;
+    const click_race::SelfCheckResult& check = *summary.selfCheck;
     AppendRow(out, {"self-check", "pairs struck", "pairs stamped", "median |shown - struck| (ms)",
                     "p90 |shown - struck| (ms)"});
-    const auto micros = [](std::optional<double> ms) { return ms ? FixedForFiles(*ms, 3) : std::string(); };
+    const auto micros = [](std::optional<double> ms) { return ms ? texts::FixedForFiles(*ms, 3) : std::string(); };
     AppendRow(out, {"self-check", Number(std::int64_t{check.struck}), Number(std::int64_t{check.stamped}),
                     micros(check.medianErrorMs), micros(check.p90ErrorMs)});
   }
@@ -233,4 +233,4 @@ std::string SessionCsv(const std::vector<StrokeRow>& strokes, const CsvSummary& 
   return out;
 }
 
-}  // namespace click_race
+}  // namespace reports

@@ -6,9 +6,9 @@
 
 #include "reports/date_time.h"
 
-namespace click_race {
+namespace reports {
 
 // "Click race 2026-12-12 15-04-05.csv": the local date and time of `when`, to the second.
 std::wstring SessionFileName(const DateTime& when);
 
-}  // namespace click_race
+}  // namespace reports

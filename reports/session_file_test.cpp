@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace click_race {
+namespace reports {
 namespace {
 
 TEST(SessionFileName, DateAndTimeInTheNameToTheSecond) {
@@ -11,4 +11,4 @@ TEST(SessionFileName, DateAndTimeInTheNameToTheSecond) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

@@ -8,7 +8,7 @@
 #include "win32/entry_path.h"
 #include "win32/whole_file.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 constexpr unsigned kMaxCopies = 100;
@@ -106,7 +106,7 @@ std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFold
   if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
                         read != text.size()))
     return std::nullopt;
-  std::optional<std::vector<StrokeRow>> rows = ReadJournalRows(text);
+  std::optional<std::vector<click_race::StrokeRow>> rows = ReadJournalRows(text);
   if (!rows || rows->empty()) return std::nullopt;
   run.rows = std::move(*rows);
   return run;
@@ -176,4 +176,4 @@ void SessionJournal::Stop(DWORD error) {
   error_ = error;
 }
 
-}  // namespace click_race
+}  // namespace reports

@@ -18,7 +18,7 @@
 #include "reports/journal_rows.h"
 #include "win32/unique_handle.h"
 
-namespace click_race {
+namespace reports {
 
 // The window's thread: `journal = SessionJournal::Begin(win32::DocumentsFolder().path, runStart)` when a run
 // has its first row to keep, then `journal.Write(write)` for each of JournalRows' writes. A write
@@ -71,7 +71,7 @@ class SessionJournal {
 struct UnfinishedRun {
   std::wstring path;
   DateTime start;
-  std::vector<StrokeRow> rows;
+  std::vector<click_race::StrokeRow> rows;
 };
 std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFolder);
 
@@ -84,4 +84,4 @@ std::wstring JournalFolder(const std::wstring& documentsFolder);
 // journal files removed.
 std::size_t RemoveOldJournalFiles(const std::wstring& folder, std::size_t filesKept, std::wstring_view current);
 
-}  // namespace click_race
+}  // namespace reports

@@ -18,7 +18,7 @@
 #include "reports/test_stroke_rows.h"
 #include "win32/unique_handle.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
 }
 
 // The row at the file's end, as JournalRows asks for a run's next final row.
-bool Append(SessionJournal& journal, const StrokeRow& stroke, shell::Language language = shell::Language::English,
+bool Append(SessionJournal& journal, const click_race::StrokeRow& stroke, texts::Language language = texts::Language::English,
             wchar_t separator = L'.') {
   std::error_code unknown;
   const std::uintmax_t size = fs::file_size(fs::path(journal.Path()), unknown);
@@ -58,8 +58,8 @@ bool Append(SessionJournal& journal, const StrokeRow& stroke, shell::Language la
 }
 
 // A stroke that did not collide, of no known arrangement: a row of few words.
-StrokeRow Failed(std::uint32_t number, std::int64_t left, std::int64_t right) {
-  StrokeRow row = test_rows::FailedRow(test_rows::CountedRow(number, left, right, 10));
+click_race::StrokeRow Failed(std::uint32_t number, std::int64_t left, std::int64_t right) {
+  click_race::StrokeRow row = test_rows::FailedRow(test_rows::CountedRow(number, left, right, 10));
   row.aRight.reset();
   return row;
 }
@@ -125,19 +125,19 @@ class SessionJournalTest : public testing::Test {
 TEST_F(SessionJournalTest, EachRowIsOnDiskAsItIsAppendedAndStaysWhenTheJournalCloses) {
   using namespace test_rows;
   struct Step {
-    StrokeRow stroke;
-    shell::Language language;
+    click_race::StrokeRow stroke;
+    texts::Language language;
     wchar_t separator;
     std::string line;
   };
   const Step steps[] = {
-      {CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"), shell::Language::English,
+      {CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"), texts::Language::English,
        L'.', "1,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,A,yes,,\r\n"},
-      {FailedRow(CountedRow(2, 2'000'000, 2'900'000, 10'000'000)), shell::Language::Chinese, L'.',
+      {FailedRow(CountedRow(2, 2'000'000, 2'900'000, 10'000'000)), texts::Language::Chinese, L'.',
        "2,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,2000000,2900000,10000000,,,,A=left,,failed,,\r\n"},
       {FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, 10'000'000, true, L"Mouse \"B\"", L""),
                   {.sameDevice = true, .injected = true}),
-       shell::Language::English, L',',
+       texts::Language::English, L',',
        "3,B,\"1,5 ms\",3015000,3000000,10000000,\"Mouse \"\"B\"\"\",,same mouse; injected,A=right,A,injected,,\r\n"},
   };
   const std::wstring path = journalFolder_ + L"\\Run 2026-12-12 15-04-05.csv";
@@ -317,10 +317,10 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeginSaysWhyAndWritesNothing) {
 TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
   EXPECT_FALSE(FindUnfinishedRun(documents_)) << "no journal folder";
   ASSERT_TRUE(CreateDirectoryW(journalFolder_.c_str(), nullptr));
-  const StrokeRow first = test_rows::CountedRow(1, 1'000'000, 1'032'000, 10'000'000);
-  const StrokeRow second = test_rows::CountedRow(2, 3'015'000, 3'000'000, 10'000'000);
-  const std::string row1 = SessionCsvRow(first, shell::Language::English, L'.');
-  const std::string row2 = SessionCsvRow(second, shell::Language::English, L'.');
+  const click_race::StrokeRow first = test_rows::CountedRow(1, 1'000'000, 1'032'000, 10'000'000);
+  const click_race::StrokeRow second = test_rows::CountedRow(2, 3'015'000, 3'000'000, 10'000'000);
+  const std::string row1 = SessionCsvRow(first, texts::Language::English, L'.');
+  const std::string row2 = SessionCsvRow(second, texts::Language::English, L'.');
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.csv", kHeader + row1);
   WriteFileText(journalFolder_ + L"\\Run 2026-12-01 08-00-00.html", "page");
   EXPECT_FALSE(FindUnfinishedRun(documents_)) << "every run has its page";
@@ -332,20 +332,20 @@ TEST_F(SessionJournalTest, TheNewestRunWithoutItsPageIsFoundWithItsRows) {
   EXPECT_EQ(run->path, journalFolder_ + L"\\Run 2026-12-02 08-00-00.csv");
   EXPECT_EQ(run->start, (DateTime{2026, 12, 2, 8, 0, 0}));
   ASSERT_EQ(run->rows.size(), 2u);
-  EXPECT_EQ(SessionCsvRow(run->rows[0], shell::Language::English, L'.') +
-                SessionCsvRow(run->rows[1], shell::Language::English, L'.'),
+  EXPECT_EQ(SessionCsvRow(run->rows[0], texts::Language::English, L'.') +
+                SessionCsvRow(run->rows[1], texts::Language::English, L'.'),
             row1 + row2);
 }
 
 TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   using namespace test_rows;
   // Neither of the last two is a stroke of mouse A against mouse B.
-  const auto unpaired = [](StrokeRow row) {
+  const auto unpaired = [](click_race::StrokeRow row) {
     row.aRight.reset();
-    row.faster = FasterMouse::Unknown;
+    row.faster = click_race::FasterMouse::Unknown;
     return row;
   };
-  const std::vector<StrokeRow> strokes = {
+  const std::vector<click_race::StrokeRow> strokes = {
       CountedRow(1, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
       unpaired(FlaggedRow(CountedRow(2, -9'223'372'036'854'775'807 - 1, 9'223'372'036'854'775'807, 3'579'545, false,
                                      L"Mouse \"B\"", L"two\r\nlines"),
@@ -358,11 +358,11 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   summary.whole.bWins = 1;
   SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5));
   ASSERT_TRUE(journal.Writing()) << journal.Error();
-  for (const StrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke, shell::Language::English, L','));
+  for (const click_race::StrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke, texts::Language::English, L','));
 
   const std::optional<std::string> written = ReadWhileOpen(journal.Path());
   ASSERT_TRUE(written);
-  const std::string saved = SessionCsv(strokes, summary, shell::Language::English, L',');
+  const std::string saved = SessionCsv(strokes, summary, texts::Language::English, L',');
   EXPECT_EQ(saved.substr(0, written->size()), *written) << "byte for byte the saved session's start";
 
   const auto journalRecords = CsvRecords(*written);
@@ -381,4 +381,4 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

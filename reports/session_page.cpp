@@ -11,7 +11,7 @@
 #include "texts/page_words.h"
 #include "texts/window_texts.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 using base::Utf8;
@@ -24,7 +24,7 @@ constexpr int kDensityBins = 130, kOrderBuckets = 260;
 constexpr double kIntervalsTop = 8, kIntervalsHeight = 100;
 constexpr int kIntervalBins = 60;
 
-std::string Coordinate(double value) { return FixedForFiles(value, 1); }
+std::string Coordinate(double value) { return texts::FixedForFiles(value, 1); }
 
 std::string Text(std::wstring_view text) { return HtmlEscaped(Utf8(text)); }
 
@@ -95,7 +95,7 @@ Scale ScaleOf(const std::vector<ValidStroke>& strokes, const CsvSummary& summary
     lo = std::min(lo, s.marginMs);
     hi = std::max(hi, s.marginMs);
   }
-  for (const GroupSummary* group : {&summary.whole, &summary.unswapped, &summary.swapped}) {
+  for (const click_race::GroupSummary* group : {&summary.whole, &summary.unswapped, &summary.swapped}) {
     if (!group->interval) continue;
     lo = std::min(lo, group->interval->lowMs);
     hi = std::max(hi, group->interval->highMs);
@@ -124,17 +124,17 @@ void AppendFact(std::string& out, const char* term, const std::string& escapedVa
 }
 
 // A mouse's report rate as the window shows it, and the figure measured.
-std::string RateFact(const shell::PageRateWords& rates, const std::optional<ReportRate>& rate,
+std::string RateFact(const texts::PageRateWords& rates, const std::optional<click_race::ReportRate>& rate,
                      const PageHeading& heading) {
   if (!rate) return rates.notMeasured;
-  return Text(shell::RateText(*rate, heading.language)) + " (" + rates.measured + " " +
-         Text(FormatFixed(rate->measuredHz, 1, heading.decimalSeparator)) + " Hz)";
+  return Text(texts::RateText(*rate, heading.language)) + " (" + rates.measured + " " +
+         Text(texts::FormatFixed(rate->measuredHz, 1, heading.decimalSeparator)) + " Hz)";
 }
 
 // What polling alone explains of the margin, what lies beyond it and how many more strokes would
 // decide, as the gauge words them.
-void AppendPollingLine(std::string& out, const MouseFloor& floor, const PageHeading& heading) {
-  const shell::FloorTexts texts = shell::FloorTextsFor(floor, heading.language, heading.decimalSeparator);
+void AppendPollingLine(std::string& out, const click_race::MouseFloor& floor, const PageHeading& heading) {
+  const texts::FloorTexts texts = texts::FloorTextsFor(floor, heading.language, heading.decimalSeparator);
   if (texts.pollingAlone.empty() && texts.needed.empty()) return;
   std::wstring line = texts.pollingAlone;
   if (!texts.beyond.empty()) line += L" · " + texts.beyond + L" (" + texts.beyondInterval + L")";
@@ -142,7 +142,7 @@ void AppendPollingLine(std::string& out, const MouseFloor& floor, const PageHead
   out += "<p class=\"polling-line\" id=\"polling\">" + Text(line) + "</p>\n";
 }
 
-void AppendHeading(std::string& out, const shell::PageWords& words, const PageHeading& heading,
+void AppendHeading(std::string& out, const texts::PageWords& words, const PageHeading& heading,
                    const CsvSummary& summary, std::size_t strokes, std::size_t valid, std::size_t failed) {
   out += "<h1>";
   out += words.title;
@@ -156,7 +156,7 @@ void AppendHeading(std::string& out, const shell::PageWords& words, const PageHe
   AppendFact(out, words.mouseA, heading.mouseA.empty() ? words.unknown : Text(heading.mouseA), "mouse-a");
   AppendFact(out, words.mouseB, heading.mouseB.empty() ? words.unknown : Text(heading.mouseB), "mouse-b");
   if (rated) {
-    const shell::PageRateWords& rates = shell::PageRateWordsFor(heading.language);
+    const texts::PageRateWords& rates = texts::PageRateWordsFor(heading.language);
     AppendFact(out, rates.rateOfA, RateFact(rates, summary.floor->a, heading), "rate-a");
     AppendFact(out, rates.rateOfB, RateFact(rates, summary.floor->b, heading), "rate-b");
   }
@@ -172,24 +172,24 @@ void AppendHeading(std::string& out, const shell::PageWords& words, const PageHe
 }
 
 // The interval as a band, beneath the marks.
-void AppendInterval(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group,
+void AppendInterval(std::string& out, const texts::PageWords& words, const Scale& scale, const click_race::GroupSummary& group,
                     double top, double height) {
   if (group.interval) {
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(height - 4) + "\"><title>" +
-           words.interval + ": " + FixedForFiles(group.interval->lowMs, 2) + " … " +
-           FixedForFiles(group.interval->highMs, 2) + " ms</title></rect>\n";
+           words.interval + ": " + texts::FixedForFiles(group.interval->lowMs, 2) + " … " +
+           texts::FixedForFiles(group.interval->highMs, 2) + " ms</title></rect>\n";
   }
 }
 
 // The median as a line, over the marks.
-void AppendMedian(std::string& out, const shell::PageWords& words, const Scale& scale, const GroupSummary& group,
+void AppendMedian(std::string& out, const texts::PageWords& words, const Scale& scale, const click_race::GroupSummary& group,
                   double top, double height) {
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
     out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
-           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + FixedForFiles(*group.medianMs, 2) +
+           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + texts::FixedForFiles(*group.medianMs, 2) +
            " ms</title></line>\n";
   }
 }
@@ -210,7 +210,7 @@ void AppendMarks(std::string& out, const std::vector<ValidStroke>& strokes, bool
     const double spread = static_cast<double>(static_cast<int>(s.number * 7u % 19u) - 9) * 2.0;
     out += "<circle data-stroke=\"" + std::to_string(s.number) + "\" cx=\"" + Coordinate(scale.X(s.marginMs)) +
            "\" cy=\"" + Coordinate(middle + spread) + "\" r=\"4\"><title>" + std::to_string(s.number) + ": " +
-           FixedForFiles(s.marginMs, 2) + " ms</title></circle>\n";
+           texts::FixedForFiles(s.marginMs, 2) + " ms</title></circle>\n";
   }
   out += "</g>\n";
 }
@@ -250,7 +250,7 @@ std::size_t FullestBin(const std::vector<ValidStroke>& strokes, const Scale& sca
   return std::max<std::size_t>(1, *std::max_element(bins.begin(), bins.end()));
 }
 
-void AppendMarginAxis(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
+void AppendMarginAxis(std::string& out, const texts::PageWords& words, const texts::PageSwitchWords& switches,
                       const std::vector<ValidStroke>& strokes, const CsvSummary& summary, const Scale& scale) {
   const bool marked = strokes.size() <= kPageMarkedStrokes;
   const double sessionTop = kTop + 2 * kRowHeight, axisY = sessionTop + kSessionRowHeight + 2;
@@ -263,7 +263,7 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     out += "<line class=\"" + std::string(std::abs(t) < ticks.step / 2 ? "zero" : "grid") + "\" x1=\"" + x +
            "\" x2=\"" + x + "\" y1=\"" + Coordinate(kTop) + "\" y2=\"" + Coordinate(axisY + 4) + "\"/>\n";
     out += "<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(axisY + 18) + "\" text-anchor=\"middle\">" +
-           FixedForFiles(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
+           texts::FixedForFiles(std::abs(t) < ticks.step / 2 ? 0.0 : t, ticks.decimals) + "</text>\n";
   }
   out += "<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" + Coordinate(kPlotRight) + "\" y1=\"" +
          Coordinate(axisY) + "\" y2=\"" + Coordinate(axisY) + "\"/>\n";
@@ -271,7 +271,7 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
   for (bool swapped : {false, true}) {
     const double top = kTop + (swapped ? kRowHeight : 0);
     AppendRowLabel(out, swapped ? words.swappedRow : words.unswappedRow, top + kRowHeight / 2);
-    const GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
+    const click_race::GroupSummary& group = swapped ? summary.swapped : summary.unswapped;
     AppendInterval(out, words, scale, group, top, kRowHeight);
     if (marked)
       AppendMarks(out, strokes, swapped, scale, top + kRowHeight / 2);
@@ -288,7 +288,7 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     const double x1 = scale.X(std::max(-floor, scale.lo)), x2 = scale.X(std::min(floor, scale.hi));
     out += "<rect class=\"floor\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(std::max(x2 - x1, 1.0)) + "\" height=\"" + Coordinate(axisY - kTop) + "\"><title>" +
-           switches.floor + " ±" + FixedForFiles(floor, 2) + " ms</title></rect>\n";
+           switches.floor + " ±" + texts::FixedForFiles(floor, 2) + " ms</title></rect>\n";
   }
   if (const std::optional<PollingIntervals> polling = PollingIntervalsOf(summary)) {
     // What polling alone would give, as an outline over both rows, its peak near their top.
@@ -296,9 +296,9 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
     const std::string base = Coordinate(sessionTop), peak = Coordinate(kTop + 4);
     out += "<path class=\"polling\" d=\"M" + Coordinate(scale.X(corners[0])) + " " + base + "L" +
            Coordinate(scale.X(corners[1])) + " " + peak + "L" + Coordinate(scale.X(corners[2])) + " " + peak + "L" +
-           Coordinate(scale.X(corners[3])) + " " + base + "\"><title>" + FixedForFiles(corners[0], 2) + " … " +
-           FixedForFiles(corners[3], 2) + " ms, " + words.median + " " +
-           FixedForFiles((polling->b - polling->a) / 2, 2) + " ms</title></path>\n";
+           Coordinate(scale.X(corners[3])) + " " + base + "\"><title>" + texts::FixedForFiles(corners[0], 2) + " … " +
+           texts::FixedForFiles(corners[3], 2) + " ms, " + words.median + " " +
+           texts::FixedForFiles((polling->b - polling->a) / 2, 2) + " ms</title></path>\n";
   }
   AppendRowLabel(out, words.sessionRow, sessionTop + kSessionRowHeight / 2);
   AppendInterval(out, words, scale, summary.whole, sessionTop, kSessionRowHeight);
@@ -307,20 +307,20 @@ void AppendMarginAxis(std::string& out, const shell::PageWords& words, const she
 }
 
 // The self-check's floor in words beneath the margin axis, whether its band shows or not.
-void AppendFloorNote(std::string& out, const shell::PageSwitchWords& switches, const CsvSummary& summary,
+void AppendFloorNote(std::string& out, const texts::PageSwitchWords& switches, const CsvSummary& summary,
                      const Scale& scale) {
   if (!summary.selfCheck || !summary.selfCheck->p90ErrorMs) return;
   const double floor = *summary.selfCheck->p90ErrorMs;
   const bool wider = FloorCoversAxis(floor, scale);
   out += std::string("<p class=\"floor-note\" id=\"self-check-floor\">") +
          (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" +
-         FixedForFiles(floor, 2) + " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
+         texts::FixedForFiles(floor, 2) + " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
 }
 
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
 // consecutive strokes, the span of its middle 80 % and its median; the session's interval beneath
 // them, its median over them.
-void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const std::vector<ValidStroke>& strokes,
+void AppendStrokeOrder(std::string& out, const texts::PageWords& words, const std::vector<ValidStroke>& strokes,
                        const CsvSummary& summary, const Scale& scale, std::uint32_t lastNumber) {
   const double bottom = kOrderTop + kOrderHeight, height = bottom + 24;
   const double firstNumber = 1, span = std::max<double>(1, lastNumber - firstNumber);
@@ -334,12 +334,12 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
     out += "<line class=\"" + std::string(zero ? "zero" : "grid") + "\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
            Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(y(t)) + "\" y2=\"" + Coordinate(y(t)) + "\"/>\n";
     out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(y(t) + 4) +
-           "\" text-anchor=\"end\">" + FixedForFiles(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
+           "\" text-anchor=\"end\">" + texts::FixedForFiles(zero ? 0.0 : t, marginTicks.decimals) + "</text>\n";
   }
   const Ticks numberTicks = TicksOf(firstNumber, std::max<double>(lastNumber, 2), 8);
   for (double n = std::max(numberTicks.first, 1.0); n <= lastNumber; n += std::max(numberTicks.step, 1.0)) {
     out += "<text class=\"tick\" x=\"" + Coordinate(x(n)) + "\" y=\"" + Coordinate(bottom + 18) +
-           "\" text-anchor=\"middle\">" + FixedForFiles(n, 0) + "</text>\n";
+           "\" text-anchor=\"middle\">" + texts::FixedForFiles(n, 0) + "</text>\n";
   }
   out += "<text class=\"tick\" x=\"" + Coordinate(kPlotLeft - 6) + "\" y=\"" + Coordinate(bottom + 18) +
          "\" text-anchor=\"end\">";
@@ -372,7 +372,7 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
         numbers += strokes[i].number;
       }
       const std::string at = Coordinate(x(numbers / static_cast<double>(to - from)));
-      const auto up = [&](double fraction) { return Coordinate(y(*QuantileRoundedToNearest(margins, fraction))); };
+      const auto up = [&](double fraction) { return Coordinate(y(*click_race::QuantileRoundedToNearest(margins, fraction))); };
       spans += "M" + at + " " + up(0.9) + "V" + up(0.1);
       medians += "M" + at + " " + up(0.5) + "h0";
     }
@@ -387,7 +387,7 @@ void AppendStrokeOrder(std::string& out, const shell::PageWords& words, const st
 }
 
 // Beneath the margin axis: what the polling outline over it is.
-void AppendPollingNote(std::string& out, const shell::PageRateWords& rates, const CsvSummary& summary) {
+void AppendPollingNote(std::string& out, const texts::PageRateWords& rates, const CsvSummary& summary) {
   if (!PollingIntervalsOf(summary)) return;
   out += std::string("<p class=\"floor-note\" id=\"polling-note\">") + rates.pollingNote + "</p>\n";
 }
@@ -395,15 +395,15 @@ void AppendPollingNote(std::string& out, const shell::PageRateWords& rates, cons
 // One mouse's report intervals counted in bins from 0 to between two and four of its nominal
 // intervals (a longer gap in the last bin), the nominal interval marked; or why it has none: its
 // rate unknown, its reports handed over in batches, or too few that came one at a time.
-void AppendIntervals(std::string& out, const char* mouse, const char* id, const shell::PageRateWords& rates,
-                     const std::optional<ReportRate>& rate, const std::vector<double>& intervals) {
+void AppendIntervals(std::string& out, const char* mouse, const char* id, const texts::PageRateWords& rates,
+                     const std::optional<click_race::ReportRate>& rate, const std::vector<double>& intervals) {
   out += std::string("<h3>") + mouse + "</h3>\n";
   const auto why = [&](const char* reason) { out += std::string("<p id=\"") + id + "\">" + mouse + reason + "</p>\n"; };
   if (!rate) return why(rates.unmeasured);
-  if (rate->method == RateMethod::Batches) return why(rates.batched);
+  if (rate->method == click_race::RateMethod::Batches) return why(rates.batched);
   if (intervals.empty()) return why(rates.noIntervals);
   const double nominal = 1000.0 / (rate->nominalHz ? *rate->nominalHz : rate->measuredHz);
-  const Scale scale = RoundScale(0, std::clamp(*QuantileRoundedToNearest(intervals, 0.99), 2 * nominal, 4 * nominal));
+  const Scale scale = RoundScale(0, std::clamp(*click_race::QuantileRoundedToNearest(intervals, 0.99), 2 * nominal, 4 * nominal));
   std::vector<std::size_t> bins(kIntervalBins);
   for (const double gap : intervals) {
     const double at = (gap - scale.lo) / (scale.hi - scale.lo) * kIntervalBins;
@@ -417,7 +417,7 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
     const std::string x = Coordinate(scale.X(scale.Tick(i)));
     out += "<line class=\"grid\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) + "\" y2=\"" +
            Coordinate(bottom + 4) + "\"/>\n<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(bottom + 18) +
-           "\" text-anchor=\"middle\">" + FixedForFiles(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
+           "\" text-anchor=\"middle\">" + texts::FixedForFiles(scale.Tick(i), scale.ticks.decimals) + "</text>\n";
   }
   out += "<text class=\"tick\" x=\"" + Coordinate((kPlotLeft + kPlotRight) / 2) + "\" y=\"" + Coordinate(bottom + 34) +
          "\" text-anchor=\"middle\">" + rates.intervalAxis + "</text>\n<g class=\"bins\">\n";
@@ -431,12 +431,12 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
   }
   const std::string x = Coordinate(scale.X(nominal));
   out += "</g>\n<line class=\"nominal\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(kIntervalsTop) +
-         "\" y2=\"" + Coordinate(bottom) + "\"><title>" + rates.nominal + " " + FixedForFiles(nominal, 3) +
+         "\" y2=\"" + Coordinate(bottom) + "\"><title>" + rates.nominal + " " + texts::FixedForFiles(nominal, 3) +
          " ms</title></line>\n<line class=\"frame\" x1=\"" + Coordinate(kPlotLeft) + "\" x2=\"" +
          Coordinate(kPlotRight) + "\" y1=\"" + Coordinate(bottom) + "\" y2=\"" + Coordinate(bottom) + "\"/>\n</svg>\n";
 }
 
-void AppendIntervalsSection(std::string& out, const shell::PageWords& words, const shell::PageRateWords& rates,
+void AppendIntervalsSection(std::string& out, const texts::PageWords& words, const texts::PageRateWords& rates,
                             const CsvSummary& summary) {
   if (!summary.floor || !summary.floor->named) return;
   out += std::string("<h2>") + rates.title + "</h2>\n";
@@ -444,10 +444,10 @@ void AppendIntervalsSection(std::string& out, const shell::PageWords& words, con
   AppendIntervals(out, words.mouseB, "intervals-b", rates, summary.floor->b, summary.floor->intervalsB);
 }
 
-std::string FlaggedReason(const shell::PageWords& words, const StrokeRow& stroke, shell::Language language) {
-  if (stroke.flags.Any()) return Text(shell::FlagWords(stroke.flags, language));
+std::string FlaggedReason(const texts::PageWords& words, const click_race::StrokeRow& stroke, texts::Language language) {
+  if (stroke.flags.Any()) return Text(texts::FlagWords(stroke.flags, language));
   if (stroke.frequency <= 0) return words.noFrequency;
-  return Text(shell::CountedReason(stroke.counted, language));
+  return Text(texts::CountedReason(stroke.counted, language));
 }
 
 // How long each mouse held its button in the counted strokes (a press whose release was not seen
@@ -458,13 +458,13 @@ std::uint64_t Span(std::int64_t from, std::int64_t to) {
   return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
 }
 
-void AppendSwitches(std::string& out, const shell::PageWords& words, const shell::PageSwitchWords& switches,
-                    const std::vector<StrokeRow>& strokes, const std::optional<ChatterCounts>& chatter) {
+void AppendSwitches(std::string& out, const texts::PageWords& words, const texts::PageSwitchWords& switches,
+                    const std::vector<click_race::StrokeRow>& strokes, const std::optional<click_race::ChatterCounts>& chatter) {
   std::vector<double> holds[2];  // mouse A, mouse B
   std::size_t chatterRows = 0;
-  for (const StrokeRow& s : strokes) {
-    if (s.counted == Counted::Chatter) ++chatterRows;
-    if (!MarginOfA(s)) continue;
+  for (const click_race::StrokeRow& s : strokes) {
+    if (s.counted == click_race::Counted::Chatter) ++chatterRows;
+    if (!click_race::MarginOfA(s)) continue;
     const bool aLeft = !s.aRight.value_or(false);
     const double msPerTick = 1000.0 / static_cast<double>(s.frequency);
     if (s.leftUp > s.leftStamp)
@@ -491,9 +491,9 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
         out += "</td><td></td><td></td><td></td></tr>\n";
         continue;
       }
-      out += "</td><td>" + FixedForFiles(*QuantileRoundedToNearest(held, 0.5), 1) + "</td><td>" +
-             FixedForFiles(*QuantileRoundedToNearest(held, 0.9), 1) + "</td><td>" +
-             FixedForFiles(*std::max_element(held.begin(), held.end()), 1) + "</td></tr>\n";
+      out += "</td><td>" + texts::FixedForFiles(*click_race::QuantileRoundedToNearest(held, 0.5), 1) + "</td><td>" +
+             texts::FixedForFiles(*click_race::QuantileRoundedToNearest(held, 0.9), 1) + "</td><td>" +
+             texts::FixedForFiles(*std::max_element(held.begin(), held.end()), 1) + "</td></tr>\n";
     }
     out += "</table>\n";
   }
@@ -505,7 +505,7 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
     out += switches.chatterRows + std::to_string(chatterRows);
   }
   out += "</p>\n";
-  for (const StrokeRow& s : strokes) {
+  for (const click_race::StrokeRow& s : strokes) {
     const auto lost = [&](std::uint64_t events, std::uint32_t afterStroke) {
       if (events == 0) return;
       out += std::string("<p class=\"lost\">") + switches.lostBefore + std::to_string(events) + switches.lostAfter +
@@ -516,14 +516,14 @@ void AppendSwitches(std::string& out, const shell::PageWords& words, const shell
   }
 }
 
-void AppendFlaggedTable(std::string& out, const shell::PageWords& words, const std::vector<StrokeRow>& strokes,
+void AppendFlaggedTable(std::string& out, const texts::PageWords& words, const std::vector<click_race::StrokeRow>& strokes,
                         const PageHeading& heading) {
   out += "<h2>";
   out += words.flaggedTitle;
   out += "</h2>\n";
   std::size_t shown = 0, more = 0;
-  for (const StrokeRow& s : strokes) {
-    if (!s.collided || MarginOfA(s)) continue;
+  for (const click_race::StrokeRow& s : strokes) {
+    if (!s.collided || click_race::MarginOfA(s)) continue;
     if (shown == kPageFlaggedRows) {
       ++more;
       continue;
@@ -534,8 +534,8 @@ void AppendFlaggedTable(std::string& out, const shell::PageWords& words, const s
              "</th><th>" + words.rightDeviceColumn + "</th><th>" + words.reasonColumn + "</th></tr>\n";
     }
     out += "<tr data-flagged=\"" + std::to_string(s.number) + "\"><td>" + std::to_string(s.number) + "</td><td>" +
-           Text(shell::VerdictWord(s.judgement.verdict, heading.language)) + "</td><td>" +
-           Text(shell::MarginText(s.judgement.difference, heading.decimalSeparator)) + "</td><td>" +
+           Text(texts::VerdictWord(s.judgement.verdict, heading.language)) + "</td><td>" +
+           Text(texts::MarginText(s.judgement.difference, heading.decimalSeparator)) + "</td><td>" +
            Text(s.leftDevice) + "</td><td>" + Text(s.rightDevice) + "</td><td>" +
            FlaggedReason(words, s, heading.language) + "</td></tr>\n";
   }
@@ -606,18 +606,18 @@ std::string HtmlEscaped(std::string_view utf8) {
   return out;
 }
 
-std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
-  const shell::PageWords& words = shell::PageWordsFor(heading.language);
-  const shell::PageSwitchWords& switches = shell::PageSwitchWordsFor(heading.language);
-  const shell::PageRateWords& rates = shell::PageRateWordsFor(heading.language);
+std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
+  const texts::PageWords& words = texts::PageWordsFor(heading.language);
+  const texts::PageSwitchWords& switches = texts::PageSwitchWordsFor(heading.language);
+  const texts::PageRateWords& rates = texts::PageRateWordsFor(heading.language);
   std::vector<ValidStroke> valid;
   std::size_t failed = 0;
   std::uint32_t lastNumber = 1;
-  for (const StrokeRow& s : strokes) {
+  for (const click_race::StrokeRow& s : strokes) {
     lastNumber = std::max(lastNumber, s.number);
     if (!s.collided)
       ++failed;
-    else if (const std::optional<double> margin = MarginOfA(s))
+    else if (const std::optional<double> margin = click_race::MarginOfA(s))
       valid.push_back({s.number, *margin, s.aRight.value_or(false)});
   }
   std::string out;
@@ -661,14 +661,14 @@ std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary&
   return out;
 }
 
-PageHeading PageHeadingOf(const RaceSession& session, const DateTime& date, shell::Language language,
+PageHeading PageHeadingOf(const click_race::RaceSession& session, const DateTime& date, texts::Language language,
                           wchar_t decimalSeparator) {
   PageHeading heading;
   heading.language = language;
   heading.decimalSeparator = decimalSeparator;
   heading.date = date;
   heading.frequency = session.Frequency();
-  const MouseNaming& naming = session.Ledger().Naming();
+  const click_race::MouseNaming& naming = session.Ledger().Naming();
   if (naming.Named()) {
     heading.mouseA = session.DeviceText(naming.A());
     heading.mouseB = session.DeviceText(naming.B());
@@ -676,4 +676,4 @@ PageHeading PageHeadingOf(const RaceSession& session, const DateTime& date, shel
   return heading;
 }
 
-}  // namespace click_race
+}  // namespace reports

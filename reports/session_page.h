@@ -13,11 +13,11 @@
 #include "reports/session_csv.h"
 #include "texts/language.h"
 
-namespace click_race {
+namespace reports {
 
 // What the page says above its pictures, each text as the window shows it.
 struct PageHeading {
-  shell::Language language = shell::Language::English;
+  texts::Language language = texts::Language::English;
   wchar_t decimalSeparator = L'.';  // of the flagged strokes' margins, as the table shows them
   // The gauge's texts: while it waits, figure and summary say so and interval is empty. The figure
   // carries its unit, as the window shows it.
@@ -30,7 +30,7 @@ struct PageHeading {
 
 // The heading of a session's page: its language, when, the counter and the two mice as named; the
 // gauge's texts come with the verdict (WithVerdict).
-PageHeading PageHeadingOf(const RaceSession& session, const DateTime& date, shell::Language language,
+PageHeading PageHeadingOf(const click_race::RaceSession& session, const DateTime& date, texts::Language language,
                           wchar_t decimalSeparator);
 
 // Up to this many valid strokes each is a mark of its own (data-stroke="<number>"); beyond it the
@@ -44,7 +44,7 @@ inline constexpr std::size_t kPageFlaggedRows = 1000;
 // stroke counts; the valid strokes on a margin axis, one row per arrangement with its median and
 // interval over them; the margins in stroke order; the flagged strokes and why. Later sections
 // (hold times, chatter, the self-check's floor) go after the pictures once the session has them.
-std::string SessionPage(const std::vector<StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading);
+std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading);
 
 // The page's file name beside a CSV file: "Click race 2026-12-12 15-04-05 (2).csv" gives
 // "Click race 2026-12-12 15-04-05 (2).html"; a name without ".csv" gets ".html" added.
@@ -53,4 +53,4 @@ std::wstring PageFileName(std::wstring_view csvFileName);
 // Text made safe for HTML content and attribute values: & < > " ' as character references.
 std::string HtmlEscaped(std::string_view utf8);
 
-}  // namespace click_race
+}  // namespace reports

@@ -8,7 +8,7 @@
 #include "reports/session_page.h"
 #include "win32/whole_file.h"
 
-namespace shell {
+namespace reports {
 
 // Writes the page of `strokes` to the folder of `csvPath` under the CSV's name with ".html"
 // (or the first free "name (n).html"). `heading` gives all but the gauge's texts, which come from
@@ -16,7 +16,7 @@ namespace shell {
 // `page` written so beside `csvPath`.
 win32::WholeFileOutcome WritePageBeside(const std::wstring& csvPath, const std::string& page);
 win32::WholeFileOutcome SavePageBeside(const std::wstring& csvPath, const std::vector<click_race::StrokeRow>& strokes,
-                                       const click_race::CsvSummary& summary, const click_race::GaugeReading& reading,
-                                       click_race::PageHeading heading);
+                                       const reports::CsvSummary& summary, const click_race::GaugeReading& reading,
+                                       reports::PageHeading heading);
 
-}  // namespace shell
+}  // namespace reports

@@ -16,7 +16,7 @@
 #include "reports/test_stroke_rows.h"
 #include "texts/window_texts.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 constexpr std::int64_t kFrequency = 10'000'000;
@@ -27,23 +27,23 @@ std::size_t Occurrences(const std::string& text, std::string_view what) {
   return count;
 }
 
-using shell::Language;
+using texts::Language;
 
 // A valid stroke of `ms` in A's favour at 10 MHz.
-StrokeRow Valid(std::uint32_t number, double ms, bool swapped = false) {
+click_race::StrokeRow Valid(std::uint32_t number, double ms, bool swapped = false) {
   const std::int64_t left = std::int64_t{number} * kFrequency;
   const auto aAhead = static_cast<std::int64_t>(std::llround(ms * 1e4));
   return test_rows::CountedRow(number, left, swapped ? left - aAhead : left + aAhead, kFrequency, swapped, L"046D:C08B",
                                L"046D:C077");
 }
-StrokeRow Failed(std::uint32_t number) { return test_rows::FailedRow(Valid(number, 60.0)); }
-StrokeRow Flagged(std::uint32_t number, StrokeFlags flags) { return test_rows::FlaggedRow(Valid(number, 1.0), flags); }
+click_race::StrokeRow Failed(std::uint32_t number) { return test_rows::FailedRow(Valid(number, 60.0)); }
+click_race::StrokeRow Flagged(std::uint32_t number, click_race::StrokeFlags flags) { return test_rows::FlaggedRow(Valid(number, 1.0), flags); }
 // A stroke the session does not count although nothing flags it: a third mouse's, with two known.
-StrokeRow NotOfAAgainstB(std::uint32_t number) {
-  StrokeRow row = Valid(number, 0.5);
+click_race::StrokeRow NotOfAAgainstB(std::uint32_t number) {
+  click_race::StrokeRow row = Valid(number, 0.5);
   row.aRight.reset();
-  row.faster = FasterMouse::Unknown;
-  row.counted = Counted::OtherDevice;
+  row.faster = click_race::FasterMouse::Unknown;
+  row.counted = click_race::Counted::OtherDevice;
   return row;
 }
 
@@ -84,9 +84,9 @@ void ExpectSelfContained(const std::string& page) {
 // swapped), the chatter rows counted when the session's own count is not known, and the
 // self-check's floor drawn as a band.
 TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
-  std::vector<StrokeRow> rows;
+  std::vector<click_race::StrokeRow> rows;
   for (std::uint32_t i = 1; i <= 6; ++i) {
-    StrokeRow row = test_rows::CountedRow(i, 1'000'000, 1'010'000, 10'000'000, i % 2 == 0);
+    click_race::StrokeRow row = test_rows::CountedRow(i, 1'000'000, 1'010'000, 10'000'000, i % 2 == 0);
     row.leftUp = 1'000'000 + 800'000 + i * 10'000;
     row.rightUp = 1'010'000 + 500'000;
     rows.push_back(row);
@@ -94,7 +94,7 @@ TEST(SessionPageTest, SwitchesAndTheSelfCheckFloor) {
   rows.push_back(test_rows::FlaggedRow(test_rows::FailedRow(test_rows::CountedRow(7, 2'000'000, 0, 10'000'000)),
                                        {.chatter = true}));
   CsvSummary summary;
-  summary.selfCheck = SelfCheckResult{40, 40, 0.1, 0.4};
+  summary.selfCheck = click_race::SelfCheckResult{40, 40, 0.1, 0.4};
   PageHeading heading;
   heading.frequency = 10'000'000;
   const std::string page = SessionPage(rows, summary, heading);
@@ -176,7 +176,7 @@ std::vector<double> PathMargins(std::string_view path) {
 // on either side, marked or drawn as a density.
 TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
   const auto strokes = [](std::vector<double> margins, std::size_t repeat = 1) {
-    std::vector<StrokeRow> rows;
+    std::vector<click_race::StrokeRow> rows;
     for (std::size_t r = 0; r < repeat; ++r) {
       for (double ms : margins) {
         const auto n = static_cast<std::uint32_t>(rows.size() + 1);
@@ -187,10 +187,10 @@ TEST(SessionPageTest, EveryMarkLiesWithinItsPicturesAxis) {
   };
   CsvSummary wideInterval;
   wideInterval.whole.medianMs = 0.4;
-  wideInterval.whole.interval = MedianInterval{-3.4, 2.2, 1, 0.95};
+  wideInterval.whole.interval = click_race::MedianInterval{-3.4, 2.2, 1, 0.95};
   const struct {
     const char* name;
-    std::vector<StrokeRow> strokes;
+    std::vector<click_race::StrokeRow> strokes;
     CsvSummary summary;
   } cases[] = {
       {"beyond 2 ms on both sides", strokes({0.3, -0.5, 1.2, 2.3, -1.9, 2.6, 0.07, -2.6, 1.8, -0.2}), {}},
@@ -255,10 +255,10 @@ TEST(SessionPageTest, TheSelfCheckFloorIsStatedInWords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<StrokeRow> strokes;
+    std::vector<click_race::StrokeRow> strokes;
     for (double ms : c.margins) strokes.push_back(Valid(static_cast<std::uint32_t>(strokes.size() + 1), ms));
     CsvSummary summary;
-    summary.selfCheck = SelfCheckResult{40, 40, c.floor / 4, c.floor};
+    summary.selfCheck = click_race::SelfCheckResult{40, 40, c.floor / 4, c.floor};
     PageHeading heading = Heading();
     heading.language = c.language;
     const std::string page = SessionPage(strokes, summary, heading);
@@ -289,16 +289,16 @@ TEST(SessionPageTest, TheSelfCheckFloorIsStatedInWords) {
 TEST(SessionPageTest, GoldenPageOfATinySession) {
   // Stroke 1 unswapped (+3.2 ms), 2 failed, 3 flagged, 4 swapped (+0.5 ms).
   using namespace test_rows;
-  const std::vector<StrokeRow> strokes = {
+  const std::vector<click_race::StrokeRow> strokes = {
       CountedRow(1, 1'000'000, 1'032'000, kFrequency, false, L"046D:C08B", L"046D:C077"),
       FailedRow(CountedRow(2, 2'000'000, 2'900'000, kFrequency, false, L"046D:C08B", L"")),
       FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, kFrequency, true, L"046D:C077", L"046D:C077"), {.sameDevice = true}),
       CountedRow(4, 4'005'000, 4'000'000, kFrequency, true, L"046D:C077", L"046D:C08B"),
   };
   CsvSummary summary;
-  summary.whole = {2, 2, 0, 0, 1.85, MedianInterval{0.5, 3.2, 1, 0.5}, SignTest{0.5, -0.30103}};
-  summary.unswapped = {1, 1, 0, 0, 3.2, std::nullopt, SignTest{1, 0}};
-  summary.swapped = {1, 1, 0, 0, 0.5, std::nullopt, SignTest{1, 0}};
+  summary.whole = {2, 2, 0, 0, 1.85, click_race::MedianInterval{0.5, 3.2, 1, 0.5}, click_race::SignTest{0.5, -0.30103}};
+  summary.unswapped = {1, 1, 0, 0, 3.2, std::nullopt, click_race::SignTest{1, 0}};
+  summary.swapped = {1, 1, 0, 0, 0.5, std::nullopt, click_race::SignTest{1, 0}};
   summary.halvesDifferenceMs = 2.7;
   PageHeading heading = Heading();
   heading.waiting = false;
@@ -424,22 +424,22 @@ TEST(SessionPageTest, EscapesTheFiveCharactersThatMeanSomethingInHtml) {
 TEST(SessionPageTest, EveryTextPutIntoThePageIsEscaped) {
   const std::wstring hostile = L"<b id='x'>&\"</b>";
   const std::string shown = "&lt;b id=&#39;x&#39;&gt;&amp;&quot;&lt;/b&gt;";
-  using Setter = std::function<void(StrokeRow&, CsvSummary&, PageHeading&)>;
+  using Setter = std::function<void(click_race::StrokeRow&, CsvSummary&, PageHeading&)>;
   const struct {
     const char* name;
     Setter set;
   } cases[] = {
-      {"left device", [&](StrokeRow& row, CsvSummary&, PageHeading&) { row.leftDevice = hostile; }},
-      {"right device", [&](StrokeRow& row, CsvSummary&, PageHeading&) { row.rightDevice = hostile; }},
-      {"note", [&](StrokeRow&, CsvSummary& summary, PageHeading&) { summary.note = hostile; }},
-      {"gauge figure", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.figure = hostile; }},
-      {"gauge interval", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
-      {"gauge summary", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.summary = hostile; }},
-      {"mouse A", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseA = hostile; }},
-      {"mouse B", [&](StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseB = hostile; }},
+      {"left device", [&](click_race::StrokeRow& row, CsvSummary&, PageHeading&) { row.leftDevice = hostile; }},
+      {"right device", [&](click_race::StrokeRow& row, CsvSummary&, PageHeading&) { row.rightDevice = hostile; }},
+      {"note", [&](click_race::StrokeRow&, CsvSummary& summary, PageHeading&) { summary.note = hostile; }},
+      {"gauge figure", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.figure = hostile; }},
+      {"gauge interval", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
+      {"gauge summary", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.summary = hostile; }},
+      {"mouse A", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseA = hostile; }},
+      {"mouse B", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseB = hostile; }},
   };
   for (const auto& c : cases) {
-    StrokeRow row = Flagged(1, {.injected = true});  // a flagged stroke: the table shows its every text
+    click_race::StrokeRow row = Flagged(1, {.injected = true});  // a flagged stroke: the table shows its every text
     CsvSummary summary;
     PageHeading heading = Heading();
     c.set(row, summary, heading);
@@ -451,9 +451,9 @@ TEST(SessionPageTest, EveryTextPutIntoThePageIsEscaped) {
 }
 
 TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
-  std::vector<StrokeRow> five;
+  std::vector<click_race::StrokeRow> five;
   for (std::uint32_t n = 1; n <= 5; ++n) five.push_back(Valid(n, n * 0.7 - 1.5, n > 3));
-  std::vector<StrokeRow> allFailed, allEqual, allFlagged, mixed;
+  std::vector<click_race::StrokeRow> allFailed, allEqual, allFlagged, mixed;
   for (std::uint32_t n = 1; n <= 4; ++n) allFailed.push_back(Failed(n));
   for (std::uint32_t n = 1; n <= 7; ++n) allEqual.push_back(Valid(n, 0.0, n % 2 == 0));
   for (std::uint32_t n = 1; n <= 3; ++n) allFlagged.push_back(Flagged(n, {.sameDevice = true}));
@@ -464,7 +464,7 @@ TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
 
   const struct {
     const char* name;
-    std::vector<StrokeRow> strokes;
+    std::vector<click_race::StrokeRow> strokes;
     std::vector<std::uint32_t> marked;
     const char* counts;
     std::size_t flaggedRows;
@@ -496,7 +496,7 @@ TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
 }
 
 TEST(SessionPageTest, FlaggedStrokesSayWhy) {
-  std::vector<StrokeRow> strokes = {Flagged(1, {.sameDevice = true, .injected = true}), NotOfAAgainstB(2),
+  std::vector<click_race::StrokeRow> strokes = {Flagged(1, {.sameDevice = true, .injected = true}), NotOfAAgainstB(2),
                                     Valid(3, 1.0)};
   strokes[2].frequency = 0;
   const std::string page = SessionPage(strokes, CsvSummary{}, Heading());
@@ -514,9 +514,9 @@ TEST(SessionPageTest, FlaggedStrokesSayWhy) {
 // The Chinese page has a word of its own for every reason, no two alike.
 TEST(SessionPageTest, EveryReasonHasItsOwnChineseWords) {
   std::set<std::wstring_view> chinese;
-  for (const Counted counted : {Counted::Yes, Counted::Pending, Counted::Chatter, Counted::Failed, Counted::BeforeRun,
-                                Counted::Injected, Counted::SameMouse, Counted::OtherDevice}) {
-    const std::wstring_view word = shell::CountedReason(counted, Language::Chinese);
+  for (const click_race::Counted counted : {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter, click_race::Counted::Failed, click_race::Counted::BeforeRun,
+                                click_race::Counted::Injected, click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
+    const std::wstring_view word = texts::CountedReason(counted, Language::Chinese);
     EXPECT_TRUE(chinese.insert(word).second) << "twice: " << base::Utf8(word);
     EXPECT_TRUE(std::ranges::all_of(word, [](wchar_t c) { return c > 0x7F || c == L'A' || c == L'B'; }))
         << base::Utf8(word);
@@ -524,7 +524,7 @@ TEST(SessionPageTest, EveryReasonHasItsOwnChineseWords) {
 }
 
 TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {
-  std::vector<StrokeRow> strokes;
+  std::vector<click_race::StrokeRow> strokes;
   std::size_t unswapped = 0, swapped = 0;
   for (std::uint32_t n = 1; n <= 100'000; ++n) {
     if (n % 10 == 0) {
@@ -552,7 +552,7 @@ TEST(SessionPageTest, AHundredThousandStrokesAreDrawnAsDensitiesAndCounted) {
 
 TEST(SessionPageTest, JustAboveTheMarkedCountTheMarksBecomeADensity) {
   for (const std::size_t count : {kPageMarkedStrokes, kPageMarkedStrokes + 1}) {
-    std::vector<StrokeRow> strokes;
+    std::vector<click_race::StrokeRow> strokes;
     for (std::uint32_t n = 1; n <= count; ++n) strokes.push_back(Valid(n, 1.0 + (n % 7) * 0.1, n % 40 >= 20));
     const std::string page = SessionPage(strokes, CsvSummary{}, Heading());
     const bool marked = count <= kPageMarkedStrokes;
@@ -593,7 +593,7 @@ TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
   using test_rows::CountedRow;
   const struct {
     const char* name;
-    StrokeRow stroke;
+    click_race::StrokeRow stroke;
     double ms;
     const char* title;
   } cases[] = {
@@ -607,7 +607,7 @@ TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(*MarginOfA(c.stroke), c.ms, std::abs(c.ms) * 1e-12 + 1e-9);
+    EXPECT_NEAR(*click_race::MarginOfA(c.stroke), c.ms, std::abs(c.ms) * 1e-12 + 1e-9);
     EXPECT_NE(SessionPage({c.stroke}, CsvSummary{}, Heading()).find(std::string("<title>") + c.title + "</title>"),
               std::string::npos);
   }
@@ -615,10 +615,10 @@ TEST(SessionPageTest, MarginIsInAsFavourFromTheStamps) {
 
 // The mice's report rates for the page: named, each measured one at a time with gaps around its
 // nominal interval, unless said otherwise.
-ReportRate RateOf(double hz, RateMethod method = RateMethod::Intervals) {
-  ReportRate rate;
+click_race::ReportRate RateOf(double hz, click_race::RateMethod method = click_race::RateMethod::Intervals) {
+  click_race::ReportRate rate;
   rate.measuredHz = hz;
-  rate.nominalHz = NominalRate(hz);
+  rate.nominalHz = click_race::NominalRate(hz);
   rate.method = method;
   rate.reports = 2000;
   rate.seconds = 2000 / hz;
@@ -631,19 +631,19 @@ std::vector<double> GapsAround(double ms) {
   gaps.push_back(ms * 9);  // beyond the histogram: in its last bin
   return gaps;
 }
-CsvSummary RatedSummary(std::optional<ReportRate> a, std::optional<ReportRate> b) {
+CsvSummary RatedSummary(std::optional<click_race::ReportRate> a, std::optional<click_race::ReportRate> b) {
   CsvSummary summary;
   summary.whole.medianMs = 0.5;
-  summary.whole.interval = MedianInterval{-0.2, 1.1, 1, 0.96};
-  MouseFloor floor;
+  summary.whole.interval = click_race::MedianInterval{-0.2, 1.1, 1, 0.96};
+  click_race::MouseFloor floor;
   floor.named = true;
   floor.a = a;
   floor.b = b;
   if (a) floor.intervalsA = GapsAround(1000 / a->measuredHz);
   if (b) floor.intervalsB = GapsAround(1000 / b->measuredHz);
-  floor.pollingAloneMs = PollingAloneMarginMs(a ? std::optional(a->measuredHz) : std::nullopt,
+  floor.pollingAloneMs = click_race::PollingAloneMarginMs(a ? std::optional(a->measuredHz) : std::nullopt,
                                               b ? std::optional(b->measuredHz) : std::nullopt);
-  floor.beyond = BeyondPollingOf(summary.whole, floor.pollingAloneMs);
+  floor.beyond = click_race::BeyondPollingOf(summary.whole, floor.pollingAloneMs);
   summary.floor = floor;
   return summary;
 }
@@ -768,7 +768,7 @@ TEST(SessionPageTest, EachMousesIntervalsAreAHistogramOrASentenceWhy) {
     Language language;
     const char* sentence;
   } without[] = {
-      {"batched", RatedSummary(RateOf(1000), RateOf(8000, RateMethod::Batches)), Language::English,
+      {"batched", RatedSummary(RateOf(1000), RateOf(8000, click_race::RateMethod::Batches)), Language::English,
        "<p id=\"intervals-b\">Mouse B: its reports came in batches"},
       {"not measured", RatedSummary(std::nullopt, RateOf(1000)), Language::English,
        "<p id=\"intervals-a\">Mouse A: not moved enough for its report rate to be measured.</p>"},
@@ -795,7 +795,7 @@ TEST(SessionPageTest, EachMousesIntervalsAreAHistogramOrASentenceWhy) {
 TEST(SessionPageTest, NoRatesNoHistogramsAndNoOutline) {
   CsvSummary unnamed = RatedSummary(RateOf(1000), RateOf(1000));
   unnamed.floor->named = false;
-  const std::vector<StrokeRow> strokes = {Valid(1, 0.4), Valid(2, 0.2)};
+  const std::vector<click_race::StrokeRow> strokes = {Valid(1, 0.4), Valid(2, 0.2)};
   CsvSummary withoutFloor = unnamed;
   withoutFloor.floor.reset();
   const std::string plain = SessionPage(strokes, withoutFloor, Heading());
@@ -812,4 +812,4 @@ TEST(SessionPageTest, NoRatesNoHistogramsAndNoOutline) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

@@ -18,11 +18,11 @@
 #include "texts/window_texts.h"
 #include "base/text.h"
 
-namespace click_race {
+namespace reports {
 namespace {
 
 constexpr std::int64_t kFrequency = 1'000'000;  // one tick a microsecond
-using namespace test_mice;
+using namespace click_race::test_mice;
 
 // A margin as the page writes it in a mark's title: two decimals, worked out here with printf,
 // and no "-0.00".
@@ -35,23 +35,23 @@ std::string Hundredths(double ms) {
 // The window, the saved file and its page give one chatter count per mouse: every press that
 // bounced, a bounce whose stamp a later press of its button replaced too.
 TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
-  using namespace test_script;
+  using namespace click_race::test_script;
   // Mouse 1 against mouse 2 at 1 s: A and B are named.
-  const Script named = {{1'000'000, Down(Side::Left)},   {1'000'300, Raw(Side::Left, kMouse1)},
-                        {1'002'000, Down(Side::Right)},  {1'002'300, Raw(Side::Right, kMouse2)},
-                        {1'080'000, Up(Side::Left)},     {1'080'300, RawUp(Side::Left, kMouse1)},
-                        {1'082'000, Up(Side::Right)},    {1'082'300, RawUp(Side::Right, kMouse2)}};
+  const Script named = {{1'000'000, Down(click_race::Side::Left)},   {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+                        {1'002'000, Down(click_race::Side::Right)},  {1'002'300, Raw(click_race::Side::Right, kMouse2)},
+                        {1'080'000, Up(click_race::Side::Left)},     {1'080'300, RawUp(click_race::Side::Left, kMouse1)},
+                        {1'082'000, Up(click_race::Side::Right)},    {1'082'300, RawUp(click_race::Side::Right, kMouse2)}};
   // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
   // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
-  const auto restamped = [](std::int64_t at, DeviceKey mouse) {
-    return Script{{at, Down(Side::Left)},           {at + 300, Raw(Side::Left, mouse)},
-                  {at + 2'000, Up(Side::Left)},     {at + 2'300, RawUp(Side::Left, mouse)},
-                  {at + 5'000, Down(Side::Left)},   {at + 5'300, Raw(Side::Left, mouse)},
-                  {at + 7'000, Up(Side::Left)},     {at + 7'300, RawUp(Side::Left, mouse)},
-                  {at + 30'000, Down(Side::Left)},  {at + 30'300, Raw(Side::Left, mouse)},
-                  {at + 32'000, Down(Side::Right)}, {at + 32'300, Raw(Side::Right, kMouse2)},
-                  {at + 90'000, Up(Side::Left)},    {at + 90'300, RawUp(Side::Left, mouse)},
-                  {at + 95'000, Up(Side::Right)},   {at + 95'300, RawUp(Side::Right, kMouse2)}};
+  const auto restamped = [](std::int64_t at, click_race::DeviceKey mouse) {
+    return Script{{at, Down(click_race::Side::Left)},           {at + 300, Raw(click_race::Side::Left, mouse)},
+                  {at + 2'000, Up(click_race::Side::Left)},     {at + 2'300, RawUp(click_race::Side::Left, mouse)},
+                  {at + 5'000, Down(click_race::Side::Left)},   {at + 5'300, Raw(click_race::Side::Left, mouse)},
+                  {at + 7'000, Up(click_race::Side::Left)},     {at + 7'300, RawUp(click_race::Side::Left, mouse)},
+                  {at + 30'000, Down(click_race::Side::Left)},  {at + 30'300, Raw(click_race::Side::Left, mouse)},
+                  {at + 32'000, Down(click_race::Side::Right)}, {at + 32'300, Raw(click_race::Side::Right, kMouse2)},
+                  {at + 90'000, Up(click_race::Side::Left)},    {at + 90'300, RawUp(click_race::Side::Left, mouse)},
+                  {at + 95'000, Up(click_race::Side::Right)},   {at + 95'300, RawUp(click_race::Side::Right, kMouse2)}};
   };
   const auto join = [](Script a, const Script& b) {
     a.insert(b.begin(), b.end());
@@ -61,16 +61,16 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
     const char* name;
     bool rawInput;
     Script script;
-    ChatterCounts chatter;
+    click_race::ChatterCounts chatter;
   };
   const Case cases[] = {
       {"no bounce", true, named, {0, 0}},
       {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
       {"B's bounce in a row of its own", true,
-       join(named, {{1'500'000, Down(Side::Right)}, {1'500'300, Raw(Side::Right, kMouse2)},
-                    {1'502'000, Up(Side::Right)}, {1'502'300, RawUp(Side::Right, kMouse2)},
-                    {1'510'000, Down(Side::Right)}, {1'510'300, Raw(Side::Right, kMouse2)},
-                    {1'590'000, Up(Side::Right)}, {1'590'300, RawUp(Side::Right, kMouse2)}}),
+       join(named, {{1'500'000, Down(click_race::Side::Right)}, {1'500'300, Raw(click_race::Side::Right, kMouse2)},
+                    {1'502'000, Up(click_race::Side::Right)}, {1'502'300, RawUp(click_race::Side::Right, kMouse2)},
+                    {1'510'000, Down(click_race::Side::Right)}, {1'510'300, Raw(click_race::Side::Right, kMouse2)},
+                    {1'590'000, Up(click_race::Side::Right)}, {1'590'300, RawUp(click_race::Side::Right, kMouse2)}}),
        {0, 1}},
       {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
       {"without raw input, after F3 the left is B's", false,
@@ -80,11 +80,11 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
     SCOPED_TRACE(c.name);
     Player player(kFrequency, c.rawInput);
     player.Play(c.script, 3'000'000);
-    const RaceSession& session = player.Session();
+    const click_race::RaceSession& session = player.Session();
     EXPECT_EQ(session.Chatter(), c.chatter);
-    std::vector<StrokeRow> rows;
-    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
-    const std::string file = SessionCsv(rows, SummaryOf(session), shell::Language::English, L'.');
+    std::vector<click_race::StrokeRow> rows;
+    for (const click_race::LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
+    const std::string file = SessionCsv(rows, SummaryOf(session), texts::Language::English, L'.');
     EXPECT_NE(file.find("switch chatter," + std::to_string(c.chatter.a) + "," + std::to_string(c.chatter.b) + ",,"),
               std::string::npos)
         << file;
@@ -98,57 +98,57 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
 // hold exactly the rows it counts (in the window and read back from the file) and the page marks
 // exactly those.
 TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
-  using namespace test_script;
+  using namespace click_race::test_script;
   // One stroke at `at`: the left press by `left`, the right one `gapUs` later by `right` (0: none).
-  const auto strike = [](std::int64_t at, DeviceKey left, DeviceKey right, bool injected = false) {
-    Script script = Merged({{{at, Down(Side::Left, injected)}, {at + 300, Raw(Side::Left, left)}},
-                            Released(at + 80'000, Side::Left, left)});
-    if (right != 0) script = Merged({script, Pressed(at + 2'000, Side::Right, right), Released(at + 82'000, Side::Right, right)});
+  const auto strike = [](std::int64_t at, click_race::DeviceKey left, click_race::DeviceKey right, bool injected = false) {
+    Script script = Merged({{{at, Down(click_race::Side::Left, injected)}, {at + 300, Raw(click_race::Side::Left, left)}},
+                            Released(at + 80'000, click_race::Side::Left, left)});
+    if (right != 0) script = Merged({script, Pressed(at + 2'000, click_race::Side::Right, right), Released(at + 82'000, click_race::Side::Right, right)});
     return script;
   };
   struct Case {
     const char* name;
     Script script;
-    Counted counted;
+    click_race::Counted counted;
     const char* column;
   };
   const Case cases[] = {
-      {"mouse A against mouse B", strike(1'000'000, kMouse1, kMouse2), Counted::Yes, "yes"},
-      {"an injected press", strike(1'500'000, kMouse1, kMouse2, true), Counted::Injected, "injected"},
-      {"a press alone", strike(2'000'000, kMouse1, 0), Counted::Failed, "failed"},
-      {"one mouse on both buttons", strike(2'500'000, kMouse2, kMouse2), Counted::SameMouse, "same mouse"},
-      {"a third mouse", strike(3'000'000, kMouse3, kMouse2), Counted::OtherDevice, "other device"},
+      {"mouse A against mouse B", strike(1'000'000, kMouse1, kMouse2), click_race::Counted::Yes, "yes"},
+      {"an injected press", strike(1'500'000, kMouse1, kMouse2, true), click_race::Counted::Injected, "injected"},
+      {"a press alone", strike(2'000'000, kMouse1, 0), click_race::Counted::Failed, "failed"},
+      {"one mouse on both buttons", strike(2'500'000, kMouse2, kMouse2), click_race::Counted::SameMouse, "same mouse"},
+      {"a third mouse", strike(3'000'000, kMouse3, kMouse2), click_race::Counted::OtherDevice, "other device"},
       {"a switch bouncing",
-       Merged({Pressed(3'500'000, Side::Left, kMouse1), Released(3'502'000, Side::Left, kMouse1),
-               Pressed(3'505'000, Side::Left, kMouse1), Released(3'507'000, Side::Left, kMouse1)}),
-       Counted::Chatter, "chatter"},
-      {"mouse B first, A on the left", strike(4'000'000, kMouse1, kMouse2), Counted::Yes, "yes"},
+       Merged({Pressed(3'500'000, click_race::Side::Left, kMouse1), Released(3'502'000, click_race::Side::Left, kMouse1),
+               Pressed(3'505'000, click_race::Side::Left, kMouse1), Released(3'507'000, click_race::Side::Left, kMouse1)}),
+       click_race::Counted::Chatter, "chatter"},
+      {"mouse B first, A on the left", strike(4'000'000, kMouse1, kMouse2), click_race::Counted::Yes, "yes"},
   };
   Script script;
   for (const Case& c : cases) script.insert(c.script.begin(), c.script.end());
   Player player(kFrequency, true);
   player.Play(script, 5'000'000);
-  const RaceSession& session = player.Session();
+  const click_race::RaceSession& session = player.Session();
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), std::size(cases));
 
-  std::vector<StrokeRow> rows;
+  std::vector<click_race::StrokeRow> rows;
   std::string file = SessionCsvHeader();
   std::uint32_t counted = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const StrokeRow row = session.Row(entries[i]);
+    const click_race::StrokeRow row = session.Row(entries[i]);
     EXPECT_EQ(row.counted, cases[i].counted);
-    EXPECT_EQ(session.Counts(entries[i]), cases[i].counted == Counted::Yes);
-    EXPECT_EQ(MarginOfA(row).has_value(), cases[i].counted == Counted::Yes);
+    EXPECT_EQ(session.Counts(entries[i]), cases[i].counted == click_race::Counted::Yes);
+    EXPECT_EQ(click_race::MarginOfA(row).has_value(), cases[i].counted == click_race::Counted::Yes);
     rows.push_back(row);
-    const std::string line = SessionCsvRow(row, shell::Language::English, L'.');
+    const std::string line = SessionCsvRow(row, texts::Language::English, L'.');
     EXPECT_NE(line.find(std::string(",") + cases[i].column + ","), std::string::npos) << line;
     file += line;
-    counted += cases[i].counted == Counted::Yes;
+    counted += cases[i].counted == click_race::Counted::Yes;
   }
   EXPECT_EQ(session.Statistics().Whole().strokes, counted);
-  const std::optional<std::vector<StrokeRow>> readBack = ReadJournalRows(file);
+  const std::optional<std::vector<click_race::StrokeRow>> readBack = ReadJournalRows(file);
   ASSERT_TRUE(readBack);
   ASSERT_EQ(readBack->size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ((*readBack)[i].counted, rows[i].counted) << cases[i].name;
@@ -157,7 +157,7 @@ TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::string mark = "data-stroke=\"" + std::to_string(i + 1) + "\"";
-    EXPECT_EQ(page.find(mark) != std::string::npos, cases[i].counted == Counted::Yes);
+    EXPECT_EQ(page.find(mark) != std::string::npos, cases[i].counted == click_race::Counted::Yes);
   }
 }
 
@@ -171,49 +171,49 @@ TEST(SessionReports, PageMarginsAreTheFilesForRandomSessions) {
   for (int run = 0; run < 40; ++run) {
     const std::int64_t frequency = frequencies[run % std::size(frequencies)];
     SCOPED_TRACE(testing::Message() << "run " << run << " at " << frequency << " Hz");
-    const std::int64_t window = frequency / 1000 * (kCoincidenceWindowMs - 1);
+    const std::int64_t window = frequency / 1000 * (click_race::kCoincidenceWindowMs - 1);
     // Gaps whose ms in doubles is not the rule's; a few are enough.
     std::vector<std::int64_t> parting;
     for (std::int64_t gap = 1; gap < window && parting.size() < 8; gap += 1 + static_cast<std::int64_t>(random() % 3)) {
-      const double rule = CounterToMilliseconds(gap, static_cast<double>(frequency));
+      const double rule = click_race::CounterToMilliseconds(gap, static_cast<double>(frequency));
       if (static_cast<double>(gap) * 1000.0 / static_cast<double>(frequency) != rule) parting.push_back(gap);
     }
-    RaceSession session(frequency, false, {});
-    RaceEngine engine;
+    click_race::RaceSession session(frequency, false, {});
+    click_race::RaceEngine engine;
     engine.StartRun(frequency);
     // Stamps from early in a boot to years after it.
     std::int64_t at = static_cast<std::int64_t>(random() % (std::uint64_t{1} << (20 + run % 40)));
-    const auto press = [&](Side side, std::int64_t stamp) {
-      const PressOutcome outcome = engine.Press(side, stamp);
+    const auto press = [&](click_race::Side side, std::int64_t stamp) {
+      const click_race::PressOutcome outcome = engine.Press(side, stamp);
       session.Press(side, stamp, false);
       if (outcome.stroke) session.AddStroke(*outcome.stroke);
     };
     for (int stroke = 0; stroke < 200; ++stroke) {
       if (random() % 10 == 0) session.SwapHands();
-      const Side first = random() % 2 ? Side::Left : Side::Right;
+      const click_race::Side first = random() % 2 ? click_race::Side::Left : click_race::Side::Right;
       const std::int64_t gap = !parting.empty() && stroke % 4 == 0
                                    ? parting[random() % parting.size()]
                                    : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(window));
       press(first, at);
-      press(first == Side::Left ? Side::Right : Side::Left, at + gap);
-      session.Release(Side::Left, at + gap + frequency / 10);
-      session.Release(Side::Right, at + gap + frequency / 10);
+      press(first == click_race::Side::Left ? click_race::Side::Right : click_race::Side::Left, at + gap);
+      session.Release(click_race::Side::Left, at + gap + frequency / 10);
+      session.Release(click_race::Side::Right, at + gap + frequency / 10);
       at += frequency;
     }
     session.Stop();
-    std::vector<StrokeRow> rows;
-    for (const LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
+    std::vector<click_race::StrokeRow> rows;
+    for (const click_race::LedgerEntry& entry : session.Ledger().Entries()) rows.push_back(session.Row(entry));
     const std::string page = SessionPage(rows, SummaryOf(session), {});
     // The file's own rows read back: the page of a journal draws the same margins.
     std::string file = SessionCsvHeader();
-    for (const StrokeRow& row : rows) file += SessionCsvRow(row, shell::Language::English, L'.');
+    for (const click_race::StrokeRow& row : rows) file += SessionCsvRow(row, texts::Language::English, L'.');
     EXPECT_EQ(SessionPage(*ReadJournalRows(file), SummaryOf(session), {}), page);
-    for (const StrokeRow& row : rows) {
-      ASSERT_EQ(row.counted, Counted::Yes);
+    for (const click_race::StrokeRow& row : rows) {
+      ASSERT_EQ(row.counted, click_race::Counted::Yes);
       const std::int64_t aStamp = *row.aRight ? row.rightStamp : row.leftStamp;
       const std::int64_t bStamp = *row.aRight ? row.leftStamp : row.rightStamp;
-      const double filesRule = CounterToMilliseconds(bStamp - aStamp, static_cast<double>(frequency));
-      EXPECT_EQ(*MarginOfA(row), filesRule) << "stroke " << row.number;
+      const double filesRule = click_race::CounterToMilliseconds(bStamp - aStamp, static_cast<double>(frequency));
+      EXPECT_EQ(*click_race::MarginOfA(row), filesRule) << "stroke " << row.number;
       // What the page shows of it: the file's figure, to its two decimals.
       EXPECT_NE(page.find("<title>" + std::to_string(row.number) + ": " + Hundredths(filesRule) + " ms</title>"),
                 std::string::npos)
@@ -248,14 +248,14 @@ TEST(SessionReports, DeviceNamesReachTheTableTheFileAndThePageEscapedAlike) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A flagged stroke, so that the page's table shows its devices too.
-    StrokeRow row = test_rows::FlaggedRow(test_rows::CountedRow(1, 1'000, 4'200, kFrequency, false, c.device, L"B"),
+    click_race::StrokeRow row = test_rows::FlaggedRow(test_rows::CountedRow(1, 1'000, 4'200, kFrequency, false, c.device, L"B"),
                                           {.injected = true});
     // The table: the row's columns after its three cells, one cell each, on one line.
-    const std::wstring columns = shell::CopyColumns(row, shell::Language::English);
+    const std::wstring columns = texts::CopyColumns(row, texts::Language::English);
     EXPECT_EQ(columns, L"\t" + c.cell + L"\tB\tinjected\tA");
     // The file: read back, the device is the text shown.
-    const std::string line = SessionCsvRow(row, shell::Language::English, L'.');
-    const std::optional<std::vector<StrokeRow>> read = ReadJournalRows(SessionCsvHeader() + line);
+    const std::string line = SessionCsvRow(row, texts::Language::English, L'.');
+    const std::optional<std::vector<click_race::StrokeRow>> read = ReadJournalRows(SessionCsvHeader() + line);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 1u) << line;
     EXPECT_EQ(read->front().leftDevice, c.shown);
@@ -273,4 +273,4 @@ TEST(SessionReports, DeviceNamesReachTheTableTheFileAndThePageEscapedAlike) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace reports

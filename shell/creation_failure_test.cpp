@@ -30,7 +30,7 @@ TEST(CreationFailure, TheToolRunsWithoutItsLibraryAndClosingLeavesAtomsItDidNotA
     form.Show();
     win32::testing::MessagePump (&forms::Application::Dispatch)(20ms);
     EXPECT_EQ(closer.Text(), L"") << "no box: the window says it";
-    EXPECT_EQ(form.LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::SystemLanguage()));
+    EXPECT_EQ(form.LabelOf(TMainForm::Line::Warnings).Caption(), texts::MiceNotSwitchedLine(texts::SystemLanguage()));
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"OpenMouseHook"), 0);
     EXPECT_TRUE(form.Hooked()) << "F1 starts a run";
     SendMessageW(form.Handle(), WM_HOTKEY, GlobalFindAtomW(L"StopTest"), 0);

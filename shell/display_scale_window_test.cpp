@@ -156,7 +156,7 @@ class ScaledWindowTest : public shell::testing::OpenMainWindow {
   // at a drawn scale the set drawn for it.
   void ExpectShowsPictureAt(const skin::DisplayScale& scale) const {
     const skin::ScaledPicture expected = skin::BackgroundAt(
-        GetModuleHandleW(nullptr), shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale);
+        GetModuleHandleW(nullptr), texts::TextsFor(texts::SystemLanguage()).BackgroundPicture, scale);
     ASSERT_TRUE(expected.bitmap);
     EXPECT_EQ(expected.source, scale.IsBase() ? skin::PictureSource::Bitmap : skin::PictureSource::DrawnSet);
     const skin::Pixels picture = skin::PixelsOf(expected.bitmap.get());
@@ -238,7 +238,7 @@ TEST_F(ScaledWindowTest, AChangeOfScaleReLaysTheWindowAndEndsARun) {
     EXPECT_EQ(bounds.left, 40);
     EXPECT_EQ(bounds.top, 30);
   }
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), texts::RunStoppedLine(texts::SystemLanguage()));
   // A run at the new place pins on the new scaled point.
   Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
@@ -261,21 +261,21 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
     }
     return kept;
   };
-  for (const shell::Language language : {shell::Language::English, shell::Language::Chinese}) {
+  for (const texts::Language language : {texts::Language::English, texts::Language::Chinese}) {
     const std::vector<std::wstring> warnings = {
-        shell::MiceNotSwitchedLine(language),
-        shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", language),
-        shell::MissedPressesLine(1234567, false, language),
-        shell::DroppedEventsLine(12345678, language),
-        shell::ChatterLine(99999, 99999, language),
+        texts::MiceNotSwitchedLine(language),
+        texts::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", language),
+        texts::MissedPressesLine(1234567, false, language),
+        texts::DroppedEventsLine(12345678, language),
+        texts::ChatterLine(99999, 99999, language),
     };
     form_->SetWarnings(warnings);
     form_->SetMiceLine(
-        shell::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", language));
+        texts::MiceLine(L"Gaming Mouse Pro Wireless (046D:C08B)", L"Office Mouse (1532:0067)", language));
     std::wstring all;
     for (const std::wstring& warning : warnings) all += warning;
     for (const int dpi : {96, 144, 192, ExpectedDpi()}) {
-      SCOPED_TRACE((language == shell::Language::Chinese ? "Chinese at " : "English at ") + std::to_string(dpi));
+      SCOPED_TRACE((language == texts::Language::Chinese ? "Chinese at " : "English at ") + std::to_string(dpi));
       const skin::DisplayScale scale = At(dpi);
       RECT suggested{0, 0, scale.Edge(813), scale.Edge(553)};
       SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -315,7 +315,7 @@ TEST_F(ScaledWindowTest, EveryWarningAtOnceIsReadableInBothLanguagesAtEveryScale
         // The corner marks of the panel beneath the notes show as the picture draws them.
         const skin::Pixels picture =
             skin::PixelsOf(skin::BackgroundAt(GetModuleHandleW(nullptr),
-                                              shell::TextsFor(shell::SystemLanguage()).BackgroundPicture, scale)
+                                              texts::TextsFor(texts::SystemLanguage()).BackgroundPicture, scale)
                                .bitmap.get());
         ASSERT_TRUE(picture.Valid());
         int differing = 0;

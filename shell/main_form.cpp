@@ -56,8 +56,8 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 TMainForm::TMainForm()
-    : language_(shell::SystemLanguage()),
-      separator_(shell::DecimalSeparator()),
+    : language_(texts::SystemLanguage()),
+      separator_(texts::DecimalSeparator()),
       view_{language_, separator_},
       heldKeyTimer_(kHeldKeyCheckMs),
       keeper_(language_, separator_),
@@ -119,9 +119,9 @@ void TMainForm::CreateControls() {
   miceLine_ = note(kMiceColor);
   warningsLine_ = note(kMissedColor);
   sessionLine_ = note(kSessionColor);
-  Gauge = std::make_unique<click_race::SessionGauge>(*this, kGauge);
+  Gauge = std::make_unique<panel::SessionGauge>(*this, kGauge);
 
-  Results = std::make_unique<click_race::ResultsTable>(*this, kResultsTable);
+  Results = std::make_unique<panel::ResultsTable>(*this, kResultsTable);
   // Skinned: the pictures show the words, the captions name the buttons for the system.
   exitButton_ = std::make_unique<forms::Button>(*this, 0, 0, 0, 0, L"離開");
   exitButton_->OnClick = [this] { ExitButtonClicked(); };
@@ -208,8 +208,8 @@ std::vector<std::wstring> TMainForm::RowCells(int row) const {
   return {grid.Cell(0, row), grid.Cell(1, row), grid.Cell(2, row)};
 }
 
-void TMainForm::RefuseRun(shell::RunFailure failure, const std::wstring& reason) {
-  Tell(shell::RunNotStartedText(failure, reason, language_));
+void TMainForm::RefuseRun(texts::RunFailure failure, const std::wstring& reason) {
+  Tell(texts::RunNotStartedText(failure, reason, language_));
 }
 
 // Over a pinned run nobody could answer a box: the cursor cannot reach it and the keys go to the
@@ -232,7 +232,7 @@ bool TMainForm::SwitchMice(device_bridge::TestMode mode) {
 
 bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
   if (!Run->Alive()) {
-    RefuseRun(shell::RunFailure::NoStampingThread, L"");
+    RefuseRun(texts::RunFailure::NoStampingThread, L"");
     return false;
   }
   // F1 works from anywhere: the window may be minimised, covered or pushed off the screen. The pin
@@ -243,12 +243,12 @@ bool TMainForm::PinOnScreen(POINT& pin, POINT& origin) {
   origin = ClientOrigin();
   pin = {origin.x + PinPoint().x, origin.y + PinPoint().y};
   if (MonitorFromPoint(pin, MONITOR_DEFAULTTONULL)) return true;
-  RefuseRun(shell::RunFailure::PinOffScreen, L"");
+  RefuseRun(texts::RunFailure::PinOffScreen, L"");
   return false;
 }
 
 void TMainForm::StartRun() {
-  if (striker_) return sessionLine_->SetCaption(shell::SelfCheckRunningLine(language_));
+  if (striker_) return sessionLine_->SetCaption(texts::SelfCheckRunningLine(language_));
   // F1 works from any program: F2 gives the keyboard back to the one that had it, and the cursor
   // back to where it was.
   if (!running_) {
@@ -261,7 +261,7 @@ void TMainForm::StartRun() {
   const capture_win32::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != capture_win32::StartFailure::None) {
     SwitchMice(device_bridge::TestMode::ModeRunStop);
-    return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
+    return RefuseRun(texts::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   running_ = true;
   runOrigin_ = origin;
@@ -281,7 +281,7 @@ void TMainForm::RunStarted(std::int64_t frequency) {
   droppedAtRunStart_ = Run->Dropped();
   staleTimer_.SetEnabled(rawInput_);
   missedShown_ = 0;
-  keeper_.BeginRun(click_race::LocalDateTime());
+  keeper_.BeginRun(reports::LocalDateTime());
   started_ = true;
   Results->Clear();
   strokeCount_ = 0;
@@ -295,20 +295,20 @@ void TMainForm::RunStarted(std::int64_t frequency) {
 // stay out of the session; the mice are not switched, since none of them is pressed.
 void TMainForm::StartSelfCheck() {
   if (striker_) return;  // already striking
-  if (running_) return sessionLine_->SetCaption(shell::SelfCheckNeedsNoRunLine(language_));
+  if (running_) return sessionLine_->SetCaption(texts::SelfCheckNeedsNoRunLine(language_));
   POINT pin, origin;
   if (!PinOnScreen(pin, origin)) return;
   TakeStamped();  // what is left of the run before belongs to the session
   selfCheckStrokes_.clear();
   const capture_win32::StartResult started = Run->Start(pin, padColor_);
   if (started.failure != capture_win32::StartFailure::None) {
-    return RefuseRun(shell::RunFailure::NoHook, win32::SystemMessageText(started.error));
+    return RefuseRun(texts::RunFailure::NoHook, win32::SystemMessageText(started.error));
   }
   // From here until it finishes, what the stamping thread hands over is the self-check's (its
   // run's start included: the hand-over is read only after this returns).
   striker_ =
       std::make_unique<capture_win32::SelfCheckStriker>(Handle(), kSelfCheckDoneMessage, click_race::SelfCheckGaps());
-  sessionLine_->SetCaption(shell::SelfCheckRunningLine(language_));
+  sessionLine_->SetCaption(texts::SelfCheckRunningLine(language_));
   KeepKeys();
 }
 
@@ -321,7 +321,7 @@ void TMainForm::FinishSelfCheck() {
   striker_.reset();
   selfCheck_ = click_race::JudgeSelfCheck(pairs, selfCheckStrokes_, Run->Frequency());
   selfCheckStrokes_.clear();
-  sessionLine_->SetCaption(shell::SelfCheckLine(*selfCheck_, language_, separator_));
+  sessionLine_->SetCaption(texts::SelfCheckLine(*selfCheck_, language_, separator_));
 }
 
 void TMainForm::StopRun() {
@@ -374,7 +374,7 @@ void TMainForm::SessionChanged() {
     ShowMice();
   }
   if (const std::optional<click_race::SwapSuggestion> suggestion = session_.TakeSuggestion()) {
-    sessionLine_->SetCaption(shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
+    sessionLine_->SetCaption(texts::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_));
   }
   const click_race::ChatterCounts chatter = session_.Chatter();
   if (chatter.a != chatterShown_.a || chatter.b != chatterShown_.b) ShowWarnings();
@@ -417,17 +417,17 @@ void TMainForm::SwapSides() {
   sessionLine_->SetCaption(L"");
 }
 
-click_race::CsvSummary TMainForm::SavedSummary(shell::Language language) const {
-  click_race::CsvSummary summary = click_race::SummaryOf(session_);
+reports::CsvSummary TMainForm::SavedSummary(texts::Language language) const {
+  reports::CsvSummary summary = reports::SummaryOf(session_);
   summary.selfCheck = selfCheck_;
   summary.floor = Floor(click_race::FloorUse::File);
-  if (!miceSwitched_) summary.note = shell::MiceNotSwitchedLine(language);
+  if (!miceSwitched_) summary.note = texts::MiceNotSwitchedLine(language);
   return summary;
 }
 
 // The file's note is in English whatever the window's language; its rows are worded as the window words them.
 std::string TMainForm::SessionText() const {
-  return click_race::SessionCsv(click_race::RowsOf(session_), SavedSummary(shell::Language::English), language_,
+  return reports::SessionCsv(reports::RowsOf(session_), SavedSummary(texts::Language::English), language_,
                                 separator_);
 }
 
@@ -454,16 +454,16 @@ void TMainForm::JournalKept(const click_race::JournalOutcome& outcome) {
 
 bool TMainForm::SaveSession() {
   if (session_.Ledger().Entries().empty() && !selfCheck_) {
-    sessionLine_->SetCaption(shell::NothingToSaveLine(language_));
+    sessionLine_->SetCaption(texts::NothingToSaveLine(language_));
     return false;
   }
-  const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(shell::Language::English),
-                                                     SavedSummary(language_), click_race::LocalDateTime());
+  const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(texts::Language::English),
+                                                     SavedSummary(language_), reports::LocalDateTime());
   if (saved.fileWritten)
     sessionLine_->SetCaption(
         front::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));
   if (saved.pageWritten) return true;
-  Tell(shell::SaveFailedText(win32::SystemMessageText(saved.error), language_));
+  Tell(texts::SaveFailedText(win32::SystemMessageText(saved.error), language_));
   return false;
 }
 
@@ -606,7 +606,7 @@ void TMainForm::HotkeyPressed(Action action) {
 // The pin is a point of this window on this display: when either changes under a run, the run ends.
 void TMainForm::PinMoved() {
   StopRun();
-  sessionLine_->SetCaption(shell::RunStoppedLine(language_));
+  sessionLine_->SetCaption(texts::RunStoppedLine(language_));
 }
 
 void TMainForm::ExitSequence() { Close(); }
@@ -667,7 +667,7 @@ void TMainForm::Shutdown() {
 void TMainForm::ExitButtonClicked() { ExitSequence(); }
 
 void TMainForm::OpenWebPage() {
-  ShellExecuteW(nullptr, nullptr, shell::TextsFor(language_).WebPage, nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, nullptr, texts::TextsFor(language_).WebPage, nullptr, nullptr, SW_SHOW);
 }
 
 void TMainForm::Closing() {

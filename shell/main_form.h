@@ -75,10 +75,10 @@ class TMainForm : public forms::Form {
   std::int32_t StrokeCount() const { return strokeCount_; }
   // A row of the table as shown: verdict, stroke number, margin.
   std::vector<std::wstring> RowCells(int row) const;
-  const click_race::ResultsTable& Table() const { return *Results; }
+  const panel::ResultsTable& Table() const { return *Results; }
   // The table as Ctrl+C copies it.
   std::wstring TableText() const;
-  const click_race::GaugeView& GaugeShown() const { return Gauge->View(); }
+  const texts::GaugeView& GaugeShown() const { return Gauge->View(); }
   const click_race::RaceSession& Session() const { return session_; }
   // Every mouse's report rate as measured so far, and what the racing mice's say of the session.
   const click_race::MouseRates& Rates() const { return rates_; }
@@ -113,8 +113,8 @@ class TMainForm : public forms::Form {
   std::unique_ptr<forms::Label> warningsLine_;
   // Beneath the instructions: a swap of hands suggested, where the session was saved, the self-check.
   std::unique_ptr<forms::Label> sessionLine_;
-  std::unique_ptr<click_race::SessionGauge> Gauge;
-  std::unique_ptr<click_race::ResultsTable> Results;
+  std::unique_ptr<panel::SessionGauge> Gauge;
+  std::unique_ptr<panel::ResultsTable> Results;
   std::unique_ptr<forms::Button> exitButton_;
   std::unique_ptr<forms::Button> webButton_;
   std::unique_ptr<skin::ButtonSkin> exitButtonSkin_, webButtonSkin_;
@@ -154,7 +154,7 @@ class TMainForm : public forms::Form {
   void RunStarted(std::int64_t frequency);
   void RecordStroke(const click_race::Stroke& stroke);
   void FinishSelfCheck();
-  void RefuseRun(shell::RunFailure failure, const std::wstring& reason);
+  void RefuseRun(texts::RunFailure failure, const std::wstring& reason);
   // A message for the person: a box, or the session line while a run is pinned.
   void Tell(std::wstring text);
   // Switches the mice; a failure is told (device_error_box's box when nothing is pinned).
@@ -173,10 +173,10 @@ class TMainForm : public forms::Form {
   // What the journal's keep came to: its retry runs while it is paused, and a change of its error is told.
   void JournalKept(const click_race::JournalOutcome& outcome);
   void EndJournal();
-  click_race::CsvSummary SavedSummary(shell::Language language) const;
+  reports::CsvSummary SavedSummary(texts::Language language) const;
 
   // The language and decimal separator, decided once when the window opens.
-  const shell::Language language_;
+  const texts::Language language_;
   const wchar_t separator_;
   const front::ViewLanguage view_;  // both, as the session view takes them
   struct Hotkey {

@@ -127,7 +127,7 @@ void TMainForm::PlaceControls(const shell::ScaledLayout& layout) {
 // frame's size.
 void TMainForm::TakePictures() {
   const skin::DisplayScale& scale = scale_;
-  const shell::UiTexts& texts = shell::TextsFor(language_);
+  const texts::UiTexts& texts = texts::TextsFor(language_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   background_->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
   TakePictureColours();

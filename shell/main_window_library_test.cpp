@@ -182,7 +182,7 @@ TEST_P(WithoutTheLibrary, TheToolRunsAndSaysTheMiceWereNotSwitched) {
   GetParam().create([this] { Start(); });
   ASSERT_TRUE(form_);
   EXPECT_FALSE(device_bridge::DeviceLibraryLoaded());
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), shell::MiceNotSwitchedLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), texts::MiceNotSwitchedLine(texts::SystemLanguage()));
   Hotkey(L"OpenMouseHook");
   EXPECT_TRUE(form_->Hooked()) << "the hotkeys were registered";
   POINT cursor;

@@ -103,7 +103,7 @@ struct VerdictWords {
   std::wstring leftFaster, rightFaster, failed;
 };
 VerdictWords Words() {
-  if (shell::SystemLanguage() == shell::Language::Chinese)
+  if (texts::SystemLanguage() == texts::Language::Chinese)
     return {L"\u5DE6\u9375\u8F03\u5FEB", L"\u53F3\u9375\u8F03\u5FEB", L"\u78B0\u649E\u5931\u6557"};
   return {L"A", L"B", L"Failed"};
 }
@@ -147,8 +147,8 @@ class MainWindowTest : public shell::testing::OpenMainWindow {
 };
 
 TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
-  const shell::Language language = shell::SystemLanguage();
-  const shell::UiTexts& texts = shell::TextsFor(language);
+  const texts::Language language = texts::SystemLanguage();
+  const texts::UiTexts& texts = texts::TextsFor(language);
   EXPECT_EQ(form_->Caption(), texts.Caption);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Caption(), texts.F1Hint);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Caption(), texts.F2Hint);
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
   EXPECT_EQ(client.bottom, 553);
   // The language the test expects, when the run names one (LANG given to Wine).
   if (const char* expected = getenv("EXPECT_LANGUAGE")) {
-    EXPECT_EQ(language == shell::Language::Chinese, std::string(expected) == "Chinese");
+    EXPECT_EQ(language == texts::Language::Chinese, std::string(expected) == "Chinese");
   }
 }
 
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, F1RestoresAMinimisedWindowAndARunEndsWhenTheWindowMoves) 
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::RunStoppedLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), texts::RunStoppedLine(texts::SystemLanguage()));
 
   Pump.Inject(Press(VK_F1));
   ASSERT_TRUE(form_->Hooked());
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
   EXPECT_LT(gap, 40.0);
   EXPECT_EQ(RowOf(0),
             (std::vector<std::wstring>{L"1", Words().leftFaster,
-                                       click_race::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
+                                       texts::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], Words().rightFaster);
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, AFloodTheWindowCannotTakeIsCountedAndShown) {
   EXPECT_LT(dropped, 3u * kStrokes);
   EXPECT_NE(form_->LabelOf(TMainForm::Line::Warnings)
                 .Caption()
-                .find(shell::DroppedEventsLine(dropped, shell::SystemLanguage())),
+                .find(texts::DroppedEventsLine(dropped, texts::SystemLanguage())),
             std::wstring::npos)
       << "the loss is shown";
   const auto& entries = form_->Session().Ledger().Entries();
@@ -442,11 +442,11 @@ TEST_F(MainWindowTest, CtrlCCopiesTheTable) {
   const std::wstring copied = text ? text : L"";
   if (text) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
-  const shell::Language language = shell::SystemLanguage();
+  const texts::Language language = texts::SystemLanguage();
   // After the three cells: the devices of the two presses (Wine's one virtual mouse, whose handle
   // every click carries), the flags (these presses were injected) and the faster mouse. The failed
   // stroke had one press.
-  const std::wstring injected = shell::FlagWords({false, true}, language);
+  const std::wstring injected = texts::FlagWords({false, true}, language);
   EXPECT_EQ(copied, L"1\t" + Words().leftFaster + L"\t" + form_->Table().Grid().Cell(2, 0) +
                         L"\t845E:0001\t845E:0001\t" + injected + L"\tA\r\n2\t" + Words().failed + L"\t\t845E:0001\t\t" +
                         injected + L"\t\r\n");
@@ -483,7 +483,7 @@ TEST_F(MainWindowTest, PressesAreAttributedToWinesMouseAndInjectedOnesNeverCount
   EXPECT_EQ(click_race::DeviceIdsText(ids), L"845E:0001");
   EXPECT_EQ(form_->Session().MissedPresses(), 0u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Mice).Caption(),
-            shell::MoveToMeasureLine(shell::RateWanted::EachMouse, shell::SystemLanguage()))
+            texts::MoveToMeasureLine(texts::RateWanted::EachMouse, texts::SystemLanguage()))
       << "one mouse names no A and B; clicks alone measure no rate";
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(), L"");
   Pump.Inject(Press(VK_F2));
@@ -518,7 +518,7 @@ std::optional<click_race::ReportRate> ShownRate(const TMainForm& form) {
   if (measured.size() != 1) return std::nullopt;
   const std::optional<click_race::ReportRate> rate = form.Rates().RateOf(measured[0]);
   const std::wstring line = form.LabelOf(TMainForm::Line::Mice).Caption();
-  EXPECT_NE(line.find(shell::RateText(*rate, shell::SystemLanguage())), std::wstring::npos) << base::Utf8(line);
+  EXPECT_NE(line.find(texts::RateText(*rate, texts::SystemLanguage())), std::wstring::npos) << base::Utf8(line);
   return rate;
 }
 
@@ -561,7 +561,7 @@ TEST_F(MainWindowTest, AHookTheSystemRemovedIsNoticedAndPutBack) {
   EXPECT_EQ(form_->StrokeCount(), 0) << "the hook saw nothing";
   EXPECT_EQ(form_->Session().MissedPresses(), 1u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Warnings).Caption(),
-            shell::MissedPressesLine(1, true, shell::SystemLanguage()));
+            texts::MissedPressesLine(1, true, texts::SystemLanguage()));
   Stroke(true, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 1) << "the hook is back";
   EXPECT_EQ(RowOf(0)[1], Words().leftFaster);
@@ -634,7 +634,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
         click_race::JudgeStroke(click_race::CounterToMilliseconds(left, frequency),
                                 click_race::CounterToMilliseconds(right, frequency), collided);
     const std::wstring shown =
-        collided ? click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms" : L"";
+        collided ? texts::FormatDifference(judgement.difference, texts::DecimalSeparator()) + L" ms" : L"";
     EXPECT_EQ(RowOf(static_cast<int>(i))[2], shown) << "stroke " << i + 1;
     EXPECT_EQ(row[2], Narrow(shown)) << "stroke " << i + 1;
     EXPECT_EQ(row[7], collided ? "" : "845E:0001") << "the lone press came with raw input, the fed ones without";
@@ -654,7 +654,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
       << base::Utf8(gaugeFigure) << ": the gauge shows the file's median once the interval excludes zero";
 
   // Beside it, under its name, the page: a mark per valid stroke and the gauge's figure.
-  const std::wstring pagePath = std::wstring(documents) + L"\\" + click_race::PageFileName(name);
+  const std::wstring pagePath = std::wstring(documents) + L"\\" + reports::PageFileName(name);
   const std::string page = base::FileBytes(pagePath);
   DeleteFileW(pagePath.c_str());
   std::size_t marks = 0;
@@ -668,7 +668,7 @@ TEST_F(MainWindowTest, TheGaugeWaitsThenAnswersAndTheSavedFileReproducesEveryMar
 // in the tool's own files all the same, each margin recomputable from its stamps, each file with
 // its page.
 TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
-  const std::filesystem::path folder(click_race::JournalFolder(win32::DocumentsFolder().path));
+  const std::filesystem::path folder(reports::JournalFolder(win32::DocumentsFolder().path));
   const auto files = [&] {
     std::vector<std::filesystem::path> found;
     std::error_code error;
@@ -694,7 +694,7 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
   ASSERT_EQ(pages.size(), 2u) << "and its page";
   for (const auto& path : made) {
     EXPECT_NE(
-        std::find(pages.begin(), pages.end(), path.parent_path() / click_race::PageFileName(path.filename().wstring())),
+        std::find(pages.begin(), pages.end(), path.parent_path() / reports::PageFileName(path.filename().wstring())),
         pages.end())
         << "beside it, under its name";
   }
@@ -712,7 +712,7 @@ TEST_F(MainWindowTest, EveryRunIsKeptInItsOwnFileWithoutCtrlS) {
       const click_race::StrokeJudgement judgement =
           click_race::JudgeStroke(click_race::CounterToMilliseconds(std::stoll(row[3]), frequency),
                                   click_race::CounterToMilliseconds(std::stoll(row[4]), frequency), true);
-      EXPECT_EQ(row[2], Narrow(click_race::FormatDifference(judgement.difference, shell::DecimalSeparator()) + L" ms"));
+      EXPECT_EQ(row[2], Narrow(texts::FormatDifference(judgement.difference, texts::DecimalSeparator()) + L" ms"));
     }
     rowsPerRun.push_back(lines.size() - 1);
     std::filesystem::remove(path);
@@ -742,12 +742,12 @@ TEST_F(MainWindowTest, ASaveThatFailsDuringARunSaysSoOnTheLineWithoutABox) {
   EXPECT_EQ(boxText, L"") << "no box over the pinned run";
   EXPECT_TRUE(form_->Hooked()) << "the run goes on";
   const std::wstring line = form_->LabelOf(TMainForm::Line::Session).Caption();
-  EXPECT_EQ(line.rfind(shell::SaveFailedText(L"", shell::SystemLanguage()), 0), 0u) << base::Utf8(line);
+  EXPECT_EQ(line.rfind(texts::SaveFailedText(L"", texts::SystemLanguage()), 0), 0u) << base::Utf8(line);
 }
 
 TEST_F(MainWindowTest, SavingNothingSaysSoAndWritesNoFile) {
   EXPECT_FALSE(form_->SaveSession());
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::NothingToSaveLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), texts::NothingToSaveLine(texts::SystemLanguage()));
 }
 
 // F4: the tool strikes 40 pairs itself through SendInput and stamps them through the hook. The run
@@ -759,7 +759,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   Pump.Inject(Press(VK_F4));
   EXPECT_FALSE(form_->SelfChecking()) << "not during a run";
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(),
-            shell::SelfCheckNeedsNoRunLine(shell::SystemLanguage()));
+            texts::SelfCheckNeedsNoRunLine(texts::SystemLanguage()));
   Pump.Inject(Press(VK_F2));
   SettleWithoutRawInput();
   const std::wstring rowBefore = RowOf(0)[2];
@@ -768,7 +768,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   ASSERT_TRUE(form_->SelfChecking());
   Pump.Inject(Press(VK_F4));  // a second F4 starts nothing more
   Pump.Inject(Press(VK_F1));  // nor does F1 while the tool is clicking
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), shell::SelfCheckRunningLine(shell::SystemLanguage()));
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(), texts::SelfCheckRunningLine(texts::SystemLanguage()));
   for (int i = 0; i < 300 && form_->SelfChecking(); ++i) Pump(50ms);
   ASSERT_FALSE(form_->SelfChecking()) << "the self-check ends by itself";
   ASSERT_TRUE(form_->SelfCheck());
@@ -777,7 +777,7 @@ TEST_F(MainWindowTest, F4MeasuresTheFloorWithoutTouchingTheSession) {
   EXPECT_GE(result.stamped, 36u) << "nearly every pair comes back as one stroke";
   ASSERT_TRUE(result.medianErrorMs);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::Session).Caption(),
-            shell::SelfCheckLine(result, shell::SystemLanguage(), shell::DecimalSeparator()));
+            texts::SelfCheckLine(result, texts::SystemLanguage(), texts::DecimalSeparator()));
   EXPECT_FALSE(form_->Hooked()) << "its run is over";
   EXPECT_EQ(form_->StrokeCount(), 1) << "the session keeps its own strokes";
   EXPECT_EQ(RowOf(0)[2], rowBefore);

@@ -16,7 +16,7 @@ forms::FontSpec ScaleFont(const skin::DisplayScale& scale, forms::FontSpec font)
   return font;
 }
 
-click_race::ResultsTableLayout ScaleTable(const skin::DisplayScale& scale, click_race::ResultsTableLayout table) {
+panel::ResultsTableLayout ScaleTable(const skin::DisplayScale& scale, panel::ResultsTableLayout table) {
   // The columns by their edges on the form, so the last one still ends where the grid does.
   int edge = table.grid.left;
   for (int& width : table.columnWidths) {
@@ -33,7 +33,7 @@ click_race::ResultsTableLayout ScaleTable(const skin::DisplayScale& scale, click
   return table;
 }
 
-click_race::GaugeLayout ScaleGauge(const skin::DisplayScale& scale, click_race::GaugeLayout gauge) {
+panel::GaugeLayout ScaleGauge(const skin::DisplayScale& scale, panel::GaugeLayout gauge) {
   gauge.box = ScaleBox(scale, gauge.box);
   gauge.centreX = scale.Edge(gauge.centreX);
   gauge.centreY = scale.Edge(gauge.centreY);

@@ -15,8 +15,8 @@ struct ScaledLayout {
   forms::Box versionLabel, hintPanel, f1Hint, f2Hint, escHint, miceLabel, missedLabel, sessionLabel;
   forms::Box exitButton, webButton;  // where the buttons sit; their size is their picture's
   int labelFontHeight, smallFontHeight;
-  click_race::ResultsTableLayout table;
-  click_race::GaugeLayout gauge;
+  panel::ResultsTableLayout table;
+  panel::GaugeLayout gauge;
   int pinX, pinY;
 };
 

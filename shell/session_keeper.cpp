@@ -6,15 +6,15 @@
 
 namespace click_race {
 
-void SessionKeeper::JournalFiles::BeginJournal(const DateTime& start) {
-  journal_ = SessionJournal::Begin(documents_().path, start);
+void SessionKeeper::JournalFiles::BeginJournal(const reports::DateTime& start) {
+  journal_ = reports::SessionJournal::Begin(documents_().path, start);
 }
 
 bool SessionKeeper::JournalFiles::WriteJournalPage(const std::string& page) {
-  return shell::WritePageBeside(journal_.Path(), page).written;
+  return reports::WritePageBeside(journal_.Path(), page).written;
 }
 
-void SessionKeeper::BeginRun(const DateTime& start) { run_.BeginRun(start); }
+void SessionKeeper::BeginRun(const reports::DateTime& start) { run_.BeginRun(start); }
 
 JournalOutcome SessionKeeper::Keep(const RaceSession& session, std::span<const std::int32_t> changed, bool retry) {
   return run_.Keep(session, changed, retry);
@@ -22,29 +22,29 @@ JournalOutcome SessionKeeper::Keep(const RaceSession& session, std::span<const s
 
 JournalOutcome SessionKeeper::Journal() const { return run_.Journal(); }
 
-bool SessionKeeper::EndRun(const RaceSession& session, const CsvSummary& pageSummary) {
+bool SessionKeeper::EndRun(const RaceSession& session, const reports::CsvSummary& pageSummary) {
   return run_.EndRun(session, pageSummary);
 }
 
 bool SessionKeeper::WriteUnfinishedRunsPage() const {
-  const std::optional<UnfinishedRun> run = FindUnfinishedRun(documents_().path);
+  const std::optional<reports::UnfinishedRun> run = reports::FindUnfinishedRun(documents_().path);
   if (!run) return false;
-  const SessionStatistics statistics = StatisticsOfRows(run->rows);
-  return shell::SavePageBeside(run->path, run->rows, SummaryOf(statistics), statistics.Gauge(),
-                               JournalPageHeading(run->rows, run->start, language_, decimalSeparator_))
+  const SessionStatistics statistics = reports::StatisticsOfRows(run->rows);
+  return reports::SavePageBeside(run->path, run->rows, reports::SummaryOf(statistics), statistics.Gauge(),
+                               reports::JournalPageHeading(run->rows, run->start, language_, decimalSeparator_))
       .written;
 }
 
-SaveOutcome SessionKeeper::Save(const RaceSession& session, const CsvSummary& fileSummary,
-                                const CsvSummary& pageSummary, const DateTime& now) const {
+SaveOutcome SessionKeeper::Save(const RaceSession& session, const reports::CsvSummary& fileSummary,
+                                const reports::CsvSummary& pageSummary, const reports::DateTime& now) const {
   const win32::FolderLookup folder = documents_();
   if (!folder.Found()) return {false, {}, false, folder.error};
-  const std::vector<StrokeRow> rows = RowsOf(session);
+  const std::vector<StrokeRow> rows = reports::RowsOf(session);
   const win32::WholeFileOutcome file = win32::WriteNewWholeFile(
-      folder.path, SessionFileName(now), SessionCsv(rows, fileSummary, language_, decimalSeparator_));
+      folder.path, reports::SessionFileName(now), reports::SessionCsv(rows, fileSummary, language_, decimalSeparator_));
   if (!file.written) return {false, {}, false, file.error};
-  const win32::WholeFileOutcome page = shell::SavePageBeside(file.path, rows, pageSummary, session.Statistics().Gauge(),
-                                                             PageHeadingOf(session, now, language_, decimalSeparator_));
+  const win32::WholeFileOutcome page = reports::SavePageBeside(file.path, rows, pageSummary, session.Statistics().Gauge(),
+                                                             reports::PageHeadingOf(session, now, language_, decimalSeparator_));
   return {true, file.path, page.written, page.error};
 }
 

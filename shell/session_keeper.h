@@ -40,14 +40,14 @@ class SessionKeeper {
   using DocumentsLookup = win32::FolderLookup (*)();
 
   // Files are worded in `language` with `decimalSeparator`, as the window words its table.
-  SessionKeeper(shell::Language language, wchar_t decimalSeparator, DocumentsLookup documents = win32::DocumentsFolder)
+  SessionKeeper(texts::Language language, wchar_t decimalSeparator, DocumentsLookup documents = win32::DocumentsFolder)
       : language_(language), decimalSeparator_(decimalSeparator), documents_(documents) {}
   // Its run's keeping holds on to its files.
   SessionKeeper(const SessionKeeper&) = delete;
   SessionKeeper& operator=(const SessionKeeper&) = delete;
 
   // A run started at `start`: its journal is made with its first final row.
-  void BeginRun(const DateTime& start);
+  void BeginRun(const reports::DateTime& start);
   // Brings the run's journal up to `session`: `changed` is what the session's TakeChangedRows gave.
   // A paused journal only notes the changes, unless `retry` (its timer, the run's end) says to try.
   JournalOutcome Keep(const RaceSession& session, std::span<const std::int32_t> changed, bool retry);
@@ -56,7 +56,7 @@ class SessionKeeper {
   // to catch up): when its journal has a file, the page beside it, with `pageSummary` (the
   // session's statistics with the window's self-check and note). Whether a page was written; the
   // next run's journal is a new one.
-  bool EndRun(const RaceSession& session, const CsvSummary& pageSummary);
+  bool EndRun(const RaceSession& session, const reports::CsvSummary& pageSummary);
 
   // A run whose end never came (the tool was killed, the power went) has its journal but no page:
   // the newest such run's page, from its journal's rows. Whether one was written.
@@ -64,16 +64,16 @@ class SessionKeeper {
 
   // Ctrl+S at `now`: the session file in the documents folder, new, whole or not at all, with
   // `fileSummary`; then its page with `pageSummary`.
-  SaveOutcome Save(const RaceSession& session, const CsvSummary& fileSummary, const CsvSummary& pageSummary,
-                   const DateTime& now) const;
+  SaveOutcome Save(const RaceSession& session, const reports::CsvSummary& fileSummary, const reports::CsvSummary& pageSummary,
+                   const reports::DateTime& now) const;
 
  private:
   // The run's journal in the documents folder and the page beside it.
   class JournalFiles : public front::RunFiles {
    public:
     explicit JournalFiles(DocumentsLookup documents) : documents_(documents) {}
-    void BeginJournal(const DateTime& start) override;
-    bool WriteJournal(const JournalWrite& write) override { return journal_.Write(write); }
+    void BeginJournal(const reports::DateTime& start) override;
+    bool WriteJournal(const reports::JournalWrite& write) override { return journal_.Write(write); }
     bool JournalWriting() const override { return journal_.Writing(); }
     std::uint32_t JournalError() const override { return journal_.Error(); }
     bool WriteJournalPage(const std::string& page) override;
@@ -81,10 +81,10 @@ class SessionKeeper {
 
    private:
     DocumentsLookup documents_;
-    SessionJournal journal_;
+    reports::SessionJournal journal_;
   };
 
-  shell::Language language_;
+  texts::Language language_;
   wchar_t decimalSeparator_;
   DocumentsLookup documents_;
   JournalFiles files_{documents_};

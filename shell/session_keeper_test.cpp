@@ -50,7 +50,7 @@ class SessionKeeperTest : public testing::Test {
   std::wstring documents_;
   RaceEngine engine_;
   RaceSession session_{kFrequency, false, {}};
-  SessionKeeper keeper_{shell::Language::English, L'.', TestDocuments};
+  SessionKeeper keeper_{texts::Language::English, L'.', TestDocuments};
 };
 
 TEST_F(SessionKeeperTest, TheRunsJournalAndItsPageAreWhereTheOutcomesSay) {
@@ -64,10 +64,10 @@ TEST_F(SessionKeeperTest, TheRunsJournalAndItsPageAreWhereTheOutcomesSay) {
   EXPECT_EQ(keeper_.Keep(session_, session_.TakeChangedRows(), false), (JournalOutcome{State::Writing, 2, 0}));
   EXPECT_TRUE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.csv"));
   EXPECT_FALSE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.html"));
-  EXPECT_TRUE(keeper_.EndRun(session_, SummaryOf(session_)));
+  EXPECT_TRUE(keeper_.EndRun(session_, reports::SummaryOf(session_)));
   EXPECT_TRUE(Exists(L"Click race sessions\\Run 2026-12-12 15-04-05.html")) << "the run's page at its end";
   EXPECT_EQ(keeper_.Journal(), JournalOutcome{}) << "the next run's journal is a new one";
-  EXPECT_FALSE(keeper_.EndRun(session_, SummaryOf(session_))) << "a run without a journal has no page";
+  EXPECT_FALSE(keeper_.EndRun(session_, reports::SummaryOf(session_))) << "a run without a journal has no page";
 }
 
 TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {
@@ -77,7 +77,7 @@ TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {
   session_.Stop();
   EXPECT_EQ(keeper_.Keep(session_, session_.TakeChangedRows(), false),
             (JournalOutcome{JournalOutcome::State::Failed, 0, ERROR_PATH_NOT_FOUND}));
-  const SaveOutcome saved = keeper_.Save(session_, SummaryOf(session_), SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome saved = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_FALSE(saved.fileWritten);
   EXPECT_FALSE(saved.pageWritten);
   EXPECT_EQ(saved.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
@@ -86,12 +86,12 @@ TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {
 TEST_F(SessionKeeperTest, CtrlSWritesTheFileAndItsPageBesideIt) {
   Strike(1'000'000, 3'200);
   session_.Stop();
-  const SaveOutcome saved = keeper_.Save(session_, SummaryOf(session_), SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome saved = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_TRUE(saved.fileWritten);
   EXPECT_TRUE(saved.pageWritten);
   EXPECT_EQ(saved.path, documents_ + L"\\Click race 2026-12-12 16-00-00.csv");
   EXPECT_TRUE(Exists(L"Click race 2026-12-12 16-00-00.html"));
-  const SaveOutcome again = keeper_.Save(session_, SummaryOf(session_), SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome again = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_EQ(again.path, documents_ + L"\\Click race 2026-12-12 16-00-00 (2).csv") << "never over a file";
 }
 

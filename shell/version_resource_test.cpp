@@ -159,8 +159,8 @@ TEST_F(ShippedExe, VersionResourceAgreesWithTheWindowsVersionLabel) {
   const VS_FIXEDFILEINFO& fixed = *version_.Fixed();
   const std::wstring label = L"V" + std::to_wstring(HIWORD(fixed.dwProductVersionMS)) + L"." +
                              std::to_wstring(LOWORD(fixed.dwProductVersionMS));
-  for (const shell::Language language : {shell::Language::Chinese, shell::Language::English}) {
-    const std::wstring shown = shell::TextsFor(language).Version;
+  for (const texts::Language language : {texts::Language::Chinese, texts::Language::English}) {
+    const std::wstring shown = texts::TextsFor(language).Version;
     EXPECT_TRUE(shown.ends_with(label)) << Utf8(shown) << " does not end with " << Utf8(label);
   }
 }

@@ -32,7 +32,7 @@ inline constexpr Box kF2Hint{427, 340, 110, 16};
 inline constexpr Box kEscHint{289, 362, 156, 16};
 
 // The results table and its scroll bar.
-inline const click_race::ResultsTableLayout kResultsTable{
+inline const panel::ResultsTableLayout kResultsTable{
     .grid = {553, 347, 208, 157},
     .columnWidths = {71, 73, 65},
     .rowHeight = 22,
@@ -63,7 +63,7 @@ inline constexpr std::uint32_t kMiceColor = 0xC8C8C8;
 inline constexpr std::uint32_t kMissedColor = 0x0080FF;
 
 // The live gauge over the dial of the results panel, and the lines beneath it.
-inline const click_race::GaugeLayout kGauge{
+inline const panel::GaugeLayout kGauge{
     .box = {556, 192, 236, 130},
     .centreX = 674,
     .centreY = 256,

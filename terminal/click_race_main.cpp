@@ -89,9 +89,9 @@ class RunKeeper {
     // window's file does.
     const std::wstring trouble =
         journal_.error == 0 ? std::wstring()
-                            : shell::JournalStoppedLine(journal_.state == front::JournalOutcome::State::Paused,
+                            : texts::JournalStoppedLine(journal_.state == front::JournalOutcome::State::Paused,
                                                         journal_.rowsKept, SystemText(static_cast<int>(journal_.error)),
-                                                        shell::Language::English);
+                                                        texts::Language::English);
     desk_.JournalNote(trouble);
     if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
   }
@@ -105,7 +105,7 @@ class RunKeeper {
   }
   // The ended run's journal; empty when it had none.
   const std::string& JournalPath() const { return journalPath_; }
-  const cr::DateTime& Start() const { return keeper_.RunStart(); }
+  const reports::DateTime& Start() const { return keeper_.RunStart(); }
   std::optional<std::wstring> TakeNote() { return std::exchange(note_, std::nullopt); }
   // The run's warnings as the window words them, its journal's among them.
   std::vector<std::wstring> Warnings() const {
@@ -128,7 +128,7 @@ class RunKeeper {
 // The session saved: at `path` (whole, or as it was) when given, else new in the documents folder,
 // and its page beside it. 0, or the error of the step that failed; `path` is where the CSV went and
 // `failed` the file that could not be written.
-int Save(std::string& path, const RaceDesk& desk, const cr::DateTime& date, std::string& failed) {
+int Save(std::string& path, const RaceDesk& desk, const reports::DateTime& date, std::string& failed) {
   int error = 0;
   if (path.empty()) {
     const posix::NewFile saved = posix::WriteNewFile(posix::DocumentsFolder(), SessionFileName(date), desk.Csv());
@@ -143,12 +143,12 @@ int Save(std::string& path, const RaceDesk& desk, const cr::DateTime& date, std:
   return posix::WriteWholeFile(failed, desk.Page(date));
 }
 
-int Replay(const CommandLine& line, shell::Language language) {
+int Replay(const CommandLine& line, texts::Language language) {
   const RecordingFile file = ReadRecordingFile(line.replay);
   if (!file.problem.empty()) return Fail(kBadReplay, Wide(file.problem));
   const evdev::RecordingText recording = evdev::ReadRecording(file.text);
   if (!recording.readable)
-    return Fail(kBadReplay, shell::CannotReadLine(Wide(line.replay), Wide(recording.problems.front()), language));
+    return Fail(kBadReplay, texts::CannotReadLine(Wide(line.replay), Wide(recording.problems.front()), language));
   DeviceNames names;
   for (const evdev::RecordingLine& item : recording.lines)
     if (item.kind == evdev::RecordingLine::Device) names.Set(item.device, item.identity);
@@ -162,20 +162,20 @@ int Replay(const CommandLine& line, shell::Language language) {
       evdev::Replay(recording, intake, [&] { keeper.Pump(intake.LostChanges()); });
   intake.StopRun();
   keeper.End(intake.LostChanges());
-  for (const std::string& problem : problems) Say(shell::ReplayProblemLine(Wide(problem), language));
+  for (const std::string& problem : problems) Say(texts::ReplayProblemLine(Wide(problem), language));
   if (!line.save.empty()) {
     std::string path = line.save, failed;
     if (const int error = Save(path, desk, keeper.Start(), failed))
-      return Fail(kFiles, shell::CannotSaveLine(Wide(failed), SystemText(error), language));
+      return Fail(kFiles, texts::CannotSaveLine(Wide(failed), SystemText(error), language));
   }
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return kDone;
 }
 
 // What is needed to read the nodes, in one line.
-std::wstring NoReadableNode(const evdev::MiceFound& found, const std::string& folder, shell::Language language) {
-  if (found.nodes == 0) return shell::NoEventNodeLine(Wide(folder), language);
-  return shell::UnreadableNodesLine(Wide(found.firstUnreadable), found.unreadable - 1, SystemText(found.firstError),
+std::wstring NoReadableNode(const evdev::MiceFound& found, const std::string& folder, texts::Language language) {
+  if (found.nodes == 0) return texts::NoEventNodeLine(Wide(folder), language);
+  return texts::UnreadableNodesLine(Wide(found.firstUnreadable), found.unreadable - 1, SystemText(found.firstError),
                                     found.firstError == EACCES || found.firstError == EPERM, language);
 }
 
@@ -187,13 +187,13 @@ struct Live {
 };
 
 int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
-  const shell::Language language = desk.WindowLanguage();
+  const texts::Language language = desk.WindowLanguage();
   RunKeeper keeper(live.core, desk, true);
   keeper.Begin(live.reader->LostChanges());
   const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
   if (start.error != 0)
-    return Fail(kGrabRefused, shell::CannotGrabLine(Wide(start.device), SystemText(start.error), true, language));
-  Say(shell::ReadingMiceLine(live.reader->Devices().size(), Wide(live.priority), language));
+    return Fail(kGrabRefused, texts::CannotGrabLine(Wide(start.device), SystemText(start.error), true, language));
+  Say(texts::ReadingMiceLine(live.reader->Devices().size(), Wide(live.priority), language));
   for (;;) {
     pollfd fds[2] = {{live.reader->WakeFd(), POLLIN, 0}, {signals, POLLIN, 0}};
     poll(fds, 2, 200);
@@ -209,21 +209,21 @@ int Unattended(const CommandLine& line, Live& live, RaceDesk& desk, int signals)
   int status = kDone;
   if (!line.record.empty()) {
     if (const int error = posix::WriteWholeFile(line.record, recording))
-      status = Fail(kFiles, shell::CannotSaveLine(Wide(line.record), SystemText(error), language));
+      status = Fail(kFiles, texts::CannotSaveLine(Wide(line.record), SystemText(error), language));
   }
   std::string path = line.save, failed;
   if (const int error = Save(path, desk, LocalNow(), failed))
-    status = Fail(kFiles, shell::CannotSaveLine(Wide(failed), SystemText(error), language));
+    status = Fail(kFiles, texts::CannotSaveLine(Wide(failed), SystemText(error), language));
   else
-    Say(shell::SavedToLine(Wide(path), language));
+    Say(texts::SavedToLine(Wide(path), language));
   std::printf("%s\n", base::Utf8(desk.VerdictLine()).c_str());
   return status;
 }
 
 // Each device: its number and node, its state before its identity, so that a narrow terminal
 // still shows it.
-std::wstring DeviceLine(const evdev::DeviceView& device, shell::Language language) {
-  const shell::TerminalTexts& words = shell::TerminalTextsFor(language);
+std::wstring DeviceLine(const evdev::DeviceView& device, texts::Language language) {
+  const texts::TerminalTexts& words = texts::TerminalTextsFor(language);
   std::wstring text = Wide("  " + std::to_string(device.id) + " " + device.identity.path);
   if (device.counts.gone) text += words.gone;
   if (device.grabbed) text += words.grabbed;
@@ -232,10 +232,10 @@ std::wstring DeviceLine(const evdev::DeviceView& device, shell::Language languag
 }
 
 int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals) {
-  const shell::Language language = desk.WindowLanguage();
-  const shell::TerminalTexts& words = shell::TerminalTextsFor(language);
+  const texts::Language language = desk.WindowLanguage();
+  const texts::TerminalTexts& words = texts::TerminalTextsFor(language);
   TerminalMode terminal(STDIN_FILENO);
-  if (!terminal.Active()) return Fail(kUsage, shell::NoRawModeLine(language));
+  if (!terminal.Active()) return Fail(kUsage, texts::NoRawModeLine(language));
   RunKeeper keeper(live.core, desk);
   KeyDecoder decoder;
   bool running = false, quit = false;
@@ -252,9 +252,9 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
     running = false;
     if (!line.record.empty()) {
       if (const int error = posix::WriteWholeFile(line.record, recording))
-        say(shell::CannotSaveLine(Wide(line.record), SystemText(error), language));
+        say(texts::CannotSaveLine(Wide(line.record), SystemText(error), language));
     }
-    if (!keeper.JournalPath().empty()) say(shell::JournalLine(Wide(keeper.JournalPath()), language));
+    if (!keeper.JournalPath().empty()) say(texts::JournalLine(Wide(keeper.JournalPath()), language));
   };
   while (!quit) {
     pollfd fds[3] = {{live.reader->WakeFd(), POLLIN, 0}, {signals, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -274,7 +274,7 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
           keeper.Begin(live.reader->LostChanges());
           const evdev::EvdevReader::RunStart start = live.reader->StartRun(!line.record.empty());
           if (start.error != 0)
-            say(shell::CannotGrabLine(Wide(start.device), SystemText(start.error), false, language));
+            say(texts::CannotGrabLine(Wide(start.device), SystemText(start.error), false, language));
           else
             running = true;
         }
@@ -282,18 +282,18 @@ int Interactive(const CommandLine& line, Live& live, RaceDesk& desk, int signals
         if (key == Key::Swap && running) desk.SwapHands();
         if (key == Key::Save) {
           if (!desk.Started() || desk.Session().Ledger().Entries().empty()) {
-            say(shell::NothingToSaveLine(language));
+            say(texts::NothingToSaveLine(language));
             continue;
           }
           std::string path, failed;
           const int error = Save(path, desk, LocalNow(), failed);
-          say(error ? shell::SaveFailedText(SystemText(error), language) : shell::SavedLine(Wide(path), language));
+          say(error ? texts::SaveFailedText(SystemText(error), language) : texts::SavedLine(Wide(path), language));
         }
       }
     }
     if (quit) break;
     ViewModel model;
-    model.title = shell::TitleLine(Wide(live.priority), language) + (running ? words.running : L"");
+    model.title = texts::TitleLine(Wide(live.priority), language) + (running ? words.running : L"");
     model.keys = words.keys;
     for (const evdev::DeviceView& device : live.reader->Devices()) {
       live.names.Set(device.id, device.identity);
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
     std::fputs(Usage().c_str(), stdout);
     return kDone;
   }
-  const shell::Language language =
+  const texts::Language language =
       LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   ::signal(SIGPIPE, SIG_IGN);
   WriteUnfinishedRunsPage(posix::DocumentsFolder(), language);  // a run killed before its end, as the window does
@@ -339,8 +339,8 @@ int main(int argc, char** argv) {
       (found.unreadable > 0 && found.mice.size() < std::max<std::size_t>(paths.size(), 1)))
     return Fail(kNoNode, NoReadableNode(found, line.inputFolder, language));
   if (found.mice.empty() || found.mice.size() < paths.size())
-    return Fail(kNoMouse, paths.empty() ? shell::NoMouseLine(found.nodes, Wide(line.inputFolder), language)
-                                        : shell::NamedMiceUnreadableLine(language));
+    return Fail(kNoMouse, paths.empty() ? texts::NoMouseLine(found.nodes, Wide(line.inputFolder), language)
+                                        : texts::NamedMiceUnreadableLine(language));
 
   // The signals come to the loop as a file: the reader's thread, started after, never takes them.
   sigset_t handled;

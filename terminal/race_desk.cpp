@@ -27,33 +27,33 @@ void RaceDesk::Stop() { session_.Stop(); }
 std::optional<std::wstring> RaceDesk::TakeSuggestion() {
   const std::optional<cr::SwapSuggestion> suggestion = session_.TakeSuggestion();
   if (!suggestion) return std::nullopt;
-  return shell::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_);
+  return texts::SwapSuggestion(suggestion->nowSwapped, suggestion->byKey, language_);
 }
 
-std::vector<cr::StrokeRow> RaceDesk::Rows() const { return cr::RowsOf(session_); }
+std::vector<cr::StrokeRow> RaceDesk::Rows() const { return reports::RowsOf(session_); }
 
-cr::CsvSummary RaceDesk::Summary() const {
-  cr::CsvSummary summary = cr::SummaryOf(session_);
+reports::CsvSummary RaceDesk::Summary() const {
+  reports::CsvSummary summary = reports::SummaryOf(session_);
   summary.note = kStampsNote;
   // The file's note is in English whatever the language, as the window's is.
   if (!journalNote_.empty()) summary.note += L"; " + journalNote_;
   return summary;
 }
 
-std::string RaceDesk::Csv() const { return cr::SessionCsv(Rows(), Summary(), language_, L'.'); }
+std::string RaceDesk::Csv() const { return reports::SessionCsv(Rows(), Summary(), language_, L'.'); }
 
-std::string RaceDesk::Page(const cr::DateTime& date) const {
-  return cr::SessionPage(
+std::string RaceDesk::Page(const reports::DateTime& date) const {
+  return reports::SessionPage(
       Rows(), Summary(),
-      shell::WithVerdict(cr::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
+      reports::WithVerdict(reports::PageHeadingOf(session_, date, language_, L'.'), session_.Statistics().Gauge()));
 }
 
-shell::GaugeTexts RaceDesk::Gauge() const {
-  return shell::GaugeTextsFor(session_.Statistics().Gauge(), language_, L'.');
+texts::GaugeTexts RaceDesk::Gauge() const {
+  return texts::GaugeTextsFor(session_.Statistics().Gauge(), language_, L'.');
 }
 
 std::wstring RaceDesk::VerdictLine() const {
-  const shell::GaugeTexts texts = Gauge();
+  const texts::GaugeTexts texts = Gauge();
   std::wstring line = texts.figure;
   for (const std::wstring* part : {&texts.interval, &texts.summary})
     if (!part->empty()) line += L"  " + *part;
@@ -66,7 +66,7 @@ cr::MouseFloor RaceDesk::Floor() const {
 }
 
 std::vector<std::wstring> RaceDesk::PollingLines() const {
-  const cr::GaugeView view = front::GaugeViewOf(session_.Statistics().Gauge(), Floor(), View());
+  const texts::GaugeView view = front::GaugeViewOf(session_.Statistics().Gauge(), Floor(), View());
   std::vector<std::wstring> lines;
   for (std::wstring line : {view.pollingAlone, view.beyond, view.needed}) {
     if (line.empty()) continue;
@@ -92,16 +92,16 @@ std::vector<std::wstring> RaceDesk::Warnings(const front::JournalOutcome& journa
 }
 
 std::vector<std::vector<std::wstring>> RaceDesk::Table() const {
-  const shell::TerminalTexts& words = shell::TerminalTextsFor(language_);
+  const texts::TerminalTexts& words = texts::TerminalTextsFor(language_);
   std::vector<std::vector<std::wstring>> table = {
       {words.strokeHead, words.verdictHead, words.marginHead, words.fasterHead, words.flagsHead}};
   for (const cr::StrokeRow& row : Rows()) {
     // The flags in words, else the window's mark of a row struck the other way round.
-    std::wstring flags = shell::FlagWords(row.flags, language_);
+    std::wstring flags = texts::FlagWords(row.flags, language_);
     if (flags.empty()) flags = front::RowMarkOf(session_, row.number, View());
-    table.push_back({std::to_wstring(row.number), std::wstring(shell::VerdictWord(row.judgement.verdict, language_)),
-                     row.collided ? shell::MarginText(row.judgement.difference, L'.') : std::wstring(),
-                     std::wstring(shell::FasterWord(row.faster)), std::move(flags)});
+    table.push_back({std::to_wstring(row.number), std::wstring(texts::VerdictWord(row.judgement.verdict, language_)),
+                     row.collided ? texts::MarginText(row.judgement.difference, L'.') : std::wstring(),
+                     std::wstring(texts::FasterWord(row.faster)), std::move(flags)});
   }
   return table;
 }

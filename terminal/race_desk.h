@@ -25,7 +25,7 @@ inline constexpr const wchar_t* kStampsNote =
 class RaceDesk {
  public:
   using DeviceNamer = click_race::DeviceNamer;
-  RaceDesk(shell::Language language, click_race::DeviceNamer deviceName)
+  RaceDesk(texts::Language language, click_race::DeviceNamer deviceName)
       : language_(language), deviceName_(std::move(deviceName)) {}
 
   // One event of the core's hand-over, in order.
@@ -46,10 +46,10 @@ class RaceDesk {
   const click_race::RaceSession& Session() const { return session_; }
   std::uint32_t ValidStrokes() const { return session_.Statistics().Whole().strokes; }
   std::vector<click_race::StrokeRow> Rows() const;
-  click_race::CsvSummary Summary() const;
+  reports::CsvSummary Summary() const;
   std::string Csv() const;
-  std::string Page(const click_race::DateTime& date) const;
-  shell::GaugeTexts Gauge() const;
+  std::string Page(const reports::DateTime& date) const;
+  texts::GaugeTexts Gauge() const;
   // The gauge's texts on one line: the figure, then the interval and summary when there are.
   std::wstring VerdictLine() const;
   // What polling alone explains of the margin, what lies beyond it and how many more strokes would
@@ -63,10 +63,10 @@ class RaceDesk {
   std::vector<std::wstring> Warnings(const front::JournalOutcome& journal, const std::wstring& journalReason) const;
   // The table as the window's rows give it: column heads, then a row of cells a stroke.
   std::vector<std::vector<std::wstring>> Table() const;
-  shell::Language WindowLanguage() const { return language_; }
+  texts::Language WindowLanguage() const { return language_; }
 
  private:
-  shell::Language language_;
+  texts::Language language_;
   click_race::DeviceNamer deviceName_;
   click_race::RaceSession session_;
   bool started_ = false;

@@ -66,7 +66,7 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
   names.identities[reader.Add(std::make_unique<evdev::StreamSource>(posix::UniqueFd(a[0]), kTabletA))] = kTabletA;
   names.identities[reader.Add(std::make_unique<evdev::StreamSource>(posix::UniqueFd(b[0]), kTabletB))] = kTabletB;
   reader.Start();
-  RaceDesk live(shell::Language::English, names.Namer());
+  RaceDesk live(texts::Language::English, names.Namer());
   ASSERT_EQ(reader.StartRun(true).error, 0);
   const std::vector<Strike> script = {{3'200}, {-1'700}, {10'000}, {0}, {-20'050}, {0, true}, {5'000}, {-60}};
   std::size_t pressesTaken = 0, pressesWritten = 0;
@@ -140,7 +140,7 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
   Names replayNames;
   for (const evdev::RecordingLine& line : read.lines)
     if (line.kind == evdev::RecordingLine::Device) replayNames.identities[line.device] = line.identity;
-  RaceDesk replayed(shell::Language::English, replayNames.Namer());
+  RaceDesk replayed(texts::Language::English, replayNames.Namer());
   intake.StartRun(false);
   const auto problems = evdev::Replay(
       read, intake, [&] { replayCore.Drain([&](const capture::StampedEvent& event) { replayed.Take(event); }); });
@@ -151,7 +151,7 @@ TEST(RaceDesk, AReplayedRecordingSavesTheLiveRunsFileByteForByte) {
 }
 
 TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
-  for (const shell::Language language : {shell::Language::English, shell::Language::Chinese}) {
+  for (const texts::Language language : {texts::Language::English, texts::Language::Chinese}) {
     RaceDesk desk(language, [](cr::DeviceKey) { return std::wstring(); });
     EXPECT_FALSE(desk.VerdictLine().empty());
     EXPECT_EQ(desk.VerdictLine().substr(0, desk.Gauge().figure.size()), desk.Gauge().figure);
@@ -161,7 +161,7 @@ TEST(RaceDesk, SaysTheVerdictInTheWindowsWordsInEitherLanguage) {
 // Ctrl+S where the documents folder cannot be: a clear error, and the rows stay for a later save.
 TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
   capture::StampingCore core;
-  RaceDesk desk(shell::Language::English, [](cr::DeviceKey) { return std::wstring(); });
+  RaceDesk desk(texts::Language::English, [](cr::DeviceKey) { return std::wstring(); });
   core.StartRun(1'000'000);
   cr::PressOutcome outcome;
   core.Press({cr::Side::Left, false, 1'000'000}, outcome);
@@ -174,7 +174,7 @@ TEST(RaceDesk, ASaveIntoAFolderThatCannotBeSaysWhyAndKeepsTheRows) {
   ASSERT_EQ(posix::WriteWholeFile(notAFolder, "a file, not a folder"), 0);
   const posix::NewFile failed = posix::WriteNewFile(notAFolder + "/missing", "run.csv", desk.Csv());
   EXPECT_EQ(failed.error, ENOTDIR);
-  EXPECT_NE(shell::SaveFailedText(base::Utf16(std::strerror(failed.error)), shell::Language::English)
+  EXPECT_NE(texts::SaveFailedText(base::Utf16(std::strerror(failed.error)), texts::Language::English)
                 .find(L"Not a directory"),
             std::wstring::npos);
   EXPECT_EQ(desk.Rows().size(), 1u);

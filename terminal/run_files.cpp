@@ -47,9 +47,9 @@ bool RemoveUnlessInUse(int dir, const std::string& name) {
 // The run's file in the journal folder `dir`, created new under the first free name of its start
 // and locked for the run; a pruning run that removed it before the lock was taken makes it
 // again.
-int CreateRunFile(int dir, const click_race::DateTime& start, posix::UniqueFd& file, std::string& name) {
+int CreateRunFile(int dir, const reports::DateTime& start, posix::UniqueFd& file, std::string& name) {
   for (unsigned copy = 1, attempts = 0; copy <= 99 && attempts < 200; ++attempts) {
-    name = Narrow(click_race::JournalFileName({start, copy}));
+    name = Narrow(reports::JournalFileName({start, copy}));
     file.Reset(openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file && errno == EEXIST) {
       ++copy;
@@ -65,8 +65,8 @@ int CreateRunFile(int dir, const click_race::DateTime& start, posix::UniqueFd& f
 }
 
 // What the folder open as `dir` holds, links and folders told apart from plain files.
-std::vector<click_race::FolderEntry> ListFolder(int dir) {
-  std::vector<click_race::FolderEntry> entries;
+std::vector<reports::FolderEntry> ListFolder(int dir) {
+  std::vector<reports::FolderEntry> entries;
   posix::UniqueFd listed(dup(dir));
   DIR* const list = listed ? fdopendir(listed.Get()) : nullptr;
   if (!list) return entries;
@@ -75,9 +75,9 @@ std::vector<click_race::FolderEntry> ListFolder(int dir) {
   while (const dirent* entry = readdir(list)) {
     struct stat info {};
     if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const auto kind = S_ISLNK(info.st_mode)   ? click_race::FolderEntryKind::Link
-                      : S_ISREG(info.st_mode) ? click_race::FolderEntryKind::File
-                                              : click_race::FolderEntryKind::Folder;
+    const auto kind = S_ISLNK(info.st_mode)   ? reports::FolderEntryKind::Link
+                      : S_ISREG(info.st_mode) ? reports::FolderEntryKind::File
+                                              : reports::FolderEntryKind::Folder;
     entries.push_back({base::Utf16(entry->d_name), kind, static_cast<std::uint64_t>(info.st_size)});
   }
   closedir(list);
@@ -86,7 +86,7 @@ std::vector<click_race::FolderEntry> ListFolder(int dir) {
 
 }  // namespace
 
-click_race::DateTime LocalNow() {
+reports::DateTime LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -99,13 +99,13 @@ click_race::DateTime LocalNow() {
           0};
 }
 
-std::string SessionFileName(const click_race::DateTime& when) { return base::Utf8(click_race::SessionFileName(when)); }
+std::string SessionFileName(const reports::DateTime& when) { return base::Utf8(reports::SessionFileName(when)); }
 
 std::string PagePath(const std::string& csvPath) {
   const std::size_t slash = csvPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : csvPath.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? csvPath : csvPath.substr(slash + 1);
-  return folder + base::Utf8(click_race::PageFileName(base::Utf16(name)));
+  return folder + base::Utf8(reports::PageFileName(base::Utf16(name)));
 }
 
 std::string RunFilesProblem(const CommandLine& line) {
@@ -165,26 +165,26 @@ RecordingFile ReadRecordingFile(const std::string& path) {
 }
 
 std::string JournalFolder(const std::string& documents) {
-  return documents + "/" + Narrow(std::wstring(click_race::kJournalFolderName));
+  return documents + "/" + Narrow(std::wstring(reports::kJournalFolderName));
 }
 
 std::size_t RemoveOldJournalFiles(int dir, std::size_t kept, const std::string& current) {
-  const std::vector<click_race::FolderEntry> entries = ListFolder(dir);
+  const std::vector<reports::FolderEntry> entries = ListFolder(dir);
   std::size_t removed = 0;
-  for (const std::wstring& name : click_race::JournalFilesToRemove(entries, kept, base::Utf16(current))) {
+  for (const std::wstring& name : reports::JournalFilesToRemove(entries, kept, base::Utf16(current))) {
     if (!RemoveUnlessInUse(dir, Narrow(name))) continue;
     ++removed;
-    RemoveUnlessInUse(dir, Narrow(click_race::PageFileName(name)));
+    RemoveUnlessInUse(dir, Narrow(reports::PageFileName(name)));
   }
   return removed;
 }
 
-bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language language) {
+bool WriteUnfinishedRunsPage(const std::string& documents, texts::Language language) {
   // A run's journal read back whole: 0.28 kB a stroke, so about 500,000 strokes.
   constexpr off_t kMaxJournalBytes = off_t{128} << 20;
   const posix::UniqueFd dir(open(JournalFolder(documents).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir) return false;
-  const std::optional<click_race::JournalFile> journal = click_race::JournalWithoutPage(ListFolder(dir.Get()));
+  const std::optional<reports::JournalFile> journal = reports::JournalWithoutPage(ListFolder(dir.Get()));
   if (!journal) return false;
   const std::string name = Narrow(journal->name);
   const posix::UniqueFd file(openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -193,17 +193,17 @@ bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language langu
   if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) return false;  // its run is still going
   std::string text(static_cast<std::size_t>(info.st_size), '\0');
   if (pread(file.Get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
-  const std::optional<std::vector<click_race::StrokeRow>> rows = click_race::ReadJournalRows(text);
+  const std::optional<std::vector<click_race::StrokeRow>> rows = reports::ReadJournalRows(text);
   if (!rows || rows->empty()) return false;
-  const click_race::SessionStatistics statistics = click_race::StatisticsOfRows(*rows);
-  const std::string page = click_race::SessionPage(
-      *rows, click_race::SummaryOf(statistics),
-      shell::WithVerdict(click_race::JournalPageHeading(*rows, journal->start, language, L'.'), statistics.Gauge()));
-  return posix::WriteNewFile(JournalFolder(documents), Narrow(click_race::PageFileName(journal->name)), page).error ==
+  const click_race::SessionStatistics statistics = reports::StatisticsOfRows(*rows);
+  const std::string page = reports::SessionPage(
+      *rows, reports::SummaryOf(statistics),
+      reports::WithVerdict(reports::JournalPageHeading(*rows, journal->start, language, L'.'), statistics.Gauge()));
+  return posix::WriteNewFile(JournalFolder(documents), Narrow(reports::PageFileName(journal->name)), page).error ==
          0;
 }
 
-void RunJournalFiles::BeginJournal(const click_race::DateTime& start) {
+void RunJournalFiles::BeginJournal(const reports::DateTime& start) {
   journal_ = RunJournal::Begin(posix::DocumentsFolder(), start);
 }
 
@@ -211,7 +211,7 @@ bool RunJournalFiles::WriteJournalPage(const std::string& page) {
   return posix::WriteWholeFile(PagePath(journal_.Path()), page) == 0;
 }
 
-RunJournal RunJournal::Begin(const std::string& documents, const click_race::DateTime& start, std::size_t kept) {
+RunJournal RunJournal::Begin(const std::string& documents, const reports::DateTime& start, std::size_t kept) {
   RunJournal journal;
   journal.began_ = true;
   const std::string folder = JournalFolder(documents);
@@ -250,7 +250,7 @@ int RunJournal::CutTo(off_t offset) {
 // through gives it its header, so that rows never follow anything else.
 int RunJournal::WriteHeader() {
   int error = CutTo(0);
-  if (error == 0) error = posix::WriteAll(file_.Get(), click_race::SessionCsvHeader(), 0);
+  if (error == 0) error = posix::WriteAll(file_.Get(), reports::SessionCsvHeader(), 0);
   if (error == 0 && fdatasync(file_.Get()) != 0) error = errno;
   headerWritten_ = error == 0;
   if (error != 0) CutTo(0);
@@ -258,11 +258,11 @@ int RunJournal::WriteHeader() {
   return error;
 }
 
-bool RunJournal::Write(const click_race::JournalWrite& write) {
+bool RunJournal::Write(const reports::JournalWrite& write) {
   if (!file_) return false;
   if (!headerWritten_ && WriteHeader() != 0) return false;
   // Offsets count the header. Cut first: a kill between the steps loses rows, never leaves an old row's tail.
-  const off_t offset = static_cast<off_t>(std::max<std::uint64_t>(write.offset, click_race::SessionCsvHeader().size()));
+  const off_t offset = static_cast<off_t>(std::max<std::uint64_t>(write.offset, reports::SessionCsvHeader().size()));
   int error = CutTo(offset);
   if (error == 0) error = posix::WriteAll(file_.Get(), write.text, offset);
   if (error == 0 && fdatasync(file_.Get()) != 0) error = errno;

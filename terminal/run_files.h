@@ -17,10 +17,10 @@
 
 namespace terminal {
 
-click_race::DateTime LocalNow();
+reports::DateTime LocalNow();
 
 // "Click race 2026-12-12 15-04-05.csv", as the window names a saved session.
-std::string SessionFileName(const click_race::DateTime& when);
+std::string SessionFileName(const reports::DateTime& when);
 // The page saved beside the CSV at `csvPath`: the same folder, the CSV's name with ".html".
 std::string PagePath(const std::string& csvPath);
 
@@ -49,7 +49,7 @@ std::size_t RemoveOldJournalFiles(int dir, std::size_t kept, const std::string& 
 // A run whose end never came (click-race was killed, the power went) has its journal but no page:
 // the newest such run's page, from its journal's rows, as the window writes it at its start. A
 // journal that a running click-race holds is not such a run. Whether a page was written.
-bool WriteUnfinishedRunsPage(const std::string& documents, shell::Language language);
+bool WriteUnfinishedRunsPage(const std::string& documents, texts::Language language);
 
 class RunJournal {
  public:
@@ -57,13 +57,13 @@ class RunJournal {
   // Creates the journal's folder when missing and the run's file new, locked for as long as the
   // journal lives (other runs do not prune it), writes the header to disk, then removes the oldest
   // journal files beyond `kept`. A failure gives a journal that writes nothing and says why.
-  static RunJournal Begin(const std::string& documents, const click_race::DateTime& start,
-                          std::size_t kept = click_race::kJournalFilesKept);
+  static RunJournal Begin(const std::string& documents, const reports::DateTime& start,
+                          std::size_t kept = reports::kJournalFilesKept);
   // Cuts the file to the write's offset, writes the text there and syncs it; false when that did
   // not reach the disk (the file is cut back to the offset, so that no part of a row stays, and
   // the error is kept until a later write gets through). A header that did not get through goes
   // first.
-  bool Write(const click_race::JournalWrite& write);
+  bool Write(const reports::JournalWrite& write);
   bool Began() const { return began_; }
   bool Writing() const { return static_cast<bool>(file_); }
   int Error() const { return error_; }
@@ -84,8 +84,8 @@ class RunJournal {
 // page beside it, for the keeping every front end shares.
 class RunJournalFiles : public front::RunFiles {
  public:
-  void BeginJournal(const click_race::DateTime& start) override;
-  bool WriteJournal(const click_race::JournalWrite& write) override { return journal_.Write(write); }
+  void BeginJournal(const reports::DateTime& start) override;
+  bool WriteJournal(const reports::JournalWrite& write) override { return journal_.Write(write); }
   bool JournalWriting() const override { return journal_.Writing(); }
   std::uint32_t JournalError() const override { return static_cast<std::uint32_t>(journal_.Error()); }
   bool WriteJournalPage(const std::string& page) override;

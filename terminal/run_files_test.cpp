@@ -35,7 +35,7 @@ class RunFilesTest : public ::testing::Test {
   // An earlier run's journal with a stroke row in it.
   void OldRun(const fs::path& folder, unsigned second) {
     std::ofstream(folder / ("Run 2020-01-01 00-00-0" + std::to_string(second) + ".csv"))
-        << click_race::SessionCsvHeader() << "1,row\r\n";
+        << reports::SessionCsvHeader() << "1,row\r\n";
   }
   std::size_t Journals(const fs::path& folder) const {
     std::size_t count = 0;
@@ -45,7 +45,7 @@ class RunFilesTest : public ::testing::Test {
   fs::path documents_;
 };
 
-const click_race::DateTime kStart{2026, 12, 12, 15, 4, 5, 0};
+const reports::DateTime kStart{2026, 12, 12, 15, 4, 5, 0};
 
 // A second run beside the first keeps only one journal: it is its own, and the first's, still
 // being written, stays.
@@ -59,8 +59,8 @@ TEST_F(RunFilesTest, PruningPassesOverAJournalInUse) {
   EXPECT_TRUE(fs::exists(first.Path()));
   EXPECT_TRUE(fs::exists(second.Path()));
   EXPECT_EQ(Journals(folder), 2u);
-  EXPECT_TRUE(first.Write({click_race::SessionCsvHeader().size(), "1,row\r\n"}));
-  EXPECT_EQ(Read(first.Path()), click_race::SessionCsvHeader() + "1,row\r\n");
+  EXPECT_TRUE(first.Write({reports::SessionCsvHeader().size(), "1,row\r\n"}));
+  EXPECT_EQ(Read(first.Path()), reports::SessionCsvHeader() + "1,row\r\n");
 }
 
 // A journal folder that is a link is written through, but the folder it leads to is not pruned.
@@ -99,7 +99,7 @@ TEST_F(RunFilesTest, AFullDiskLeavesWholeRowsAfterTheHeader) {
   none.rlim_cur = 0;
   setrlimit(RLIMIT_FSIZE, &none);
   RunJournal journal = RunJournal::Begin(documents_.string(), kStart);
-  const std::uint64_t rows = click_race::SessionCsvHeader().size();
+  const std::uint64_t rows = reports::SessionCsvHeader().size();
   const bool firstWritten = journal.Write({rows, "1,row\r\n"});
   const int error = journal.Error();
   setrlimit(RLIMIT_FSIZE, &old);
@@ -110,21 +110,21 @@ TEST_F(RunFilesTest, AFullDiskLeavesWholeRowsAfterTheHeader) {
   EXPECT_EQ(Read(journal.Path()), "");
   EXPECT_TRUE(journal.Write({rows, "1,row\r\n2,row\r\n"}));
   EXPECT_EQ(journal.Error(), 0);
-  EXPECT_EQ(Read(journal.Path()), click_race::SessionCsvHeader() + "1,row\r\n2,row\r\n");
+  EXPECT_EQ(Read(journal.Path()), reports::SessionCsvHeader() + "1,row\r\n2,row\r\n");
 }
 
 // A run killed before its end gets its page at the next start; a run still going does not.
 TEST_F(RunFilesTest, AnUnfinishedRunGetsItsPage) {
   RunJournal killed = RunJournal::Begin(documents_.string(), kStart);
   const std::string row = "1,1.00 ms,3.00,1000000,1003000,1000000,a,b,,A=left,A,yes,,\r\n";
-  ASSERT_TRUE(killed.Write({click_race::SessionCsvHeader().size(), row}));
+  ASSERT_TRUE(killed.Write({reports::SessionCsvHeader().size(), row}));
   const fs::path page = fs::path(killed.Path()).replace_extension(".html");
-  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English)) << "its run is still going";
+  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), texts::Language::English)) << "its run is still going";
   EXPECT_FALSE(fs::exists(page));
   killed = {};
-  EXPECT_TRUE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English));
+  EXPECT_TRUE(WriteUnfinishedRunsPage(documents_.string(), texts::Language::English));
   EXPECT_NE(Read(page).find("<html"), std::string::npos);
-  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), shell::Language::English)) << "a page for it already";
+  EXPECT_FALSE(WriteUnfinishedRunsPage(documents_.string(), texts::Language::English)) << "a page for it already";
 }
 
 TEST_F(RunFilesTest, ARecordingIsReadOnlyFromAFileOrAPipe) {

@@ -77,11 +77,11 @@ std::vector<Key> KeyDecoder::Feed(std::string_view bytes) {
   return keys;
 }
 
-shell::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+texts::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
   for (const char* value : {lcAll, lcMessages, lang}) {
-    if (value && *value) return std::strncmp(value, "zh", 2) == 0 ? shell::Language::Chinese : shell::Language::English;
+    if (value && *value) return std::strncmp(value, "zh", 2) == 0 ? texts::Language::Chinese : texts::Language::English;
   }
-  return shell::Language::English;
+  return texts::Language::English;
 }
 
 namespace {

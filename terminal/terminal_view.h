@@ -27,7 +27,7 @@ class KeyDecoder {
 };
 
 // Chinese when the first of LC_ALL, LC_MESSAGES and LANG that is set starts with "zh", else English.
-shell::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
+texts::Language LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
 // How many columns the text takes on a terminal: East Asian wide characters take two.
 std::size_t ColumnsOf(std::wstring_view text);

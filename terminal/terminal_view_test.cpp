@@ -31,7 +31,7 @@ TEST(KeyDecoder, ReadsTheKeysInEveryTerminalsSpellingEvenWhenCut) {
 }
 
 TEST(TerminalView, LanguageComesFromTheFirstLocaleVariableSet) {
-  using shell::Language;
+  using texts::Language;
   EXPECT_EQ(LocaleLanguage(nullptr, nullptr, "zh_TW.UTF-8"), Language::Chinese);
   EXPECT_EQ(LocaleLanguage("", "zh_CN.UTF-8", "en_US.UTF-8"), Language::Chinese);
   EXPECT_EQ(LocaleLanguage("C", "zh_CN.UTF-8", nullptr), Language::English);

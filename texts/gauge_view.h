@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace click_race {
+namespace texts {
 
 struct GaugeView {
   bool waiting = true;  // too few strokes to say anything: no needle, the texts say so
@@ -17,4 +17,4 @@ struct GaugeView {
   bool operator==(const GaugeView&) const = default;
 };
 
-}  // namespace click_race
+}  // namespace texts

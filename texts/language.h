@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace shell {
+namespace texts {
 
 enum class Language { English, Chinese };
 
@@ -12,4 +12,4 @@ enum class Language { English, Chinese };
 // "ChineseS" only, English for every other.
 Language UiLanguage(std::string_view languageName);
 
-}  // namespace shell
+}  // namespace texts

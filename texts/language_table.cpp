@@ -6,7 +6,7 @@
 #include <array>
 #include <initializer_list>
 
-namespace shell {
+namespace texts {
 namespace {
 
 struct LanguageRow {
@@ -44,4 +44,4 @@ Language UiLanguage(std::string_view languageName) {
   return languageName == "ChineseT" || languageName == "ChineseS" ? Language::Chinese : Language::English;
 }
 
-}  // namespace shell
+}  // namespace texts

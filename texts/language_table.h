@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace shell {
+namespace texts {
 
 // Short name of a Windows language id ("ChineseT", "German", ...); "English" for any id not listed.
 std::string_view LanguageNameOf(std::uint16_t languageId);
 
-}  // namespace shell
+}  // namespace texts

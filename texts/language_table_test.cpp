@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace texts {
 namespace {
 
 TEST(LanguageNameOf, MapsEveryListedIdAndDefaultsToEnglish) {
@@ -34,4 +34,4 @@ TEST(UiLanguage, ChineseForOnlyTheTwoChineseNames) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace texts

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace click_race {
+namespace texts {
 namespace {
 
 // The one path every number text takes: digits from to_chars (locale-free, exact).
@@ -43,4 +43,4 @@ std::wstring FormatSignificant(double value, int digits, wchar_t decimalSeparato
   return Shown(value, std::chars_format::general, digits, decimalSeparator);
 }
 
-}  // namespace click_race
+}  // namespace texts

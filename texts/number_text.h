@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace click_race {
+namespace texts {
 
 // General format with up to 15 significant digits: no exponent at these magnitudes, no trailing
 // zeros, no thousands separator, `decimalSeparator` in place of the point (3.2 → "3.2", 10 → "10").
@@ -22,4 +22,4 @@ std::string FixedForFiles(double value, int decimals);
 // "0.00031"; 1, 2 → "1").
 std::wstring FormatSignificant(double value, int digits, wchar_t decimalSeparator);
 
-}  // namespace click_race
+}  // namespace texts

@@ -7,7 +7,7 @@
 
 #include "click_race/extended_arithmetic.h"
 
-namespace click_race {
+namespace texts {
 namespace {
 
 struct TextCase {
@@ -74,7 +74,7 @@ TEST(NumberTextTest, FixedForFilesNeverWritesMinusZero) {
 // integers; the text also parses back to the same double.
 TEST(FormatDifferenceSweep, EveryTenthUpTo50000RoundTrips) {
   for (int k = 0; k <= 500'000; ++k) {
-    const double difference = TruncateToTenths(k / 10.0 + 0.01);
+    const double difference = click_race::TruncateToTenths(k / 10.0 + 0.01);
     std::wstring expected = std::to_wstring(k / 10);
     if (k % 10) expected += L"." + std::to_wstring(k % 10);
     const std::wstring text = FormatDifference(difference);
@@ -84,4 +84,4 @@ TEST(FormatDifferenceSweep, EveryTenthUpTo50000RoundTrips) {
 }
 
 }  // namespace
-}  // namespace click_race
+}  // namespace texts

@@ -1,6 +1,6 @@
 #include "texts/page_words.h"
 
-namespace shell {
+namespace texts {
 namespace {
 
 constexpr PageWords kEnglish = {"en",
@@ -153,4 +153,4 @@ const PageSwitchWords& PageSwitchWordsFor(Language language) {
   return language == Language::Chinese ? kChineseSwitches : kEnglishSwitches;
 }
 
-}  // namespace shell
+}  // namespace texts

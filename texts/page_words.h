@@ -3,7 +3,7 @@
 
 #include "texts/language.h"
 
-namespace shell {
+namespace texts {
 
 // Every word of the page in one language; `lang` is the page's language tag.
 struct PageWords {
@@ -88,4 +88,4 @@ const PageWords& PageWordsFor(Language language);
 const PageRateWords& PageRateWordsFor(Language language);
 const PageSwitchWords& PageSwitchWordsFor(Language language);
 
-}  // namespace shell
+}  // namespace texts

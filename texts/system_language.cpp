@@ -4,7 +4,7 @@
 
 #include "texts/language_table.h"
 
-namespace shell {
+namespace texts {
 
 std::string_view GetLanguageName() { return LanguageNameOf(GetSystemDefaultLangID()); }
 
@@ -19,4 +19,4 @@ wchar_t DecimalSeparator() {
   return separator;
 }
 
-}  // namespace shell
+}  // namespace texts

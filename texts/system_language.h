@@ -5,7 +5,7 @@
 
 #include "texts/language.h"
 
-namespace shell {
+namespace texts {
 
 std::string_view GetLanguageName();
 // The interface language, from the system default language: read once when the program starts.
@@ -13,4 +13,4 @@ Language SystemLanguage();
 // The user's decimal separator from the regional settings.
 wchar_t DecimalSeparator();
 
-}  // namespace shell
+}  // namespace texts

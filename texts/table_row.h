@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace click_race {
+namespace texts {
 
 // Which of the table's verdict colours the row's second cell wears.
 enum class WordTone { LeftFaster, RightFaster, CollisionFailed };
@@ -23,4 +23,4 @@ struct RowMark {
   bool operator==(const RowMark&) const = default;
 };
 
-}  // namespace click_race
+}  // namespace texts

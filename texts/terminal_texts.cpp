@@ -1,6 +1,6 @@
 #include "texts/terminal_texts.h"
 
-namespace shell {
+namespace texts {
 namespace {
 
 bool Chinese(Language language) { return language == Language::Chinese; }
@@ -110,4 +110,4 @@ std::wstring NoRawModeLine(Language language) {
                            : L"the terminal cannot be put in raw mode: use --strokes N --save FILE";
 }
 
-}  // namespace shell
+}  // namespace texts

@@ -9,7 +9,7 @@
 
 #include "texts/language.h"
 
-namespace shell {
+namespace texts {
 
 struct TerminalTexts {
   const wchar_t* keys;     // the keys' help
@@ -44,4 +44,4 @@ std::wstring NoMouseLine(std::size_t nodes, std::wstring_view folder, Language l
 std::wstring NamedMiceUnreadableLine(Language language);
 std::wstring NoRawModeLine(Language language);
 
-}  // namespace shell
+}  // namespace texts

@@ -10,15 +10,15 @@
 #include "texts/app_version.h"
 #include "texts/number_text.h"
 
-namespace shell {
+namespace texts {
 namespace {
 
 bool Chinese(Language language) { return language == Language::Chinese; }
 
 // "95%: 2.10 to 4.35 ms"
 std::wstring IntervalText(double lowMs, double highMs, Language language, wchar_t decimalSeparator) {
-  return L"95%: " + click_race::FormatFixed(lowMs, 2, decimalSeparator) + (Chinese(language) ? L" 至 " : L" to ") +
-         click_race::FormatFixed(highMs, 2, decimalSeparator) + L" ms";
+  return L"95%: " + texts::FormatFixed(lowMs, 2, decimalSeparator) + (Chinese(language) ? L" 至 " : L" to ") +
+         texts::FormatFixed(highMs, 2, decimalSeparator) + L" ms";
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ std::wstring_view CountedReason(click_race::Counted counted, Language language) 
 }
 
 std::wstring MarginText(double difference, wchar_t decimalSeparator) {
-  return click_race::FormatDifference(difference, decimalSeparator) + L" ms";
+  return texts::FormatDifference(difference, decimalSeparator) + L" ms";
 }
 
 std::wstring_view FasterWord(click_race::FasterMouse faster) {
@@ -170,7 +170,7 @@ std::wstring MiceLine(std::wstring_view mouseA, std::wstring_view mouseB, Langua
 
 std::wstring RateText(const click_race::ReportRate& rate, Language language) {
   const double hz = rate.nominalHz ? *rate.nominalHz : std::round(rate.measuredHz);
-  std::wstring text = click_race::FormatFixed(hz, 0, L'.') + L" Hz";
+  std::wstring text = texts::FormatFixed(hz, 0, L'.') + L" Hz";
   if (rate.changed) text += Chinese(language) ? L"（已變動）" : L" (changed)";
   return text;
 }
@@ -208,8 +208,8 @@ namespace {
 // A margin in A's favour named after the mouse it favours, as the gauge's figure names its leader:
 // "A 0.31 ms", "滑鼠B快 0.44 ms"; "even" when it shows as zero.
 std::wstring FavouredText(double marginOfA, Language language, wchar_t decimalSeparator) {
-  const std::wstring shown = click_race::FormatFixed(std::fabs(marginOfA), 2, decimalSeparator);
-  if (shown == click_race::FormatFixed(0.0, 2, decimalSeparator)) return Chinese(language) ? L"平手" : L"even";
+  const std::wstring shown = texts::FormatFixed(std::fabs(marginOfA), 2, decimalSeparator);
+  if (shown == texts::FormatFixed(0.0, 2, decimalSeparator)) return Chinese(language) ? L"平手" : L"even";
   const wchar_t* mouse = marginOfA > 0 ? L"A" : L"B";
   return (Chinese(language) ? std::wstring(L"滑鼠") + mouse + L"快 " : std::wstring(mouse) + L" ") + shown + L" ms";
 }
@@ -292,11 +292,11 @@ std::wstring RunNotStartedText(RunFailure failure, std::wstring_view reason, Lan
 
 std::wstring PValueText(const click_race::SignTest& test, wchar_t decimalSeparator) {
   if (test.log10PValue < -4.0) return L"< 0" + std::wstring(1, decimalSeparator) + L"0001";
-  return L"= " + click_race::FormatSignificant(test.pValue, 2, decimalSeparator);
+  return L"= " + texts::FormatSignificant(test.pValue, 2, decimalSeparator);
 }
 
 GaugeTexts GaugeTextsFor(const click_race::GaugeReading& reading, Language language, wchar_t decimalSeparator) {
-  const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
+  const auto fixed2 = [decimalSeparator](double value) { return texts::FormatFixed(value, 2, decimalSeparator); };
   GaugeTexts texts;
   const std::uint32_t needed = click_race::kMinimumStrokesForInterval;
   if (!reading.interval || !reading.marginMs) {
@@ -367,7 +367,7 @@ std::wstring SelfCheckLine(const click_race::SelfCheckResult& result, Language l
     return Chinese(language) ? L"自我檢測：無點擊回傳（" + pairs + L"）"
                              : L"Self-check: no stroke came back (" + pairs + L")";
   }
-  const auto fixed2 = [decimalSeparator](double value) { return click_race::FormatFixed(value, 2, decimalSeparator); };
+  const auto fixed2 = [decimalSeparator](double value) { return texts::FormatFixed(value, 2, decimalSeparator); };
   if (Chinese(language)) {
     return L"自我檢測：誤差中位 " + fixed2(*result.medianErrorMs) + L" ms，p90 " + fixed2(*result.p90ErrorMs) +
            L" ms（" + pairs + L"）";
@@ -398,4 +398,4 @@ std::wstring SaveFailedText(std::wstring_view reason, Language language) {
   return (Chinese(language) ? L"無法儲存測試結果：" : L"The session could not be saved: ") + std::wstring(reason);
 }
 
-}  // namespace shell
+}  // namespace texts

@@ -16,7 +16,7 @@
 #include "click_race/stroke_row.h"
 #include "texts/language.h"
 
-namespace shell {
+namespace texts {
 
 // Every text and picture name of the window that depends on the language.
 struct UiTexts {
@@ -125,4 +125,4 @@ std::wstring PendingRowsLine(std::size_t rows, Language language);
 std::wstring NothingToSaveLine(Language language);
 std::wstring SaveFailedText(std::wstring_view reason, Language language);
 
-}  // namespace shell
+}  // namespace texts

@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 
-namespace shell {
+namespace texts {
 namespace {
 
 using click_race::StrokeVerdict;
@@ -389,4 +389,4 @@ TEST(SwapSuggestion, NamesTheOtherArrangementAndF3OnlyWithoutDevices) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace texts

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   identities[reader.Add(std::make_unique<evdev::StreamSource>(posix::UniqueFd(b[0]), tabletB))] = tabletB;
   const std::string priority = reader.Start();
   if (reader.StartRun(false).error != 0) return 2;
-  terminal::RaceDesk desk(shell::Language::English, [&](cr::DeviceKey key) {
+  terminal::RaceDesk desk(texts::Language::English, [&](cr::DeviceKey key) {
     return evdev::SessionDeviceName(identities.at(static_cast<evdev::DeviceId>(key)));
   });
 

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
   floor.pollingAloneMs = 3.5;
   floor.beyond = click_race::BeyondPolling{-0.62, -1.4, 0.3};
   floor.still = {click_race::StrokesStillNeeded::State::More, 40};
-  const front::ViewLanguage language{shell::SystemLanguage(), L'.'};
-  click_race::SessionGauge rates(form, shell::LayoutAt(form.Scale()).gauge);
+  const front::ViewLanguage language{texts::SystemLanguage(), L'.'};
+  panel::SessionGauge rates(form, shell::LayoutAt(form.Scale()).gauge);
   rates.Show(front::GaugeViewOf(form.Session().Statistics().Gauge(), floor, language));
   Pump(300ms);
   const bool saved = SaveClientArea(form.Handle(), folder + "\\gauge-rates.bmp");

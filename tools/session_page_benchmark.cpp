@@ -15,7 +15,7 @@
 namespace {
 
 using click_race::StrokeRow;
-namespace test_rows = click_race::test_rows;
+namespace test_rows = reports::test_rows;
 
 constexpr std::int64_t kFrequency = 10'000'000;
 
@@ -23,7 +23,7 @@ constexpr std::int64_t kFrequency = 10'000'000;
 // 20 strokes, one stroke in 50 failed and one in 100 flagged.
 struct Session {
   std::vector<StrokeRow> rows;
-  click_race::CsvSummary summary;
+  reports::CsvSummary summary;
 };
 
 Session MakeSession(std::size_t strokes) {
@@ -45,12 +45,12 @@ Session MakeSession(std::size_t strokes) {
       statistics.AddStamps(left, right, swapped);
     session.rows.push_back(std::move(row));
   }
-  session.summary = click_race::SummaryOf(statistics);
+  session.summary = reports::SummaryOf(statistics);
   return session;
 }
 
-click_race::PageHeading Heading() {
-  click_race::PageHeading heading;
+reports::PageHeading Heading() {
+  reports::PageHeading heading;
   heading.waiting = false;
   heading.figure = L"1.50";
   heading.interval = L"95%: 1.46 to 1.54 ms";
@@ -66,17 +66,17 @@ std::string pagesFolder;
 
 void DrawPage(benchmark::State& state) {
   const Session session = MakeSession(static_cast<std::size_t>(state.range(0)));
-  const click_race::PageHeading heading = Heading();
+  const reports::PageHeading heading = Heading();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string page = click_race::SessionPage(session.rows, session.summary, heading);
+    const std::string page = reports::SessionPage(session.rows, session.summary, heading);
     bytes = page.size();
     benchmark::DoNotOptimize(page.data());
   }
   state.counters["page_bytes"] = static_cast<double>(bytes);
   if (!pagesFolder.empty()) {
     std::ofstream(pagesFolder + "/session_page_" + std::to_string(state.range(0)) + ".html", std::ios::binary)
-        << click_race::SessionPage(session.rows, session.summary, heading);
+        << reports::SessionPage(session.rows, session.summary, heading);
   }
 }
 BENCHMARK(DrawPage)->Arg(10)->Arg(2000)->Arg(2100)->Arg(100'000)->Unit(benchmark::kMillisecond);

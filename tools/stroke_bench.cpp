@@ -150,11 +150,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 50; ++i) window.push_back(PaintWindow(form));
   std::printf("%-22s whole window paint: median %7.1f us", "", Median(window));
   // Every warning at once, each on its own lines over the panel.
-  constexpr shell::Language kEnglish = shell::Language::English;
-  form.SetWarnings({shell::MiceNotSwitchedLine(kEnglish),
-                    shell::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", kEnglish),
-                    shell::MissedPressesLine(1234567, false, kEnglish), shell::DroppedEventsLine(12345678, kEnglish),
-                    shell::ChatterLine(999, 999, kEnglish)});
+  constexpr texts::Language kEnglish = texts::Language::English;
+  form.SetWarnings({texts::MiceNotSwitchedLine(kEnglish),
+                    texts::JournalStoppedLine(true, 123456, L"There is not enough space on the disk", kEnglish),
+                    texts::MissedPressesLine(1234567, false, kEnglish), texts::DroppedEventsLine(12345678, kEnglish),
+                    texts::ChatterLine(999, 999, kEnglish)});
   window.clear();
   for (int i = 0; i < 50; ++i) window.push_back(PaintWindow(form));
   std::printf(" | with every warning shown: median %7.1f us\n", Median(window));
