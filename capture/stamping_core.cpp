@@ -7,9 +7,7 @@ namespace capture {
 namespace {
 
 // A window's length in counter ticks, rounded up: it is never shorter than its milliseconds.
-std::int64_t WindowTicks(std::int64_t frequency) {
-  return (frequency * click_race::kCoincidenceWindowMs + 999) / 1000;
-}
+std::int64_t WindowTicks(std::int64_t frequency) { return (frequency * click_race::kCoincidenceWindowMs + 999) / 1000; }
 
 }  // namespace
 
@@ -45,7 +43,8 @@ bool StampingCore::Expire(click_race::Side side) {
 bool StampingCore::ExpireDue(std::int64_t now) {
   bool handed = false;
   for (std::optional<std::int64_t> end = NextExpiry(); end && *end <= now; end = NextExpiry()) {
-    const click_race::Side side = ends_[click_race::SideIndex(click_race::Side::Left)] == end ? click_race::Side::Left : click_race::Side::Right;
+    const click_race::Side side =
+        ends_[click_race::SideIndex(click_race::Side::Left)] == end ? click_race::Side::Left : click_race::Side::Right;
     handed |= Expire(side);
   }
   return handed;

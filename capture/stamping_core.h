@@ -37,7 +37,8 @@ struct ButtonUp {
   std::int64_t stamp;
 };
 
-using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, click_race::Stroke, click_race::RawButtonDown, click_race::RawButtonUp>;
+using StampedEvent = std::variant<RunStarted, ButtonDown, ButtonUp, click_race::Stroke, click_race::RawButtonDown,
+                                  click_race::RawButtonUp>;
 
 // A wait with no end: no window is open.
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;

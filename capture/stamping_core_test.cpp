@@ -83,12 +83,12 @@ TEST(StampingCore, AnExpiryHandsOverAFailedStrokeOnlyWhenAWindowWasOpen) {
 TEST(StampingCore, AWindowEndsFiftyMillisecondsAfterItsPressToTheTick) {
   struct Case {
     std::int64_t frequency, gap;
-    bool closes;              // the press at `gap` still finds the window open
-    std::uint32_t waitMs;     // the wait asked for as the window opens
+    bool closes;           // the press at `gap` still finds the window open
+    std::uint32_t waitMs;  // the wait asked for as the window opens
   };
-  for (const Case& c : {Case{10'000'000, 499'999, true, 50}, Case{10'000'000, 500'000, false, 50},
-                        Case{3'579'545, 178'977, true, 51}, Case{3'579'545, 178'978, false, 51},
-                        Case{1'000'000, 49'999, true, 50}, Case{1'000'000, 50'000, false, 50}}) {
+  for (const Case& c :
+       {Case{10'000'000, 499'999, true, 50}, Case{10'000'000, 500'000, false, 50}, Case{3'579'545, 178'977, true, 51},
+        Case{3'579'545, 178'978, false, 51}, Case{1'000'000, 49'999, true, 50}, Case{1'000'000, 50'000, false, 50}}) {
     SCOPED_TRACE(std::to_string(c.frequency) + " Hz, " + std::to_string(c.gap) + " ticks");
     StampingCore core;
     core.StartRun(c.frequency);
@@ -149,7 +149,9 @@ class ScriptedSystem {
     for (; next_ < script_.size() && Ticks(script_[next_].atMs) <= now_; ++next_) {
       if (script_[next_].what == Arrival::Nothing) continue;
       click_race::PressOutcome outcome;
-      core_.Press({script_[next_].what == Arrival::Left ? click_race::Side::Left : click_race::Side::Right, false, now_}, outcome);
+      core_.Press(
+          {script_[next_].what == Arrival::Left ? click_race::Side::Left : click_race::Side::Right, false, now_},
+          outcome);
     }
     // A loop that spins (waits that end at once, over and over) ends the script, and fails it.
     return now_ < end_ && transcript_.size() < 100;
@@ -206,41 +208,41 @@ TEST_P(StampingLoop, WaitsForTheEarliestWindowAndTellsTheWindowOnceNoneIsOpen) {
 // Stamps are in ticks of 10 MHz: 0.1 ms is 1000.
 INSTANTIATE_TEST_SUITE_P(
     StampingCore, StampingLoop,
-    testing::Values(
-        LoopCase{"ALonePressExpiresWhenItsWindowEnds",
-                 {{0, Arrival::Left}},
-                 0,
-                 {"wait 50", "@50.00: L@0 stroke 1 failed", "wait -"}},
-        // A second press of the same side keeps the window of the first: the wait asks only for
-        // what is left of it, and both presses are handed over.
-        LoopCase{"APressDuringTheWaitShortensNothingAndIsKept",
-                 {{0, Arrival::Left}, {30, Arrival::Left}},
-                 0,
-                 {"wait 50", "wait 20", "@50.00: L@0 L@300000 stroke 1 failed", "wait -"}},
-        // Nothing is announced between a stroke's two presses, even 0.1 ms apart; the stroke
-        // is announced with them, and no window is waited for any more.
-        LoopCase{"PressesATenthApartAreAnnouncedOnceTheStrokeIsMade",
-                 {{0, Arrival::Right}, {0.1, Arrival::Left}},
-                 0,
-                 {"wait 50", "@0.10: R@0 L@1000 stroke 1 collided", "wait -"}},
-        // The window a stroke closed no longer counts: the one opened after it decides the wait.
-        LoopCase{"TheEarliestOpenWindowDecidesTheWait",
-                 {{0, Arrival::Left}, {10, Arrival::Right}, {20, Arrival::Right}},
-                 0,
-                 {"wait 50", "@10.00: L@0 R@100000 stroke 1 collided", "wait -", "wait 50",
-                  "@70.00: R@200000 stroke 2 failed", "wait -"}},
-        // Woken early with nothing to do, the thread waits for the rest, rounded up to the
-        // millisecond: it never spins and never ends the window early.
-        LoopCase{"AThreadWokenForNothingWaitsForTheRest",
-                 {{0, Arrival::Left}, {10, Arrival::Nothing}, {49.95, Arrival::Nothing}},
-                 0,
-                 {"wait 50", "wait 40", "wait 1", "@50.95: L@0 stroke 1 failed", "wait -"}},
-        // A wait that ends late: a press stamped after the window's end fails the window first
-        // and opens its own; it never closes the stale one into a stroke.
-        LoopCase{"APressAfterTheEndOfAWindowTheThreadWasLateToEndFailsIt",
-                 {{0, Arrival::Left}, {51, Arrival::Right}},
-                 3,
-                 {"wait 50", "wait 50", "@104.00: L@0 stroke 1 failed R@510000 stroke 2 failed", "wait -"}}),
+    testing::Values(LoopCase{"ALonePressExpiresWhenItsWindowEnds",
+                             {{0, Arrival::Left}},
+                             0,
+                             {"wait 50", "@50.00: L@0 stroke 1 failed", "wait -"}},
+                    // A second press of the same side keeps the window of the first: the wait asks only for
+                    // what is left of it, and both presses are handed over.
+                    LoopCase{"APressDuringTheWaitShortensNothingAndIsKept",
+                             {{0, Arrival::Left}, {30, Arrival::Left}},
+                             0,
+                             {"wait 50", "wait 20", "@50.00: L@0 L@300000 stroke 1 failed", "wait -"}},
+                    // Nothing is announced between a stroke's two presses, even 0.1 ms apart; the stroke
+                    // is announced with them, and no window is waited for any more.
+                    LoopCase{"PressesATenthApartAreAnnouncedOnceTheStrokeIsMade",
+                             {{0, Arrival::Right}, {0.1, Arrival::Left}},
+                             0,
+                             {"wait 50", "@0.10: R@0 L@1000 stroke 1 collided", "wait -"}},
+                    // The window a stroke closed no longer counts: the one opened after it decides the wait.
+                    LoopCase{"TheEarliestOpenWindowDecidesTheWait",
+                             {{0, Arrival::Left}, {10, Arrival::Right}, {20, Arrival::Right}},
+                             0,
+                             {"wait 50", "@10.00: L@0 R@100000 stroke 1 collided", "wait -", "wait 50",
+                              "@70.00: R@200000 stroke 2 failed", "wait -"}},
+                    // Woken early with nothing to do, the thread waits for the rest, rounded up to the
+                    // millisecond: it never spins and never ends the window early.
+                    LoopCase{"AThreadWokenForNothingWaitsForTheRest",
+                             {{0, Arrival::Left}, {10, Arrival::Nothing}, {49.95, Arrival::Nothing}},
+                             0,
+                             {"wait 50", "wait 40", "wait 1", "@50.95: L@0 stroke 1 failed", "wait -"}},
+                    // A wait that ends late: a press stamped after the window's end fails the window first
+                    // and opens its own; it never closes the stale one into a stroke.
+                    LoopCase{
+                        "APressAfterTheEndOfAWindowTheThreadWasLateToEndFailsIt",
+                        {{0, Arrival::Left}, {51, Arrival::Right}},
+                        3,
+                        {"wait 50", "wait 50", "@104.00: L@0 stroke 1 failed R@510000 stroke 2 failed", "wait -"}}),
     [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,8 +16,8 @@ class TickLog {
  public:
   void Add(std::int64_t ticks) noexcept {
     const std::uint32_t count = count_.load(std::memory_order_relaxed);
-    ticks_[count % ticks_.size()] = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(ticks, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    ticks_[count % ticks_.size()] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        ticks, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     count_.store(count + 1, std::memory_order_release);
   }
 

@@ -49,8 +49,7 @@ StrokesStillNeeded StillNeeded(const GroupSummary& whole, std::optional<double> 
   const double reach = median > 0 ? median - low : high - median;
   const double z = std::sqrt(2.0) * InverseErf(whole.interval->coverage);
   const double reach95 = reach * 1.959964 / z;
-  const double needed =
-      kFirstClearing * static_cast<double>(whole.strokes) * (reach95 / median) * (reach95 / median);
+  const double needed = kFirstClearing * static_cast<double>(whole.strokes) * (reach95 / median) * (reach95 / median);
   const double more = std::ceil(needed - whole.strokes);
   if (!(more < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) return {State::Unknown, 0};
   return {State::More, static_cast<std::uint32_t>(std::max(1.0, more))};

@@ -29,9 +29,7 @@ struct Striker {
 };
 
 TEST(PollingAlone, IsTheMedianOfSimultaneousPressesForEachPairOfRates) {
-  const struct {
-    double rateA, rateB;
-  } pairs[] = {{1000, 1000}, {1000, 8000}, {125, 1000}, {8000, 125}};
+  const struct { double rateA, rateB; } pairs[] = {{1000, 1000}, {1000, 8000}, {125, 1000}, {8000, 125}};
   for (const auto& pair : pairs) {
     Striker striker{pair.rateA, pair.rateB, 0, 0, std::mt19937(7)};
     std::vector<double> margins(200'001);
@@ -49,9 +47,7 @@ TEST(PollingAlone, IsTheMedianOfSimultaneousPressesForEachPairOfRates) {
 // A 0.3 ms switch difference between a 125 Hz and a 1000 Hz mouse: polling alone moves the median
 // by 3.5 ms, yet the interval beyond polling holds the 0.3 ms as often as its coverage promises.
 TEST(PollingAlone, TheIntervalBeyondPollingHoldsAnInjectedSwitchDifference) {
-  const struct {
-    double rateA, rateB;
-  } pairs[] = {{1000, 1000}, {1000, 8000}, {125, 1000}};
+  const struct { double rateA, rateB; } pairs[] = {{1000, 1000}, {1000, 8000}, {125, 1000}};
   for (const auto& pair : pairs) {
     int held = 0;
     for (unsigned session = 0; session < 1000; ++session) {

@@ -137,8 +137,8 @@ class PressMatcher {
     std::uint64_t id;
     std::int64_t stamp;
     bool injected;
-    bool claimed;       // a message claimed it while a newer press of its side waited
-    DeviceKey device;   // the claiming message's device
+    bool claimed;      // a message claimed it while a newer press of its side waited
+    DeviceKey device;  // the claiming message's device
   };
   // Fixed-capacity ring: storage is allocated once, never per event.
   template <typename T>

@@ -249,7 +249,8 @@ void RaceSession::Settle(std::span<const PressAttribution> settled) {
     DeviceIndex device = kUnknownDevice;
     if (press.device != kNoDeviceKey) {
       device = devices_.Find(press.device);
-      if (device == kUnknownDevice) device = devices_.Add(press.device, deviceName_ ? deviceName_(press.device) : std::wstring());
+      if (device == kUnknownDevice)
+        device = devices_.Add(press.device, deviceName_ ? deviceName_(press.device) : std::wstring());
     }
     presses_[press.id - 1].settled = true;
     presses_[press.id - 1].device = device;

@@ -162,16 +162,16 @@ class RaceSession {
   };
 
   std::int64_t frequency_;
-  bool rawInput_;   // the run reads raw input (listening_ ends with the run)
+  bool rawInput_;  // the run reads raw input (listening_ ends with the run)
   bool listening_;
   DeviceNamer deviceName_;
   PressMatcher matcher_;
   // Pairs the hook's releases with the raw button-ups as matcher_ pairs presses with button-downs.
   PressMatcher upMatcher_;
-  std::vector<ReleaseTimes> releases_;                      // by release id − 1
-  std::array<std::size_t, kSides> releasesGiven_{};          // per side: releases_ before this index are given
-  std::array<std::size_t, kSides> pressesSettled_{};         // per side: presses_ before this index are settled
-  std::map<DeviceKey, std::array<bool, kSides>> rawDown_;   // buttons down by raw input, per device
+  std::vector<ReleaseTimes> releases_;                     // by release id − 1
+  std::array<std::size_t, kSides> releasesGiven_{};        // per side: releases_ before this index are given
+  std::array<std::size_t, kSides> pressesSettled_{};       // per side: presses_ before this index are settled
+  std::map<DeviceKey, std::array<bool, kSides>> rawDown_;  // buttons down by raw input, per device
   DeviceTable devices_;
   StrokeLedger ledger_;
   UnmatchedRaws unmatched_;

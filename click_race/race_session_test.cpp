@@ -309,10 +309,10 @@ TEST(RaceSession, EveryStrokeLeftOutSaysWhy) {
   same.sameDevice = true;
   other.otherDevice = true;
   chatter.chatter = true;
-  const Expected expected[] = {{{}, Counted::Yes},             {injected, Counted::Injected},
-                               {{}, Counted::Failed},          {same, Counted::SameMouse},
-                               {other, Counted::OtherDevice},  {chatter, Counted::Chatter},
-                               {{}, Counted::Yes},             {other, Counted::OtherDevice}};  // the last: its raw input never came
+  const Expected expected[] = {
+      {{}, Counted::Yes},         {injected, Counted::Injected}, {{}, Counted::Failed},
+      {same, Counted::SameMouse}, {other, Counted::OtherDevice}, {chatter, Counted::Chatter},
+      {{}, Counted::Yes},         {other, Counted::OtherDevice}};  // the last: its raw input never came
   const RaceSession& session = run.Session();
   const auto& entries = session.Ledger().Entries();
   ASSERT_EQ(entries.size(), std::size(expected));
@@ -392,8 +392,8 @@ TEST(RaceSession, ChatterThresholdIsSixteenMillisecondsToTheTick) {
       session.Press(Side::Left, 1'000'000, false);
       session.Release(Side::Left, 1'050'000);
       session.Press(Side::Left, 1'050'000 + afterRelease, false);
-      session.AddStroke(Stroke{
-          1, false, Side::Left, 1'050'000 + afterRelease, 0, c.frequency, {StrokeVerdict::CollisionFailed, 0}});
+      session.AddStroke(
+          Stroke{1, false, Side::Left, 1'050'000 + afterRelease, 0, c.frequency, {StrokeVerdict::CollisionFailed, 0}});
       EXPECT_EQ(session.Ledger().Entries()[0].flags.chatter, chatter);
     }
   }
@@ -479,7 +479,8 @@ std::size_t WronglyCounted(const test_script::Player& player) {
   std::size_t wrong = 0;
   for (const LedgerEntry& entry : session.Ledger().Entries()) {
     if (!session.Counts(entry)) continue;
-    wrong += madeBy(entry.leftPress) != entry.origins.left.device || madeBy(entry.rightPress) != entry.origins.right.device;
+    wrong +=
+        madeBy(entry.leftPress) != entry.origins.left.device || madeBy(entry.rightPress) != entry.origins.right.device;
   }
   return wrong;
 }
@@ -580,8 +581,9 @@ TEST(RaceSession, EachPressEndsAtTheReleaseOfItsOwnMouse) {
        {0, 1'100'000}},
       {"both releases before either raw button-up",
        true,
-       Merged({bothDown,
-               {{1'100'000, Up(L)}, {1'101'000, Up(L)}, {1'101'500, RawUp(L, kMouse1)}, {1'101'600, RawUp(L, kMouse2)}}}),
+       Merged(
+           {bothDown,
+            {{1'100'000, Up(L)}, {1'101'000, Up(L)}, {1'101'500, RawUp(L, kMouse1)}, {1'101'600, RawUp(L, kMouse2)}}}),
        {1'100'000, 1'101'000}},
       {"a raw button-up delivered twice",
        true,
@@ -598,7 +600,9 @@ TEST(RaceSession, EachPressEndsAtTheReleaseOfItsOwnMouse) {
        {1'080'000}},
       {"a press whose raw button-down was lost takes its mouse's release",
        true,
-       Merged({Pressed(1'000'000, L, kMouse1), Released(1'050'000, L, kMouse1), {{1'300'000, Down(L)}},
+       Merged({Pressed(1'000'000, L, kMouse1),
+               Released(1'050'000, L, kMouse1),
+               {{1'300'000, Down(L)}},
                Released(1'380'000, L, kMouse1)}),
        {1'050'000, 1'380'000}},
       {"a third mouse's press within another's hold",

@@ -29,9 +29,9 @@ struct ReportRate {
   // The 5th and 95th percentile of the gaps between reports that came one at a time, in ms;
   // none where too few did.
   std::optional<double> spreadLowMs, spreadHighMs;
-  std::uint64_t reports = 0;   // counted into this figure
-  double seconds = 0;          // of motion they span, pauses left out
-  bool changed = false;        // the mouse changed its rate during the measurement: this is the newer one
+  std::uint64_t reports = 0;  // counted into this figure
+  double seconds = 0;         // of motion they span, pauses left out
+  bool changed = false;       // the mouse changed its rate during the measurement: this is the newer one
 };
 
 // Measures one device's report rate from batches of its reports as they are handed over. The
@@ -74,9 +74,9 @@ class ReportRateMeter {
   std::int64_t frequency_;
   std::int64_t pauseTicks_;
   std::optional<std::int64_t> lastStamp_;
-  std::vector<Batch> open_;    // the chunk being filled
+  std::vector<Batch> open_;  // the chunk being filled
   std::int64_t openTicks_ = 0;
-  Chunk pooled_;               // every chunk of the current figure
+  Chunk pooled_;                // every chunk of the current figure
   std::optional<Chunk> doubt_;  // a chunk at another rate, waiting for the next to agree
   bool changed_ = false;
   std::optional<ReportRate> rate_;

@@ -24,9 +24,9 @@ struct StrokeRow {
   std::uint32_t number = 0;
   bool collided = false;
   StrokeJudgement judgement{StrokeVerdict::CollisionFailed, 0};  // the margin shown, for a collided stroke
-  std::int64_t leftStamp = 0, rightStamp = 0;  // raw counter ticks of the two button-downs
-  std::int64_t frequency = 0;                  // counter ticks per second
-  std::wstring leftDevice, rightDevice;        // "vendor:product"; empty when unknown
+  std::int64_t leftStamp = 0, rightStamp = 0;                    // raw counter ticks of the two button-downs
+  std::int64_t frequency = 0;                                    // counter ticks per second
+  std::wstring leftDevice, rightDevice;                          // "vendor:product"; empty when unknown
   StrokeFlags flags;
   // Which side mouse A struck with: nothing while the stroke is pending or not of A against B.
   std::optional<bool> aRight;

@@ -23,7 +23,9 @@ struct Event {
 };
 using Script = std::multimap<std::int64_t, Event>;
 
-inline Event Down(Side side, bool injected = false, DeviceKey mouse = 0) { return {Event::Down, side, mouse, injected}; }
+inline Event Down(Side side, bool injected = false, DeviceKey mouse = 0) {
+  return {Event::Down, side, mouse, injected};
+}
 inline Event Up(Side side) { return {Event::Up, side}; }
 inline Event Raw(Side side, DeviceKey mouse) { return {Event::Raw, side, mouse}; }
 inline Event RawUp(Side side, DeviceKey mouse) { return {Event::RawUp, side, mouse}; }

@@ -3,6 +3,6 @@
 #include <stdio.h>
 
 int main(void) {
-  printf("wine start probe: running as a %u-bit program\n", (unsigned)(sizeof(void *) * 8));
+  printf("wine start probe: running as a %u-bit program\n", (unsigned)(sizeof(void*) * 8));
   return 0;
 }

@@ -9,8 +9,8 @@
 #include "device_bridge/library_file_rule.h"
 #include "device_library/device_library.h"
 #include "win32/documents_folder.h"
-#include "win32/unique_handle.h"
 #include "win32/entry_path.h"
+#include "win32/unique_handle.h"
 #include "win32/whole_file.h"
 
 namespace device_bridge {

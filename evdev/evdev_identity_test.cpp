@@ -12,8 +12,8 @@ EvdevIdentity Tablet(const char* phys, const char* uniq) {
 }
 
 TEST(EvdevIdentity, FieldsReadBackWhateverTheTextsHold) {
-  const EvdevIdentity odd = {0x0005, 0xabcd, 0x00ff, 0xffff, "Mouse 100% = fine\tnow", "", "uniq with spaces",
-                             "/dev/input/event12"};
+  const EvdevIdentity odd = {
+      0x0005, 0xabcd, 0x00ff, 0xffff, "Mouse 100% = fine\tnow", "", "uniq with spaces", "/dev/input/event12"};
   for (const EvdevIdentity& identity : {Tablet("usb-0000:00:03.0-1/input0", "ta-serial"), odd}) {
     std::string error;
     const std::optional<EvdevIdentity> read = ParseIdentityFields(IdentityFields(identity), error);
@@ -24,12 +24,12 @@ TEST(EvdevIdentity, FieldsReadBackWhateverTheTextsHold) {
 
 TEST(EvdevIdentity, BrokenFieldsAreRefusedWithWhy) {
   const char* const broken[] = {
-      "bus=0003 vendor=0627 product=0001",                            // no version
-      "bus=0003 vendor=06271 product=0001 version=0001",              // five digits
-      "bus=0003 vendor=06g7 product=0001 version=0001",               // not hex
-      "bus=0003 vendor=0627 product=0001 version=0001 name=bad%4",    // cut escape
-      "bus=0003 vendor=0627 product=0001 version=0001 name=bad%zz",   // not an escape
-      "bus=0003 vendor=0627 product=0001 version=0001 lonely",        // no '='
+      "bus=0003 vendor=0627 product=0001",                           // no version
+      "bus=0003 vendor=06271 product=0001 version=0001",             // five digits
+      "bus=0003 vendor=06g7 product=0001 version=0001",              // not hex
+      "bus=0003 vendor=0627 product=0001 version=0001 name=bad%4",   // cut escape
+      "bus=0003 vendor=0627 product=0001 version=0001 name=bad%zz",  // not an escape
+      "bus=0003 vendor=0627 product=0001 version=0001 lonely",       // no '='
   };
   for (const char* fields : broken) {
     std::string error;

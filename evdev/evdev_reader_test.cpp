@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "evdev/test_input_events.h"
 #include "click_race/extended_arithmetic.h"
+#include "evdev/test_input_events.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +18,8 @@
 namespace evdev {
 namespace {
 
-using click_race::Side;
 using capture::StampedEvent;
+using click_race::Side;
 
 // A mouse on the far end of a pipe: what the test writes, the reader reads as from a node.
 struct PipeMouse {
@@ -106,7 +106,8 @@ TEST(EvdevReader, StrokesFromTwoDevicesKeepTheirStampsAndDevices) {
   EXPECT_EQ(strokes[0].judgement.verdict, click_race::StrokeVerdict::LeftFaster);
   // The margin by the race's own rule: each stamp in ms as a double, the difference truncated.
   const double expected = click_race::JudgeStroke(click_race::CounterToMilliseconds(t, 1e6),
-                                                  click_race::CounterToMilliseconds(t + 3'200, 1e6), true).difference;
+                                                  click_race::CounterToMilliseconds(t + 3'200, 1e6), true)
+                              .difference;
   EXPECT_EQ(strokes[0].judgement.difference, expected);
   EXPECT_NEAR(expected, 3.2, 0.1 + 1e-9);
   const auto presses = PressesOf(events);
@@ -133,7 +134,8 @@ TEST_F(OneMouse, ADropIsResyncedAndWhatItLostIsCountedAndSaid) {
   a.Write(5'000'100, EV_SYN, SYN_REPORT, 0);
   a.Button(5'100'000, BTN_LEFT, 0);
   const auto events = Collect(core, reader, [](const auto& got) {
-    return std::any_of(got.begin(), got.end(), [](const StampedEvent& e) { return std::holds_alternative<capture::ButtonUp>(e); });
+    return std::any_of(got.begin(), got.end(),
+                       [](const StampedEvent& e) { return std::holds_alternative<capture::ButtonUp>(e); });
   });
   EXPECT_TRUE(PressesOf(events).empty());  // the lost press is never given a stamp
   EXPECT_EQ(reader.LostChanges(), 1u);

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Bytes(const std::vector<InputEvent>& events) {
 TEST(RecordSplitter, KeepsARecordCutBetweenReadsUntilItsRestComes) {
   const std::vector<InputEvent> events = {Key(1'000'001, BTN_LEFT, 1), Syn(1'000'001), Key(2'500'000, BTN_LEFT, 0)};
   const std::vector<std::uint8_t> bytes = Bytes(events);
-  for (const std::size_t cut : {std::size_t{1}, sizeof(input_event) - 1, sizeof(input_event), sizeof(input_event) + 5}) {
+  for (const std::size_t cut :
+       {std::size_t{1}, sizeof(input_event) - 1, sizeof(input_event), sizeof(input_event) + 5}) {
     RecordSplitter splitter;
     std::vector<InputEvent> got;
     for (const InputEvent& event : splitter.Feed(std::span(bytes).first(cut))) got.push_back(event);

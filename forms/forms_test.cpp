@@ -185,7 +185,8 @@ TEST(Label, AWrappedLabelShowsEveryWordWithinItsWidthAndGrowsUpward) {
   const int lastLine = wrapped.Top + wrapped.LineHeight() * (static_cast<int>(lines.size()) - 1);
   int white = 0;
   for (int y = lastLine; y < wrapped.Top + wrapped.Height; ++y) {
-    for (int x = wrapped.Left; x < wrapped.Left + wrapped.Width; ++x) white += GetPixel(client.get(), x, y) == RGB(255, 255, 255);
+    for (int x = wrapped.Left; x < wrapped.Left + wrapped.Width; ++x)
+      white += GetPixel(client.get(), x, y) == RGB(255, 255, 255);
   }
   EXPECT_GT(white, 10) << "the last line is drawn";
   EXPECT_EQ(GetPixel(client.get(), wrapped.Left + wrapped.Width - 1, wrapped.Top), ColorToRgb(0x203040))

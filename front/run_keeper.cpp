@@ -46,7 +46,7 @@ bool RunKeeper::EndRun(const click_race::RaceSession& session, const reports::Cs
     written = files_.WriteJournalPage(reports::SessionPage(
         reports::RowsOf(session), pageSummary,
         reports::WithVerdict(reports::PageHeadingOf(session, runStart_, language_, decimalSeparator_),
-                           session.Statistics().Gauge())));
+                             session.Statistics().Gauge())));
   }
   files_.EndJournal();
   rows_ = {};

@@ -30,7 +30,7 @@ texts::WordTone ToneOf(click_race::StrokeVerdict verdict) {
 }  // namespace
 
 texts::TableRow TableRowOf(const click_race::RaceSession& session, const click_race::Stroke& stroke,
-                                ViewLanguage language) {
+                           ViewLanguage language) {
   const click_race::StrokeJudgement& judgement = stroke.judgement;
   texts::TableRow row;
   row.number = std::to_wstring(stroke.number);
@@ -52,8 +52,8 @@ std::wstring RowMarkOf(const click_race::RaceSession& session, std::int32_t numb
   return {};
 }
 
-std::vector<texts::RowMark> RowMarksOf(const click_race::RaceSession& session,
-                                            std::span<const std::int32_t> numbers, ViewLanguage language) {
+std::vector<texts::RowMark> RowMarksOf(const click_race::RaceSession& session, std::span<const std::int32_t> numbers,
+                                       ViewLanguage language) {
   std::vector<texts::RowMark> marks;
   marks.reserve(numbers.size());
   for (const std::int32_t number : numbers) marks.push_back({number, RowMarkOf(session, number, language)});
@@ -91,7 +91,7 @@ texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLangua
 }
 
 texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
-                                  ViewLanguage language) {
+                             ViewLanguage language) {
   GaugeTexts texts = GaugeTextsFor(reading, language.words, language.separator);
   texts::GaugeView view;
   view.waiting = texts.waiting;

@@ -28,12 +28,12 @@ struct ViewLanguage {
 // The stroke's row as the table shows it; its mark from the session's entry of it, once the
 // session has the stroke.
 texts::TableRow TableRowOf(const click_race::RaceSession& session, const click_race::Stroke& stroke,
-                                ViewLanguage language);
+                           ViewLanguage language);
 // The short mark of stroke `number`'s row: a flag that keeps it from counting, else whether it was
 // struck the other way round; empty for none.
 std::wstring RowMarkOf(const click_race::RaceSession& session, std::int32_t number, ViewLanguage language);
-std::vector<texts::RowMark> RowMarksOf(const click_race::RaceSession& session,
-                                            std::span<const std::int32_t> numbers, ViewLanguage language);
+std::vector<texts::RowMark> RowMarksOf(const click_race::RaceSession& session, std::span<const std::int32_t> numbers,
+                                       ViewLanguage language);
 // What Ctrl+C adds after each of the table's first `rows` rows: the devices (vendor:product) of the
 // stroke's two presses, its flags and the mouse that was faster, each led by a tab.
 std::vector<std::wstring> CopyColumnsOf(const click_race::RaceSession& session, std::size_t rows,
@@ -42,7 +42,7 @@ std::vector<std::wstring> CopyColumnsOf(const click_race::RaceSession& session, 
 texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, ViewLanguage language);
 // With the lines the mice's report rates give beneath the session's.
 texts::GaugeView GaugeViewOf(const click_race::GaugeReading& reading, const click_race::MouseFloor& floor,
-                                  ViewLanguage language);
+                             ViewLanguage language);
 
 // What the warnings line may have to say: none of it passes without a word.
 struct WarningFacts {

@@ -71,7 +71,10 @@ TEST_F(SessionViewRun, RowsAreWordedAndMarkedInEitherLanguage) {
       {"injected alone: no margin", kEnglish, 3, {L"3", L"Failed", L"", texts::WordTone::CollisionFailed, L"inj."}},
       {"injected alone, Chinese", kChinese, 3, {L"3", L"碰撞失敗", L"", texts::WordTone::CollisionFailed, L"模擬"}},
       {"one mouse on both buttons", kEnglish, 4, {L"4", L"A", L"3 ms", texts::WordTone::LeftFaster, L"same"}},
-      {"one mouse on both buttons, Chinese", kChinese, 4, {L"4", L"左鍵較快", L"3 ms", texts::WordTone::LeftFaster, L"同鼠"}},
+      {"one mouse on both buttons, Chinese",
+       kChinese,
+       4,
+       {L"4", L"左鍵較快", L"3 ms", texts::WordTone::LeftFaster, L"同鼠"}},
   };
   const auto& entries = Session().Ledger().Entries();
   ASSERT_EQ(entries.size(), 4u);

@@ -48,8 +48,8 @@ std::optional<click_race::StrokeRow> RowOfFields(const std::vector<std::string>&
   row.number = static_cast<std::uint32_t>(*number);
   row.collided = !f[2].empty();
   const double perSecond = static_cast<double>(*frequency);
-  row.judgement =
-      click_race::JudgeStroke(click_race::CounterToMilliseconds(*left, perSecond), click_race::CounterToMilliseconds(*right, perSecond), row.collided);
+  row.judgement = click_race::JudgeStroke(click_race::CounterToMilliseconds(*left, perSecond),
+                                          click_race::CounterToMilliseconds(*right, perSecond), row.collided);
   row.leftStamp = *left;
   row.rightStamp = *right;
   row.frequency = *frequency;
@@ -94,15 +94,16 @@ click_race::SessionStatistics StatisticsOfRows(const std::vector<click_race::Str
   return statistics;
 }
 
-PageHeading JournalPageHeading(const std::vector<click_race::StrokeRow>& rows, const DateTime& start, texts::Language language,
-                               wchar_t decimalSeparator) {
+PageHeading JournalPageHeading(const std::vector<click_race::StrokeRow>& rows, const DateTime& start,
+                               texts::Language language, wchar_t decimalSeparator) {
   PageHeading heading;
   heading.language = language;
   heading.decimalSeparator = decimalSeparator;
   heading.date = start;
   if (!rows.empty()) heading.frequency = rows.front().frequency;
   for (const click_race::StrokeRow& row : rows) {
-    if (!click_race::MarginOfA(row) || row.leftDevice.empty() || row.rightDevice.empty() || row.leftDevice == row.rightDevice)
+    if (!click_race::MarginOfA(row) || row.leftDevice.empty() || row.rightDevice.empty() ||
+        row.leftDevice == row.rightDevice)
       continue;
     const bool aLeft = !row.aRight.value_or(false);
     heading.mouseA = aLeft ? row.leftDevice : row.rightDevice;

@@ -29,8 +29,8 @@ click_race::SessionStatistics StatisticsOfRows(const std::vector<click_race::Str
 // The page's heading for the rows of a run that started at `start`: the frequency of its first row,
 // and mouse A and mouse B from the first counted row struck by two devices. The gauge's texts are
 // the window's to add.
-PageHeading JournalPageHeading(const std::vector<click_race::StrokeRow>& rows, const DateTime& start, texts::Language language,
-                               wchar_t decimalSeparator);
+PageHeading JournalPageHeading(const std::vector<click_race::StrokeRow>& rows, const DateTime& start,
+                               texts::Language language, wchar_t decimalSeparator);
 
 // A run's journal file: its name, and when its run started, as the name says (the only record of
 // it once the run is over).

@@ -4,8 +4,9 @@
 
 namespace reports {
 
-std::optional<JournalWrite> JournalRows::Next(const click_race::RaceSession& session, std::span<const std::int32_t> changed,
-                                              texts::Language language, wchar_t decimalSeparator) {
+std::optional<JournalWrite> JournalRows::Next(const click_race::RaceSession& session,
+                                              std::span<const std::int32_t> changed, texts::Language language,
+                                              wchar_t decimalSeparator) {
   const auto& entries = session.Ledger().Entries();
   Changed(changed);
   const std::size_t from = std::min(changedFrom_, ends_.size());

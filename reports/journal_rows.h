@@ -47,7 +47,8 @@ class JournalRows {
 
  private:
   std::vector<std::uint64_t> ends_;  // where each row ends in the file
-  std::size_t changedFrom_ = std::numeric_limits<std::size_t>::max();  // the first held row that changed since the last write
+  std::size_t changedFrom_ =
+      std::numeric_limits<std::size_t>::max();  // the first held row that changed since the last write
 };
 
 }  // namespace reports

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "reports/journal_page.h"
 #include "click_race/test_mice.h"
 #include "click_race/test_session_script.h"
+#include "reports/journal_page.h"
 
 namespace reports {
 namespace {
@@ -34,7 +34,8 @@ std::string Rows(const std::string& file) { return file.substr(std::min(file.siz
 // the stale timer between them, the journal brought up to date after each batch, and the stop.
 class JournalledRun {
  public:
-  JournalledRun(bool rawInput, std::optional<click_race::Side> openBeforeStart) : player_(kFrequency, rawInput, openBeforeStart) {}
+  JournalledRun(bool rawInput, std::optional<click_race::Side> openBeforeStart)
+      : player_(kFrequency, rawInput, openBeforeStart) {}
 
   // Every event of `script` before `stop`, then the stop. With `batches`, the window takes the
   // hand-over a random number of events at a time.
@@ -141,61 +142,59 @@ TEST_P(JournalRowsFixedRuns, EndAsTheSavedSession) {
   EXPECT_NE(run.Journal().find(std::string(",") + c.rowOneCounted + ","), std::string::npos) << run.Journal();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reproductions, JournalRowsFixedRuns,
-    testing::Values(
-        // The run's last stroke is final only at its release, which changes no row, and the stop
-        // changes none either.
-        FixedRun{"TheLastStrokeOfARunEndedAsUsual",
-                 false,
-                 {{1'000'000, Down(click_race::Side::Left)},
-                  {1'003'270, Down(click_race::Side::Right)},
-                  {1'080'000, Up(click_race::Side::Left)},
-                  {1'083'000, Up(click_race::Side::Right)}},
-                 2'000'000,
-                 1,
-                 "yes"},
-        // Stroke 1 is both buttons of mouse 1, stroke 2 a lone press of it, stroke 3 mouse 1
-        // against mouse 2: the run now knows two mice and stroke 1 becomes "same mouse".
-        FixedRun{"RowsFlaggedAgainOnceTwoMiceAreKnown",
-                 true,
-                 {{1'000'000, Down(click_race::Side::Left)},
-                  {1'000'300, Raw(click_race::Side::Left, kMouse1)},
-                  {1'001'000, Down(click_race::Side::Right)},
-                  {1'001'300, Raw(click_race::Side::Right, kMouse1)},
-                  {1'080'000, Up(click_race::Side::Left)},
-                  {1'081'000, Up(click_race::Side::Right)},
-                  {1'300'000, Down(click_race::Side::Left)},
-                  {1'300'300, Raw(click_race::Side::Left, kMouse1)},
-                  {1'380'000, Up(click_race::Side::Left)},
-                  {1'600'000, Down(click_race::Side::Left)},
-                  {1'600'300, Raw(click_race::Side::Left, kMouse1)},
-                  {1'602'000, Down(click_race::Side::Right)},
-                  {1'602'300, Raw(click_race::Side::Right, kMouse2)},
-                  {1'680'000, Up(click_race::Side::Left)},
-                  {1'682'000, Up(click_race::Side::Right)}},
-                 2'000'000,
-                 3,
-                 "same mouse"},
-        // Two mice on the left button: the first's row is final only at its own release, though
-        // the second pressed after it.
-        FixedRun{"TwoMiceOnOneButtonEachEndAtTheirOwnRelease",
-                 true,
-                 Merged({Pressed(1'000'000, click_race::Side::Left, kMouse1), Pressed(1'060'000, click_race::Side::Left, kMouse2),
-                         Released(1'100'000, click_race::Side::Left, kMouse1), Released(1'150'000, click_race::Side::Left, kMouse2)}),
-                 2'000'000,
-                 2,
-                 "failed"},
-        // Stopped with both buttons held and the right press's raw input not yet come.
-        FixedRun{"StoppedWithAStrokeStillPending",
-                 true,
-                 {{1'000'000, Down(click_race::Side::Left)},
-                  {1'000'300, Raw(click_race::Side::Left, kMouse1)},
-                  {1'002'000, Down(click_race::Side::Right)}},
-                 1'010'000,
-                 1,
-                 "yes"}),
-    [](const testing::TestParamInfo<FixedRun>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reproductions, JournalRowsFixedRuns,
+                         testing::Values(
+                             // The run's last stroke is final only at its release, which changes no row, and the stop
+                             // changes none either.
+                             FixedRun{"TheLastStrokeOfARunEndedAsUsual",
+                                      false,
+                                      {{1'000'000, Down(click_race::Side::Left)},
+                                       {1'003'270, Down(click_race::Side::Right)},
+                                       {1'080'000, Up(click_race::Side::Left)},
+                                       {1'083'000, Up(click_race::Side::Right)}},
+                                      2'000'000,
+                                      1,
+                                      "yes"},
+                             // Stroke 1 is both buttons of mouse 1, stroke 2 a lone press of it, stroke 3 mouse 1
+                             // against mouse 2: the run now knows two mice and stroke 1 becomes "same mouse".
+                             FixedRun{"RowsFlaggedAgainOnceTwoMiceAreKnown",
+                                      true,
+                                      {{1'000'000, Down(click_race::Side::Left)},
+                                       {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+                                       {1'001'000, Down(click_race::Side::Right)},
+                                       {1'001'300, Raw(click_race::Side::Right, kMouse1)},
+                                       {1'080'000, Up(click_race::Side::Left)},
+                                       {1'081'000, Up(click_race::Side::Right)},
+                                       {1'300'000, Down(click_race::Side::Left)},
+                                       {1'300'300, Raw(click_race::Side::Left, kMouse1)},
+                                       {1'380'000, Up(click_race::Side::Left)},
+                                       {1'600'000, Down(click_race::Side::Left)},
+                                       {1'600'300, Raw(click_race::Side::Left, kMouse1)},
+                                       {1'602'000, Down(click_race::Side::Right)},
+                                       {1'602'300, Raw(click_race::Side::Right, kMouse2)},
+                                       {1'680'000, Up(click_race::Side::Left)},
+                                       {1'682'000, Up(click_race::Side::Right)}},
+                                      2'000'000,
+                                      3,
+                                      "same mouse"},
+                             // Two mice on the left button: the first's row is final only at its own release, though
+                             // the second pressed after it.
+                             FixedRun{"TwoMiceOnOneButtonEachEndAtTheirOwnRelease", true,
+                                      Merged({Pressed(1'000'000, click_race::Side::Left, kMouse1),
+                                              Pressed(1'060'000, click_race::Side::Left, kMouse2),
+                                              Released(1'100'000, click_race::Side::Left, kMouse1),
+                                              Released(1'150'000, click_race::Side::Left, kMouse2)}),
+                                      2'000'000, 2, "failed"},
+                             // Stopped with both buttons held and the right press's raw input not yet come.
+                             FixedRun{"StoppedWithAStrokeStillPending",
+                                      true,
+                                      {{1'000'000, Down(click_race::Side::Left)},
+                                       {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+                                       {1'002'000, Down(click_race::Side::Right)}},
+                                      1'010'000,
+                                      1,
+                                      "yes"}),
+                         [](const testing::TestParamInfo<FixedRun>& info) { return info.param.name; });
 
 // One random run: presses of up to three mice, alone, together, bouncing or injected; raw messages
 // lost, late or ahead of their press; F3 now and then; a window of the run before still open at the

@@ -2,8 +2,8 @@
 // window never word a verdict differently.
 #pragma once
 
-#include "reports/session_page.h"
 #include "click_race/session_statistics.h"
+#include "reports/session_page.h"
 
 namespace reports {
 

@@ -36,8 +36,10 @@ std::string FigureAsRead(const std::string& page) {
   std::string words;
   bool inTag = false;
   for (const char c : page.substr(start, end - start)) {
-    if (c == '<' || c == '>') inTag = c == '<';
-    else if (!inTag) words += c;
+    if (c == '<' || c == '>')
+      inTag = c == '<';
+    else if (!inTag)
+      words += c;
   }
   return words;
 }
@@ -51,11 +53,13 @@ TEST(PageVerdict, TheFigureReadsAsTheGaugeShowsIt) {
     const char* figure;
   } cases[] = {
       {"B ahead", texts::Language::English, Reading(16, click_race::Mouse::B, 0.07), "B 0.07 ms"},
-      {"A ahead, Chinese", texts::Language::Chinese, Reading(8, click_race::Mouse::A, 1.5), "\u6ED1\u9F20A\u5FEB 1.50 ms"},
+      {"A ahead, Chinese", texts::Language::Chinese, Reading(8, click_race::Mouse::A, 1.5),
+       "\u6ED1\u9F20A\u5FEB 1.50 ms"},
       {"even", texts::Language::English, Reading(6, std::nullopt, 0, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval", texts::Language::English, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "even so far"},
-      {"B ahead, zero in the interval, Chinese", texts::Language::Chinese, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
-       "\u76EE\u524D\u5E73\u624B"},
+      {"B ahead, zero in the interval", texts::Language::English, Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9),
+       "even so far"},
+      {"B ahead, zero in the interval, Chinese", texts::Language::Chinese,
+       Reading(16, click_race::Mouse::B, 0.07, -0.5, 0.9), "\u76EE\u524D\u5E73\u624B"},
       {"waiting", texts::Language::English, Reading(3, click_race::Mouse::A, 0), "waiting"},
   };
   for (const auto& c : cases) {

@@ -100,8 +100,10 @@ CsvSummary SummaryOf(const click_race::RaceSession& session) {
 }
 
 std::optional<click_race::Counted> CountedOfWord(std::wstring_view word) {
-  for (const click_race::Counted counted : {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter, click_race::Counted::Failed, click_race::Counted::BeforeRun,
-                                click_race::Counted::Injected, click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
+  for (const click_race::Counted counted :
+       {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter,
+        click_race::Counted::Failed, click_race::Counted::BeforeRun, click_race::Counted::Injected,
+        click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
     if (word == texts::CountedReason(counted, texts::Language::English)) return counted;
   }
   return std::nullopt;
@@ -148,7 +150,8 @@ std::string ReportRateLines(const click_race::MouseFloor& floor) {
     text += texts::FixedForFiles(r.measuredHz, 1) + " Hz (" +
             (r.nominalHz ? "nominal " + std::to_string(*r.nominalHz) + " Hz" : std::string("no nominal rate"));
     if (r.spreadLowMs && r.spreadHighMs)
-      text += "; intervals " + texts::FixedForFiles(*r.spreadLowMs, 2) + " to " + texts::FixedForFiles(*r.spreadHighMs, 2) + " ms";
+      text += "; intervals " + texts::FixedForFiles(*r.spreadLowMs, 2) + " to " +
+              texts::FixedForFiles(*r.spreadHighMs, 2) + " ms";
     text += "; " + std::to_string(r.reports) + " reports over " + texts::FixedForFiles(r.seconds, 1) + " s, " +
             (r.method == click_race::RateMethod::Batches ? "in batches" : "one at a time");
     if (r.changed) text += "; changed during the session";
@@ -171,7 +174,8 @@ std::string ReportRateLines(const click_race::MouseFloor& floor) {
       text += polling > 0 ? " in A's favour" : " in B's favour";
     if (floor.beyond) {
       text += "; beyond polling: median " + texts::FixedForFiles(floor.beyond->medianMs, 2) + " ms, 95% " +
-              texts::FixedForFiles(floor.beyond->lowMs, 2) + " to " + texts::FixedForFiles(floor.beyond->highMs, 2) + " ms";
+              texts::FixedForFiles(floor.beyond->lowMs, 2) + " to " + texts::FixedForFiles(floor.beyond->highMs, 2) +
+              " ms";
     }
     line(text);
   }
@@ -196,8 +200,8 @@ std::string SessionCsvRow(const click_race::StrokeRow& s, texts::Language langua
   return out;
 }
 
-std::string SessionCsv(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, texts::Language language,
-                       wchar_t decimalSeparator) {
+std::string SessionCsv(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary,
+                       texts::Language language, wchar_t decimalSeparator) {
   std::string out = SessionCsvHeader();
   if (summary.floor) out += ReportRateLines(*summary.floor);
   for (const click_race::StrokeRow& s : strokes) out += SessionCsvRow(s, language, decimalSeparator);

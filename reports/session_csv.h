@@ -25,10 +25,10 @@ const wchar_t* SidesWord(std::optional<bool> aRight);
 struct CsvSummary {
   click_race::GroupSummary whole, unswapped, swapped;
   std::optional<double> halvesDifferenceMs;
-  std::wstring note;                         // how the session was made, when it was not as usual; a last "note" row
+  std::wstring note;  // how the session was made, when it was not as usual; a last "note" row
   std::optional<click_race::SelfCheckResult> selfCheck;  // this machine's floor, when F4 measured it
   std::optional<click_race::ChatterCounts> chatter;      // unknown for a page made from a journal's rows alone
-  std::uint64_t eventsLost = 0;              // to a full hand-over, in the whole run
+  std::uint64_t eventsLost = 0;                          // to a full hand-over, in the whole run
   std::optional<click_race::MouseFloor> floor;           // the mice's report rates, when the window measured them
 };
 
@@ -45,8 +45,8 @@ inline constexpr std::size_t kSessionCsvFields = 14;
 // The whole file: SessionCsvHeader, the mice's report rates (ReportRateLines), one SessionCsvRow per
 // stroke, a second header and the summary rows, every row kSessionCsvFields fields, quoted per RFC
 // 4180 where needed, CRLF line ends.
-std::string SessionCsv(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, texts::Language language,
-                       wchar_t decimalSeparator);
+std::string SessionCsv(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary,
+                       texts::Language language, wchar_t decimalSeparator);
 
 // How a session file starts: a UTF-8 byte order mark (without it Excel on Windows reads the file
 // in the system's ANSI code page and garbles Chinese), the file's rules (lines of one field that

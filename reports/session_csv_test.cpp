@@ -56,7 +56,8 @@ TEST(SessionCsvTest, WritesStrokesAndSummaryWithQuotingAndCrlf) {
   summary.unswapped.aWins = 2000;
   summary.unswapped.ties = 1;
   summary.unswapped.medianMs = -0.00015;
-  summary.unswapped.signTest = click_race::SignTest{0.0, -601.7589613322984};  // below the double range: from the logarithm
+  summary.unswapped.signTest =
+      click_race::SignTest{0.0, -601.7589613322984};  // below the double range: from the logarithm
   summary.halvesDifferenceMs = 12.5;
   // swapped: no stroke at all.
 
@@ -144,7 +145,8 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
       {"plain valid stroke", CountedRow(7, 1'000'000, 1'032'000, 10'000'000, false, L"046D:C08B", L"046D:C077"),
        texts::Language::English, L'.', "7,A,3.2 ms,1000000,1032000,10000000,046D:C08B,046D:C077,,A=left,A,yes,,\r\n"},
       {"failed stroke, Chinese verdict, no margin, no sides",
-       with(FailedRow(CountedRow(12, 5, 4'000'005, 10'000'000)), [](click_race::StrokeRow& row) { row.aRight.reset(); }),
+       with(FailedRow(CountedRow(12, 5, 4'000'005, 10'000'000)),
+            [](click_race::StrokeRow& row) { row.aRight.reset(); }),
        texts::Language::Chinese, L'.',
        "12,\xE7\xA2\xB0\xE6\x92\x9E\xE5\xA4\xB1\xE6\x95\x97,,5,4000005,10000000,,,,,,failed,,\r\n"},
       {"comma, quote and line break quoted",
@@ -198,13 +200,15 @@ TEST(SessionCsvTest, StrokeRowAloneIsItsLineOfTheWholeFile) {
   for (const Case& c : cases) EXPECT_EQ(SessionCsvRow(c.stroke, c.language, c.separator), c.line) << c.name;
 }
 
-click_race::ReportRate Rate(double measuredHz, std::optional<int> nominalHz, click_race::RateMethod method, std::optional<double> spreadLowMs,
-                std::optional<double> spreadHighMs, std::uint64_t reports, double seconds, bool changed = false) {
+click_race::ReportRate Rate(double measuredHz, std::optional<int> nominalHz, click_race::RateMethod method,
+                            std::optional<double> spreadLowMs, std::optional<double> spreadHighMs,
+                            std::uint64_t reports, double seconds, bool changed = false) {
   return {measuredHz, nominalHz, method, spreadLowMs, spreadHighMs, reports, seconds, changed};
 }
 
-click_race::MouseFloor NamedFloor(std::optional<click_race::ReportRate> a, std::optional<click_race::ReportRate> b, std::optional<double> pollingAloneMs,
-                      std::optional<click_race::BeyondPolling> beyond) {
+click_race::MouseFloor NamedFloor(std::optional<click_race::ReportRate> a, std::optional<click_race::ReportRate> b,
+                                  std::optional<double> pollingAloneMs,
+                                  std::optional<click_race::BeyondPolling> beyond) {
   click_race::MouseFloor floor;
   floor.named = true;
   floor.measuredMice = (a ? 1 : 0) + (b ? 1 : 0);
@@ -226,14 +230,17 @@ click_race::MouseFloor UnnamedFloor(std::vector<click_race::ReportRate> measured
 // gets the line's text whole, "# report rate of mouse A: <figure> Hz (...)".
 TEST(SessionCsvTest, ReportRatesOfTheNamedMiceInTheirLines) {
   const click_race::ReportRate single = Rate(1000.4, 1000, click_race::RateMethod::Intervals, 0.95, 1.05, 2100, 2.1);
-  const click_race::ReportRate batched = Rate(7950.04, 8000, click_race::RateMethod::Batches, std::nullopt, std::nullopt, 16000, 2.0125);
-  const click_race::ReportRate odd = Rate(1400.04, std::nullopt, click_race::RateMethod::Intervals, 0.7, 0.73, 2800, 2.0, true);
+  const click_race::ReportRate batched =
+      Rate(7950.04, 8000, click_race::RateMethod::Batches, std::nullopt, std::nullopt, 16000, 2.0125);
+  const click_race::ReportRate odd =
+      Rate(1400.04, std::nullopt, click_race::RateMethod::Intervals, 0.7, 0.73, 2800, 2.0, true);
   const struct {
     const char* name;
     click_race::MouseFloor floor;
     std::string lines;
   } cases[] = {
-      {"one at a time and in batches", NamedFloor(single, batched, 0.4375, click_race::BeyondPolling{0.3125, 0.12, 0.5}),
+      {"one at a time and in batches",
+       NamedFloor(single, batched, 0.4375, click_race::BeyondPolling{0.3125, 0.12, 0.5}),
        "\"# report rate of mouse A: 1000.4 Hz (nominal 1000 Hz; intervals 0.95 to 1.05 ms; 2100 reports over 2.1 s, "
        "one at a time)\"\r\n"
        "\"# report rate of mouse B: 7950.0 Hz (nominal 8000 Hz; 16000 reports over 2.0 s, in batches)\"\r\n"
@@ -279,8 +286,8 @@ TEST(SessionCsvTest, ReportRatesFollowTheHeaderAndTheRowsStillReadBack) {
   EXPECT_EQ(SessionCsv(strokes, unnamed, texts::Language::English, L'.'), plain);
 
   CsvSummary rated;
-  rated.floor = NamedFloor(Rate(1000.4, 1000, click_race::RateMethod::Intervals, 0.95, 1.05, 2100, 2.1), std::nullopt, std::nullopt,
-                           std::nullopt);
+  rated.floor = NamedFloor(Rate(1000.4, 1000, click_race::RateMethod::Intervals, 0.95, 1.05, 2100, 2.1), std::nullopt,
+                           std::nullopt, std::nullopt);
   const std::string csv = SessionCsv(strokes, rated, texts::Language::English, L'.');
   const std::string lines = ReportRateLines(*rated.floor);
   ASSERT_FALSE(lines.empty());

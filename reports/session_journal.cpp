@@ -60,8 +60,7 @@ bool RemovePlainFile(const std::wstring& folder, const std::wstring& name) {
 // "Run <start> (2).csv", ... CREATE_NEW never opens what is there; with FILE_FLAG_OPEN_REPARSE_POINT
 // a link at the name (even one pointing nowhere) counts as taken instead of having its target
 // created. Readers may open the file while the run writes it.
-DWORD CreateRunFile(const std::wstring& folder, const DateTime& start, win32::UniqueFile& file,
-                    std::wstring& name) {
+DWORD CreateRunFile(const std::wstring& folder, const DateTime& start, win32::UniqueFile& file, std::wstring& name) {
   DWORD error = ERROR_FILE_EXISTS;
   for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
     name = JournalFileName({start, copy});
@@ -97,14 +96,14 @@ std::optional<UnfinishedRun> FindUnfinishedRun(const std::wstring& documentsFold
   if (!journal) return std::nullopt;
   UnfinishedRun run{folder + L"\\" + journal->name, journal->start, {}};
   // The entry itself, not what a link there points at.
-  const win32::UniqueFile file(CreateFileW(run.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const win32::UniqueFile file(CreateFileW(run.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   LARGE_INTEGER size;
   if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxJournalBytes) return std::nullopt;
   std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
   DWORD read = 0;
-  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
-                        read != text.size()))
+  if (!text.empty() &&
+      (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) || read != text.size()))
     return std::nullopt;
   std::optional<std::vector<click_race::StrokeRow>> rows = ReadJournalRows(text);
   if (!rows || rows->empty()) return std::nullopt;

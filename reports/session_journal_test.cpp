@@ -50,8 +50,8 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
 }
 
 // The row at the file's end, as JournalRows asks for a run's next final row.
-bool Append(SessionJournal& journal, const click_race::StrokeRow& stroke, texts::Language language = texts::Language::English,
-            wchar_t separator = L'.') {
+bool Append(SessionJournal& journal, const click_race::StrokeRow& stroke,
+            texts::Language language = texts::Language::English, wchar_t separator = L'.') {
   std::error_code unknown;
   const std::uintmax_t size = fs::file_size(fs::path(journal.Path()), unknown);
   return journal.Write({unknown ? 0 : size, SessionCsvRow(stroke, language, separator)});
@@ -358,7 +358,8 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   summary.whole.bWins = 1;
   SessionJournal journal = SessionJournal::Begin(documents_, Time(2026, 12, 12, 15, 4, 5));
   ASSERT_TRUE(journal.Writing()) << journal.Error();
-  for (const click_race::StrokeRow& stroke : strokes) ASSERT_TRUE(Append(journal, stroke, texts::Language::English, L','));
+  for (const click_race::StrokeRow& stroke : strokes)
+    ASSERT_TRUE(Append(journal, stroke, texts::Language::English, L','));
 
   const std::optional<std::string> written = ReadWhileOpen(journal.Path());
   ASSERT_TRUE(written);
@@ -372,10 +373,9 @@ TEST_F(SessionJournalTest, TheJournalReadsBackAsTheSavedSessionsStrokes) {
   for (std::size_t i = 0; i < journalRecords.size(); ++i)
     EXPECT_EQ(journalRecords[i], savedRecords[i]) << "record " << i;
   // The fields as worked out by hand, the line break inside a field kept.
-  EXPECT_EQ(journalRecords[2],
-            (std::vector<std::string>{"2", "A", "214748364,7 ms", "-9223372036854775808", "9223372036854775807",
-                                      "3579545", "Mouse \"B\"", "two\r\nlines", "same mouse; injected", "", "",
-                                      "injected", "", ""}));
+  EXPECT_EQ(journalRecords[2], (std::vector<std::string>{
+                                   "2", "A", "214748364,7 ms", "-9223372036854775808", "9223372036854775807", "3579545",
+                                   "Mouse \"B\"", "two\r\nlines", "same mouse; injected", "", "", "injected", "", ""}));
   EXPECT_EQ(journalRecords[3],
             (std::vector<std::string>{"3", "Failed", "", "0", "0", "0", "", "", "", "", "", "failed", "", ""}));
 }

@@ -172,8 +172,8 @@ void AppendHeading(std::string& out, const texts::PageWords& words, const PageHe
 }
 
 // The interval as a band, beneath the marks.
-void AppendInterval(std::string& out, const texts::PageWords& words, const Scale& scale, const click_race::GroupSummary& group,
-                    double top, double height) {
+void AppendInterval(std::string& out, const texts::PageWords& words, const Scale& scale,
+                    const click_race::GroupSummary& group, double top, double height) {
   if (group.interval) {
     const double x1 = scale.X(group.interval->lowMs), x2 = scale.X(group.interval->highMs);
     out += "<rect class=\"interval\" x=\"" + Coordinate(x1) + "\" y=\"" + Coordinate(top + 2) + "\" width=\"" +
@@ -184,13 +184,13 @@ void AppendInterval(std::string& out, const texts::PageWords& words, const Scale
 }
 
 // The median as a line, over the marks.
-void AppendMedian(std::string& out, const texts::PageWords& words, const Scale& scale, const click_race::GroupSummary& group,
-                  double top, double height) {
+void AppendMedian(std::string& out, const texts::PageWords& words, const Scale& scale,
+                  const click_race::GroupSummary& group, double top, double height) {
   if (group.medianMs) {
     const std::string x = Coordinate(scale.X(*group.medianMs));
     out += "<line class=\"median\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Coordinate(top + 1) + "\" y2=\"" +
-           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " + texts::FixedForFiles(*group.medianMs, 2) +
-           " ms</title></line>\n";
+           Coordinate(top + height - 1) + "\"><title>" + words.median + ": " +
+           texts::FixedForFiles(*group.medianMs, 2) + " ms</title></line>\n";
   }
 }
 
@@ -314,7 +314,8 @@ void AppendFloorNote(std::string& out, const texts::PageSwitchWords& switches, c
   const bool wider = FloorCoversAxis(floor, scale);
   out += std::string("<p class=\"floor-note\" id=\"self-check-floor\">") +
          (wider ? switches.floorWiderBefore : switches.floorBandBefore) + switches.floor + " ±" +
-         texts::FixedForFiles(floor, 2) + " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) + "</p>\n";
+         texts::FixedForFiles(floor, 2) + " ms" + (wider ? switches.floorWiderAfter : switches.floorBandAfter) +
+         "</p>\n";
 }
 
 // Margins against the stroke number: a dot per stroke, or beyond the marked count, for each run of
@@ -372,7 +373,9 @@ void AppendStrokeOrder(std::string& out, const texts::PageWords& words, const st
         numbers += strokes[i].number;
       }
       const std::string at = Coordinate(x(numbers / static_cast<double>(to - from)));
-      const auto up = [&](double fraction) { return Coordinate(y(*click_race::QuantileRoundedToNearest(margins, fraction))); };
+      const auto up = [&](double fraction) {
+        return Coordinate(y(*click_race::QuantileRoundedToNearest(margins, fraction)));
+      };
       spans += "M" + at + " " + up(0.9) + "V" + up(0.1);
       medians += "M" + at + " " + up(0.5) + "h0";
     }
@@ -403,7 +406,8 @@ void AppendIntervals(std::string& out, const char* mouse, const char* id, const 
   if (rate->method == click_race::RateMethod::Batches) return why(rates.batched);
   if (intervals.empty()) return why(rates.noIntervals);
   const double nominal = 1000.0 / (rate->nominalHz ? *rate->nominalHz : rate->measuredHz);
-  const Scale scale = RoundScale(0, std::clamp(*click_race::QuantileRoundedToNearest(intervals, 0.99), 2 * nominal, 4 * nominal));
+  const Scale scale =
+      RoundScale(0, std::clamp(*click_race::QuantileRoundedToNearest(intervals, 0.99), 2 * nominal, 4 * nominal));
   std::vector<std::size_t> bins(kIntervalBins);
   for (const double gap : intervals) {
     const double at = (gap - scale.lo) / (scale.hi - scale.lo) * kIntervalBins;
@@ -444,7 +448,8 @@ void AppendIntervalsSection(std::string& out, const texts::PageWords& words, con
   AppendIntervals(out, words.mouseB, "intervals-b", rates, summary.floor->b, summary.floor->intervalsB);
 }
 
-std::string FlaggedReason(const texts::PageWords& words, const click_race::StrokeRow& stroke, texts::Language language) {
+std::string FlaggedReason(const texts::PageWords& words, const click_race::StrokeRow& stroke,
+                          texts::Language language) {
   if (stroke.flags.Any()) return Text(texts::FlagWords(stroke.flags, language));
   if (stroke.frequency <= 0) return words.noFrequency;
   return Text(texts::CountedReason(stroke.counted, language));
@@ -459,7 +464,8 @@ std::uint64_t Span(std::int64_t from, std::int64_t to) {
 }
 
 void AppendSwitches(std::string& out, const texts::PageWords& words, const texts::PageSwitchWords& switches,
-                    const std::vector<click_race::StrokeRow>& strokes, const std::optional<click_race::ChatterCounts>& chatter) {
+                    const std::vector<click_race::StrokeRow>& strokes,
+                    const std::optional<click_race::ChatterCounts>& chatter) {
   std::vector<double> holds[2];  // mouse A, mouse B
   std::size_t chatterRows = 0;
   for (const click_race::StrokeRow& s : strokes) {
@@ -516,8 +522,8 @@ void AppendSwitches(std::string& out, const texts::PageWords& words, const texts
   }
 }
 
-void AppendFlaggedTable(std::string& out, const texts::PageWords& words, const std::vector<click_race::StrokeRow>& strokes,
-                        const PageHeading& heading) {
+void AppendFlaggedTable(std::string& out, const texts::PageWords& words,
+                        const std::vector<click_race::StrokeRow>& strokes, const PageHeading& heading) {
   out += "<h2>";
   out += words.flaggedTitle;
   out += "</h2>\n";
@@ -606,7 +612,8 @@ std::string HtmlEscaped(std::string_view utf8) {
   return out;
 }
 
-std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading) {
+std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary,
+                        const PageHeading& heading) {
   const texts::PageWords& words = texts::PageWordsFor(heading.language);
   const texts::PageSwitchWords& switches = texts::PageSwitchWordsFor(heading.language);
   const texts::PageRateWords& rates = texts::PageRateWordsFor(heading.language);

@@ -40,11 +40,12 @@ inline constexpr std::size_t kPageMarkedStrokes = 2000;
 inline constexpr std::size_t kPageFlaggedRows = 1000;
 
 // The page, UTF-8: the rows' strokes as the session decided them (a valid stroke is one whose
-// MarginOfA is known, and that margin is where it is drawn), the verdict sentence, the devices, the date, the counter frequency and the
-// stroke counts; the valid strokes on a margin axis, one row per arrangement with its median and
+// MarginOfA is known, and that margin is where it is drawn), the verdict sentence, the devices, the date, the counter
+// frequency and the stroke counts; the valid strokes on a margin axis, one row per arrangement with its median and
 // interval over them; the margins in stroke order; the flagged strokes and why. Later sections
 // (hold times, chatter, the self-check's floor) go after the pictures once the session has them.
-std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary, const PageHeading& heading);
+std::string SessionPage(const std::vector<click_race::StrokeRow>& strokes, const CsvSummary& summary,
+                        const PageHeading& heading);
 
 // The page's file name beside a CSV file: "Click race 2026-12-12 15-04-05 (2).csv" gives
 // "Click race 2026-12-12 15-04-05 (2).html"; a name without ".csv" gets ".html" added.

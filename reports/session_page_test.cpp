@@ -37,7 +37,9 @@ click_race::StrokeRow Valid(std::uint32_t number, double ms, bool swapped = fals
                                L"046D:C077");
 }
 click_race::StrokeRow Failed(std::uint32_t number) { return test_rows::FailedRow(Valid(number, 60.0)); }
-click_race::StrokeRow Flagged(std::uint32_t number, click_race::StrokeFlags flags) { return test_rows::FlaggedRow(Valid(number, 1.0), flags); }
+click_race::StrokeRow Flagged(std::uint32_t number, click_race::StrokeFlags flags) {
+  return test_rows::FlaggedRow(Valid(number, 1.0), flags);
+}
 // A stroke the session does not count although nothing flags it: a third mouse's, with two known.
 click_race::StrokeRow NotOfAAgainstB(std::uint32_t number) {
   click_race::StrokeRow row = Valid(number, 0.5);
@@ -143,7 +145,7 @@ AxisBox MarginTicks(std::string_view svg, bool vertical) {
     char* end = nullptr;
     const std::string label(tick.substr(text, tick.find('<', text) - text));
     std::strtod(label.c_str(), &end);
-    if (label.empty() || *end != '\0') continue;  // the stroke axis's name
+    if (label.empty() || *end != '\0') continue;                                           // the stroke axis's name
     if (vertical && tick.find("text-anchor=\"end\"") == std::string_view::npos) continue;  // a stroke number
     const double at = vertical ? Attribute(tick, "y") - 4 : Attribute(tick, "x");
     box.from = std::min(box.from, at);
@@ -292,7 +294,8 @@ TEST(SessionPageTest, GoldenPageOfATinySession) {
   const std::vector<click_race::StrokeRow> strokes = {
       CountedRow(1, 1'000'000, 1'032'000, kFrequency, false, L"046D:C08B", L"046D:C077"),
       FailedRow(CountedRow(2, 2'000'000, 2'900'000, kFrequency, false, L"046D:C08B", L"")),
-      FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, kFrequency, true, L"046D:C077", L"046D:C077"), {.sameDevice = true}),
+      FlaggedRow(CountedRow(3, 3'015'000, 3'000'000, kFrequency, true, L"046D:C077", L"046D:C077"),
+                 {.sameDevice = true}),
       CountedRow(4, 4'005'000, 4'000'000, kFrequency, true, L"046D:C077", L"046D:C08B"),
   };
   CsvSummary summary;
@@ -433,7 +436,8 @@ TEST(SessionPageTest, EveryTextPutIntoThePageIsEscaped) {
       {"right device", [&](click_race::StrokeRow& row, CsvSummary&, PageHeading&) { row.rightDevice = hostile; }},
       {"note", [&](click_race::StrokeRow&, CsvSummary& summary, PageHeading&) { summary.note = hostile; }},
       {"gauge figure", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.figure = hostile; }},
-      {"gauge interval", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
+      {"gauge interval",
+       [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.interval = hostile; }},
       {"gauge summary", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.summary = hostile; }},
       {"mouse A", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseA = hostile; }},
       {"mouse B", [&](click_race::StrokeRow&, CsvSummary&, PageHeading& heading) { heading.mouseB = hostile; }},
@@ -497,7 +501,7 @@ TEST(SessionPageTest, MarksEveryValidStrokeAndStatesTheCounts) {
 
 TEST(SessionPageTest, FlaggedStrokesSayWhy) {
   std::vector<click_race::StrokeRow> strokes = {Flagged(1, {.sameDevice = true, .injected = true}), NotOfAAgainstB(2),
-                                    Valid(3, 1.0)};
+                                                Valid(3, 1.0)};
   strokes[2].frequency = 0;
   const std::string page = SessionPage(strokes, CsvSummary{}, Heading());
   EXPECT_NE(page.find("<td>same mouse; injected</td></tr>"), std::string::npos);
@@ -506,7 +510,8 @@ TEST(SessionPageTest, FlaggedStrokesSayWhy) {
   PageHeading chinese = Heading();
   chinese.language = Language::Chinese;
   const std::string chinesePage = SessionPage(strokes, CsvSummary{}, chinese);
-  EXPECT_NE(chinesePage.find("<td>同一滑鼠、模擬點擊</td></tr>"), std::string::npos) << "the flags in the page's language";
+  EXPECT_NE(chinesePage.find("<td>同一滑鼠、模擬點擊</td></tr>"), std::string::npos)
+      << "the flags in the page's language";
   EXPECT_NE(chinesePage.find("<td>非滑鼠A對滑鼠B</td></tr>"), std::string::npos) << "and why a stroke without flags";
   EXPECT_EQ(chinesePage.find("other device"), std::string::npos);
 }
@@ -514,8 +519,10 @@ TEST(SessionPageTest, FlaggedStrokesSayWhy) {
 // The Chinese page has a word of its own for every reason, no two alike.
 TEST(SessionPageTest, EveryReasonHasItsOwnChineseWords) {
   std::set<std::wstring_view> chinese;
-  for (const click_race::Counted counted : {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter, click_race::Counted::Failed, click_race::Counted::BeforeRun,
-                                click_race::Counted::Injected, click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
+  for (const click_race::Counted counted :
+       {click_race::Counted::Yes, click_race::Counted::Pending, click_race::Counted::Chatter,
+        click_race::Counted::Failed, click_race::Counted::BeforeRun, click_race::Counted::Injected,
+        click_race::Counted::SameMouse, click_race::Counted::OtherDevice}) {
     const std::wstring_view word = texts::CountedReason(counted, Language::Chinese);
     EXPECT_TRUE(chinese.insert(word).second) << "twice: " << base::Utf8(word);
     EXPECT_TRUE(std::ranges::all_of(word, [](wchar_t c) { return c > 0x7F || c == L'A' || c == L'B'; }))
@@ -642,7 +649,7 @@ CsvSummary RatedSummary(std::optional<click_race::ReportRate> a, std::optional<c
   if (a) floor.intervalsA = GapsAround(1000 / a->measuredHz);
   if (b) floor.intervalsB = GapsAround(1000 / b->measuredHz);
   floor.pollingAloneMs = click_race::PollingAloneMarginMs(a ? std::optional(a->measuredHz) : std::nullopt,
-                                              b ? std::optional(b->measuredHz) : std::nullopt);
+                                                          b ? std::optional(b->measuredHz) : std::nullopt);
   floor.beyond = click_race::BeyondPollingOf(summary.whole, floor.pollingAloneMs);
   summary.floor = floor;
   return summary;
@@ -695,8 +702,8 @@ TEST(SessionPageTest, ThePollingOutlineSpansWhatPollingAloneGives) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string page = SessionPage({Valid(1, 0.4), Valid(2, -0.1, true)}, RatedSummary(RateOf(c.a), RateOf(c.b)),
-                                         Heading());
+    const std::string page =
+        SessionPage({Valid(1, 0.4), Valid(2, -0.1, true)}, RatedSummary(RateOf(c.a), RateOf(c.b)), Heading());
     ExpectWhole(page);
     const std::string axis = Svg(page, "axis");
     const std::vector<std::string_view> outlines = Elements(axis, "<path class=\"polling\"");
@@ -724,9 +731,10 @@ TEST(SessionPageTest, RatesAndThePollingFiguresAreStatedNearTheVerdict) {
             std::string::npos);
   EXPECT_NE(english.find("<dt>Report rate of mouse B</dt><dd id=\"rate-b\">125 Hz (measured 125.0 Hz)</dd>"),
             std::string::npos);
-  EXPECT_NE(english.find("<p class=\"polling-line\" id=\"polling\">polling alone: A 3.50 ms · beyond polling: B 3.00 ms "
-                         "(95%: -3.70 to -2.40 ms)</p>"),
-            std::string::npos);
+  EXPECT_NE(
+      english.find("<p class=\"polling-line\" id=\"polling\">polling alone: A 3.50 ms · beyond polling: B 3.00 ms "
+                   "(95%: -3.70 to -2.40 ms)</p>"),
+      std::string::npos);
   EXPECT_LT(english.find("id=\"polling\""), english.find("<dl class=\"facts\">")) << "beside the verdict";
 
   PageHeading chineseHeading = Heading();
@@ -741,10 +749,9 @@ TEST(SessionPageTest, RatesAndThePollingFiguresAreStatedNearTheVerdict) {
 // A histogram of each mouse's report intervals that came one at a time, its nominal interval
 // marked and every gap counted in a bar; a sentence instead where there can be none.
 TEST(SessionPageTest, EachMousesIntervalsAreAHistogramOrASentenceWhy) {
-  const std::string page =
-      SessionPage({Valid(1, 0.4)}, RatedSummary(RateOf(1000), RateOf(125)), Heading());
-  for (const auto& [id, nominalMs, gaps] :
-       {std::tuple{"intervals-a", 1.0, GapsAround(1.0).size()}, std::tuple{"intervals-b", 8.0, GapsAround(8.0).size()}}) {
+  const std::string page = SessionPage({Valid(1, 0.4)}, RatedSummary(RateOf(1000), RateOf(125)), Heading());
+  for (const auto& [id, nominalMs, gaps] : {std::tuple{"intervals-a", 1.0, GapsAround(1.0).size()},
+                                            std::tuple{"intervals-b", 8.0, GapsAround(8.0).size()}}) {
     SCOPED_TRACE(id);
     const std::size_t start = page.find(std::string("<svg class=\"intervals\" id=\"") + id + "\"");
     ASSERT_NE(start, std::string::npos);
@@ -801,8 +808,8 @@ TEST(SessionPageTest, NoRatesNoHistogramsAndNoOutline) {
   const std::string plain = SessionPage(strokes, withoutFloor, Heading());
   for (const CsvSummary& summary : {CsvSummary{}, unnamed}) {
     const std::string page = SessionPage(strokes, summary, Heading());
-    for (const char* part : {"class=\"polling\"", "class=\"intervals\"", "id=\"rate-a\"", "id=\"polling\"",
-                             "id=\"polling-note\"", "<h3>"})
+    for (const char* part :
+         {"class=\"polling\"", "class=\"intervals\"", "id=\"rate-a\"", "id=\"polling\"", "id=\"polling-note\"", "<h3>"})
       EXPECT_EQ(page.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(SessionPage(strokes, unnamed, Heading()), plain);

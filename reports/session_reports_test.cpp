@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "click_race/extended_arithmetic.h"
 #include "click_race/race_session.h"
 #include "click_race/test_mice.h"
@@ -16,7 +17,6 @@
 #include "reports/session_page.h"
 #include "reports/test_stroke_rows.h"
 #include "texts/window_texts.h"
-#include "base/text.h"
 
 namespace reports {
 namespace {
@@ -37,10 +37,11 @@ std::string Hundredths(double ms) {
 TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
   using namespace click_race::test_script;
   // Mouse 1 against mouse 2 at 1 s: A and B are named.
-  const Script named = {{1'000'000, Down(click_race::Side::Left)},   {1'000'300, Raw(click_race::Side::Left, kMouse1)},
-                        {1'002'000, Down(click_race::Side::Right)},  {1'002'300, Raw(click_race::Side::Right, kMouse2)},
-                        {1'080'000, Up(click_race::Side::Left)},     {1'080'300, RawUp(click_race::Side::Left, kMouse1)},
-                        {1'082'000, Up(click_race::Side::Right)},    {1'082'300, RawUp(click_race::Side::Right, kMouse2)}};
+  const Script named = {
+      {1'000'000, Down(click_race::Side::Left)},  {1'000'300, Raw(click_race::Side::Left, kMouse1)},
+      {1'002'000, Down(click_race::Side::Right)}, {1'002'300, Raw(click_race::Side::Right, kMouse2)},
+      {1'080'000, Up(click_race::Side::Left)},    {1'080'300, RawUp(click_race::Side::Left, kMouse1)},
+      {1'082'000, Up(click_race::Side::Right)},   {1'082'300, RawUp(click_race::Side::Right, kMouse2)}};
   // A left press at `at` by `mouse` that bounces 5 ms later, then a finger 30 ms after it in the
   // same window, closed by B's right: the bounce's stamp is replaced, no row holds it.
   const auto restamped = [](std::int64_t at, click_race::DeviceKey mouse) {
@@ -66,15 +67,22 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
   const Case cases[] = {
       {"no bounce", true, named, {0, 0}},
       {"a bounce a later press restamped", true, join(named, restamped(1'500'000, kMouse1)), {1, 0}},
-      {"B's bounce in a row of its own", true,
-       join(named, {{1'500'000, Down(click_race::Side::Right)}, {1'500'300, Raw(click_race::Side::Right, kMouse2)},
-                    {1'502'000, Up(click_race::Side::Right)}, {1'502'300, RawUp(click_race::Side::Right, kMouse2)},
-                    {1'510'000, Down(click_race::Side::Right)}, {1'510'300, Raw(click_race::Side::Right, kMouse2)},
-                    {1'590'000, Up(click_race::Side::Right)}, {1'590'300, RawUp(click_race::Side::Right, kMouse2)}}),
+      {"B's bounce in a row of its own",
+       true,
+       join(named, {{1'500'000, Down(click_race::Side::Right)},
+                    {1'500'300, Raw(click_race::Side::Right, kMouse2)},
+                    {1'502'000, Up(click_race::Side::Right)},
+                    {1'502'300, RawUp(click_race::Side::Right, kMouse2)},
+                    {1'510'000, Down(click_race::Side::Right)},
+                    {1'510'300, Raw(click_race::Side::Right, kMouse2)},
+                    {1'590'000, Up(click_race::Side::Right)},
+                    {1'590'300, RawUp(click_race::Side::Right, kMouse2)}}),
        {0, 1}},
       {"a third mouse's bounce is nobody's", true, join(named, restamped(1'500'000, kMouse3)), {0, 0}},
-      {"without raw input, after F3 the left is B's", false,
-       join({{1'400'000, {Event::Swap}}}, restamped(1'500'000, 0)), {0, 1}},
+      {"without raw input, after F3 the left is B's",
+       false,
+       join({{1'400'000, {Event::Swap}}}, restamped(1'500'000, 0)),
+       {0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,10 +108,14 @@ TEST(SessionReports, ChatterIsOneCountPerMouseInTheWindowTheFileAndThePage) {
 TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
   using namespace click_race::test_script;
   // One stroke at `at`: the left press by `left`, the right one `gapUs` later by `right` (0: none).
-  const auto strike = [](std::int64_t at, click_race::DeviceKey left, click_race::DeviceKey right, bool injected = false) {
-    Script script = Merged({{{at, Down(click_race::Side::Left, injected)}, {at + 300, Raw(click_race::Side::Left, left)}},
-                            Released(at + 80'000, click_race::Side::Left, left)});
-    if (right != 0) script = Merged({script, Pressed(at + 2'000, click_race::Side::Right, right), Released(at + 82'000, click_race::Side::Right, right)});
+  const auto strike = [](std::int64_t at, click_race::DeviceKey left, click_race::DeviceKey right,
+                         bool injected = false) {
+    Script script =
+        Merged({{{at, Down(click_race::Side::Left, injected)}, {at + 300, Raw(click_race::Side::Left, left)}},
+                Released(at + 80'000, click_race::Side::Left, left)});
+    if (right != 0)
+      script = Merged({script, Pressed(at + 2'000, click_race::Side::Right, right),
+                       Released(at + 82'000, click_race::Side::Right, right)});
     return script;
   };
   struct Case {
@@ -119,8 +131,9 @@ TEST(SessionReports, TheTypedRowDecidesTheColumnTheStatisticsAndThePageMarks) {
       {"one mouse on both buttons", strike(2'500'000, kMouse2, kMouse2), click_race::Counted::SameMouse, "same mouse"},
       {"a third mouse", strike(3'000'000, kMouse3, kMouse2), click_race::Counted::OtherDevice, "other device"},
       {"a switch bouncing",
-       Merged({Pressed(3'500'000, click_race::Side::Left, kMouse1), Released(3'502'000, click_race::Side::Left, kMouse1),
-               Pressed(3'505'000, click_race::Side::Left, kMouse1), Released(3'507'000, click_race::Side::Left, kMouse1)}),
+       Merged(
+           {Pressed(3'500'000, click_race::Side::Left, kMouse1), Released(3'502'000, click_race::Side::Left, kMouse1),
+            Pressed(3'505'000, click_race::Side::Left, kMouse1), Released(3'507'000, click_race::Side::Left, kMouse1)}),
        click_race::Counted::Chatter, "chatter"},
       {"mouse B first, A on the left", strike(4'000'000, kMouse1, kMouse2), click_race::Counted::Yes, "yes"},
   };
@@ -248,8 +261,8 @@ TEST(SessionReports, DeviceNamesReachTheTableTheFileAndThePageEscapedAlike) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A flagged stroke, so that the page's table shows its devices too.
-    click_race::StrokeRow row = test_rows::FlaggedRow(test_rows::CountedRow(1, 1'000, 4'200, kFrequency, false, c.device, L"B"),
-                                          {.injected = true});
+    click_race::StrokeRow row = test_rows::FlaggedRow(
+        test_rows::CountedRow(1, 1'000, 4'200, kFrequency, false, c.device, L"B"), {.injected = true});
     // The table: the row's columns after its three cells, one cell each, on one line.
     const std::wstring columns = texts::CopyColumns(row, texts::Language::English);
     EXPECT_EQ(columns, L"\t" + c.cell + L"\tB\tinjected\tA");

@@ -12,21 +12,23 @@
 namespace reports::test_rows {
 
 // A counted stroke of mouse A against mouse B, A on the right when `aRight`.
-inline click_race::StrokeRow CountedRow(std::uint32_t number, std::int64_t leftStamp, std::int64_t rightStamp, std::int64_t frequency,
-                         bool aRight = false, std::wstring leftDevice = {}, std::wstring rightDevice = {}) {
+inline click_race::StrokeRow CountedRow(std::uint32_t number, std::int64_t leftStamp, std::int64_t rightStamp,
+                                        std::int64_t frequency, bool aRight = false, std::wstring leftDevice = {},
+                                        std::wstring rightDevice = {}) {
   click_race::StrokeRow row;
   row.number = number;
   row.collided = true;
   const double perSecond = static_cast<double>(frequency);
-  row.judgement = click_race::JudgeStroke(click_race::CounterToMilliseconds(leftStamp, perSecond), click_race::CounterToMilliseconds(rightStamp, perSecond),
-                              true);
+  row.judgement = click_race::JudgeStroke(click_race::CounterToMilliseconds(leftStamp, perSecond),
+                                          click_race::CounterToMilliseconds(rightStamp, perSecond), true);
   row.leftStamp = leftStamp;
   row.rightStamp = rightStamp;
   row.frequency = frequency;
   row.leftDevice = std::move(leftDevice);
   row.rightDevice = std::move(rightDevice);
   row.aRight = aRight;
-  if (leftStamp != rightStamp) row.faster = (rightStamp > leftStamp) != aRight ? click_race::FasterMouse::A : click_race::FasterMouse::B;
+  if (leftStamp != rightStamp)
+    row.faster = (rightStamp > leftStamp) != aRight ? click_race::FasterMouse::A : click_race::FasterMouse::B;
   row.counted = click_race::Counted::Yes;
   return row;
 }
@@ -36,7 +38,7 @@ inline click_race::StrokeRow FailedRow(click_race::StrokeRow row) {
   row.collided = false;
   const double perSecond = static_cast<double>(row.frequency);
   row.judgement = click_race::JudgeStroke(click_race::CounterToMilliseconds(row.leftStamp, perSecond),
-                              click_race::CounterToMilliseconds(row.rightStamp, perSecond), false);
+                                          click_race::CounterToMilliseconds(row.rightStamp, perSecond), false);
   row.faster = click_race::FasterMouse::Unknown;
   row.counted = click_race::Counted::Failed;
   return row;

@@ -84,9 +84,9 @@ TMainForm::~TMainForm() = default;
 // in the window's language, its font and colour; PlaceControls gives them their places and sizes.
 void TMainForm::CreateControls() {
   using namespace shell;
-  const UiTexts& texts = TextsFor(language_);
+  const texts::UiTexts& words = texts::TextsFor(language_);
   CreateWindowFor(L"TMainForm", kMainWindowWidth, kMainWindowHeight);
-  SetCaption(texts.Caption);
+  SetCaption(words.Caption);
   OnClose = [this] { Closing(); };
   OnShortcut = [this](const MSG& message) {
     return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
@@ -101,12 +101,12 @@ void TMainForm::CreateControls() {
     control->SetFont(font);
     return control;
   };
-  versionLabel_ = label(texts.Version, LabelFont(kVersionColor, false, kLabelFontHeight), true);
+  versionLabel_ = label(words.Version, LabelFont(kVersionColor, false, kLabelFontHeight), true);
   hintPanel_ = std::make_unique<forms::Shape>(*this);
   hintPanel_->BrushColor = forms::clBtnText;
-  startHint_ = label(texts.F1Hint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
-  stopHint_ = label(texts.F2Hint, LabelFont(kHintRed, true, kLabelFontHeight), false);
-  exitHint_ = label(texts.EscHint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
+  startHint_ = label(words.F1Hint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
+  stopHint_ = label(words.F2Hint, LabelFont(kHintRed, true, kLabelFontHeight), false);
+  exitHint_ = label(words.EscHint, LabelFont(kHintYellow, true, kLabelFontHeight), false);
   // The notes at the foot of the panels break to their boxes' width and grow upward from the
   // boxes' bottom edge over the panel's own colour: no warning is ever cut. One font for all.
   auto note = [this](forms::Color color) {
@@ -427,8 +427,7 @@ reports::CsvSummary TMainForm::SavedSummary(texts::Language language) const {
 
 // The file's note is in English whatever the window's language; its rows are worded as the window words them.
 std::string TMainForm::SessionText() const {
-  return reports::SessionCsv(reports::RowsOf(session_), SavedSummary(texts::Language::English), language_,
-                                separator_);
+  return reports::SessionCsv(reports::RowsOf(session_), SavedSummary(texts::Language::English), language_, separator_);
 }
 
 // The run is over: its last strokes go to its journal, its page beside it, and the file is the user's.
@@ -457,8 +456,8 @@ bool TMainForm::SaveSession() {
     sessionLine_->SetCaption(texts::NothingToSaveLine(language_));
     return false;
   }
-  const click_race::SaveOutcome saved = keeper_.Save(session_, SavedSummary(texts::Language::English),
-                                                     SavedSummary(language_), reports::LocalDateTime());
+  const click_race::SaveOutcome saved =
+      keeper_.Save(session_, SavedSummary(texts::Language::English), SavedSummary(language_), reports::LocalDateTime());
   if (saved.fileWritten)
     sessionLine_->SetCaption(
         front::SavedCaptionOf(session_, saved.path.substr(saved.path.find_last_of(L'\\') + 1), view_));

@@ -127,10 +127,10 @@ void TMainForm::PlaceControls(const shell::ScaledLayout& layout) {
 // frame's size.
 void TMainForm::TakePictures() {
   const skin::DisplayScale& scale = scale_;
-  const texts::UiTexts& texts = texts::TextsFor(language_);
+  const texts::UiTexts& words = texts::TextsFor(language_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  background_->SetPicture(skin::BackgroundAt(module, texts.BackgroundPicture, scale).bitmap);
+  background_->SetPicture(skin::BackgroundAt(module, words.BackgroundPicture, scale).bitmap);
   TakePictureColours();
-  if (exitButtonSkin_) exitButtonSkin_->SetPicture(skin::ButtonStripAt(module, texts.ExitPicture, scale).bitmap);
+  if (exitButtonSkin_) exitButtonSkin_->SetPicture(skin::ButtonStripAt(module, words.ExitPicture, scale).bitmap);
   if (webButtonSkin_) webButtonSkin_->SetPicture(skin::ButtonStripAt(module, L"Bitmap_WebIcon", scale).bitmap);
 }

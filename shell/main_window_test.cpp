@@ -148,12 +148,12 @@ class MainWindowTest : public shell::testing::OpenMainWindow {
 
 TEST_F(MainWindowTest, StartsIdleWithTheTextsOfTheSystemLanguage) {
   const texts::Language language = texts::SystemLanguage();
-  const texts::UiTexts& texts = texts::TextsFor(language);
-  EXPECT_EQ(form_->Caption(), texts.Caption);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Caption(), texts.F1Hint);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Caption(), texts.F2Hint);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::EscHint).Caption(), texts.EscHint);
-  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Version).Caption(), texts.Version);
+  const texts::UiTexts& words = texts::TextsFor(language);
+  EXPECT_EQ(form_->Caption(), words.Caption);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Caption(), words.F1Hint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Caption(), words.F2Hint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::EscHint).Caption(), words.EscHint);
+  EXPECT_EQ(form_->LabelOf(TMainForm::Line::Version).Caption(), words.Version);
   EXPECT_FALSE(form_->Hooked());
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F1Hint).Font().FontColor, 64767u);
   EXPECT_EQ(form_->LabelOf(TMainForm::Line::F2Hint).Font().FontColor, 255u);
@@ -256,9 +256,8 @@ TEST_F(MainWindowTest, StrokesAreJudgedFromTheirStamps) {
                      click_race::CounterToMilliseconds(stroke.leftCounter, frequency);
   EXPECT_GT(gap, 4.0);
   EXPECT_LT(gap, 40.0);
-  EXPECT_EQ(RowOf(0),
-            (std::vector<std::wstring>{L"1", Words().leftFaster,
-                                       texts::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
+  EXPECT_EQ(RowOf(0), (std::vector<std::wstring>{L"1", Words().leftFaster,
+                                                 texts::FormatDifference(click_race::TruncateToTenths(gap)) + L" ms"}));
   Stroke(false, 3ms);
   ASSERT_EQ(form_->StrokeCount(), 2);
   EXPECT_EQ(RowOf(1)[1], Words().rightFaster);

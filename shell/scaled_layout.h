@@ -2,9 +2,9 @@
 // window_layout.h taken from 96 DPI to the monitor's by the one rule of skin::DisplayScale.
 #pragma once
 
+#include "forms/box.h"
 #include "panel/results_table.h"
 #include "panel/session_gauge.h"
-#include "forms/box.h"
 #include "skin/display_scale.h"
 
 namespace shell {

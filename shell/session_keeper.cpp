@@ -31,7 +31,7 @@ bool SessionKeeper::WriteUnfinishedRunsPage() const {
   if (!run) return false;
   const SessionStatistics statistics = reports::StatisticsOfRows(run->rows);
   return reports::SavePageBeside(run->path, run->rows, reports::SummaryOf(statistics), statistics.Gauge(),
-                               reports::JournalPageHeading(run->rows, run->start, language_, decimalSeparator_))
+                                 reports::JournalPageHeading(run->rows, run->start, language_, decimalSeparator_))
       .written;
 }
 
@@ -43,8 +43,9 @@ SaveOutcome SessionKeeper::Save(const RaceSession& session, const reports::CsvSu
   const win32::WholeFileOutcome file = win32::WriteNewWholeFile(
       folder.path, reports::SessionFileName(now), reports::SessionCsv(rows, fileSummary, language_, decimalSeparator_));
   if (!file.written) return {false, {}, false, file.error};
-  const win32::WholeFileOutcome page = reports::SavePageBeside(file.path, rows, pageSummary, session.Statistics().Gauge(),
-                                                             reports::PageHeadingOf(session, now, language_, decimalSeparator_));
+  const win32::WholeFileOutcome page =
+      reports::SavePageBeside(file.path, rows, pageSummary, session.Statistics().Gauge(),
+                              reports::PageHeadingOf(session, now, language_, decimalSeparator_));
   return {true, file.path, page.written, page.error};
 }
 

@@ -64,8 +64,8 @@ class SessionKeeper {
 
   // Ctrl+S at `now`: the session file in the documents folder, new, whole or not at all, with
   // `fileSummary`; then its page with `pageSummary`.
-  SaveOutcome Save(const RaceSession& session, const reports::CsvSummary& fileSummary, const reports::CsvSummary& pageSummary,
-                   const reports::DateTime& now) const;
+  SaveOutcome Save(const RaceSession& session, const reports::CsvSummary& fileSummary,
+                   const reports::CsvSummary& pageSummary, const reports::DateTime& now) const;
 
  private:
   // The run's journal in the documents folder and the page beside it.

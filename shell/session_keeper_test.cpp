@@ -77,7 +77,8 @@ TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {
   session_.Stop();
   EXPECT_EQ(keeper_.Keep(session_, session_.TakeChangedRows(), false),
             (JournalOutcome{JournalOutcome::State::Failed, 0, ERROR_PATH_NOT_FOUND}));
-  const SaveOutcome saved = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome saved =
+      keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_FALSE(saved.fileWritten);
   EXPECT_FALSE(saved.pageWritten);
   EXPECT_EQ(saved.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
@@ -86,12 +87,14 @@ TEST_F(SessionKeeperTest, WithoutADocumentsFolderTheOutcomesSayWhy) {
 TEST_F(SessionKeeperTest, CtrlSWritesTheFileAndItsPageBesideIt) {
   Strike(1'000'000, 3'200);
   session_.Stop();
-  const SaveOutcome saved = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome saved =
+      keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_TRUE(saved.fileWritten);
   EXPECT_TRUE(saved.pageWritten);
   EXPECT_EQ(saved.path, documents_ + L"\\Click race 2026-12-12 16-00-00.csv");
   EXPECT_TRUE(Exists(L"Click race 2026-12-12 16-00-00.html"));
-  const SaveOutcome again = keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
+  const SaveOutcome again =
+      keeper_.Save(session_, reports::SummaryOf(session_), reports::SummaryOf(session_), {2026, 12, 12, 16, 0, 0});
   EXPECT_EQ(again.path, documents_ + L"\\Click race 2026-12-12 16-00-00 (2).csv") << "never over a file";
 }
 

@@ -88,10 +88,10 @@ class RunKeeper {
     // The saved file's note and standard error say it in English whatever the language, as the
     // window's file does.
     const std::wstring trouble =
-        journal_.error == 0 ? std::wstring()
-                            : texts::JournalStoppedLine(journal_.state == front::JournalOutcome::State::Paused,
-                                                        journal_.rowsKept, SystemText(static_cast<int>(journal_.error)),
-                                                        texts::Language::English);
+        journal_.error == 0
+            ? std::wstring()
+            : texts::JournalStoppedLine(journal_.state == front::JournalOutcome::State::Paused, journal_.rowsKept,
+                                        SystemText(static_cast<int>(journal_.error)), texts::Language::English);
     desk_.JournalNote(trouble);
     if (tellsErrors_ && !trouble.empty()) std::fprintf(stderr, "click-race: %s\n", base::Utf8(trouble).c_str());
   }
@@ -354,8 +354,9 @@ int main(int argc, char** argv) {
   live.reader = std::make_unique<evdev::EvdevReader>(
       live.core, evdev::ReaderOptions{paths.empty() ? line.inputFolder : std::string(), paths});
   if (const int error = live.reader->Error())
-    return Fail(kNoNode, Wide(std::string("cannot start the reader: ") + std::strerror(error) +
-                              (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : "")));
+    return Fail(kNoNode,
+                Wide(std::string("cannot start the reader: ") + std::strerror(error) +
+                     (error == EMFILE || error == ENFILE ? " (raise the limit of open files, ulimit -n)" : "")));
   for (auto& mouse : found.mice) {
     const evdev::EvdevIdentity identity = mouse->Identity();
     live.names.Set(live.reader->Add(std::move(mouse)), identity);

@@ -199,8 +199,7 @@ bool WriteUnfinishedRunsPage(const std::string& documents, texts::Language langu
   const std::string page = reports::SessionPage(
       *rows, reports::SummaryOf(statistics),
       reports::WithVerdict(reports::JournalPageHeading(*rows, journal->start, language, L'.'), statistics.Gauge()));
-  return posix::WriteNewFile(JournalFolder(documents), Narrow(reports::PageFileName(journal->name)), page).error ==
-         0;
+  return posix::WriteNewFile(JournalFolder(documents), Narrow(reports::PageFileName(journal->name)), page).error == 0;
 }
 
 void RunJournalFiles::BeginJournal(const reports::DateTime& start) {

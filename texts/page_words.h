@@ -70,7 +70,7 @@ struct PageSwitchWords {
 // The mice's report rates: beside their names, as histograms of their report intervals, and the
 // margins polling alone would give drawn over the measured ones.
 struct PageRateWords {
-  const char* rateOfA;       // the fact's term, "Report rate of mouse A"
+  const char* rateOfA;  // the fact's term, "Report rate of mouse A"
   const char* rateOfB;
   const char* measured;      // "measured", before the figure in Hz
   const char* notMeasured;   // a mouse not moved enough to be measured
@@ -82,7 +82,7 @@ struct PageRateWords {
   const char* batched;
   const char* noIntervals;
   const char* unmeasured;
-  const char* pollingNote;   // under the margin axis: what the outline is
+  const char* pollingNote;  // under the margin axis: what the outline is
 };
 const PageWords& PageWordsFor(Language language);
 const PageRateWords& PageRateWordsFor(Language language);

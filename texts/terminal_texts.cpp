@@ -79,8 +79,8 @@ std::wstring NoEventNodeLine(std::wstring_view folder, Language language) {
   return L"no event node in " + Text(folder) + L": no input devices, or no devtmpfs mounted";
 }
 
-std::wstring UnreadableNodesLine(std::wstring_view path, std::size_t others, std::wstring_view reason,
-                                 bool permission, Language language) {
+std::wstring UnreadableNodesLine(std::wstring_view path, std::size_t others, std::wstring_view reason, bool permission,
+                                 Language language) {
   if (Chinese(language)) {
     return L"無法讀取 " + Text(path) + (others ? L" 及其他 " + std::to_wstring(others) + L" 個節點" : L"") + L"（" +
            Text(reason) + L"）" +
@@ -88,8 +88,9 @@ std::wstring UnreadableNodesLine(std::wstring_view path, std::size_t others, std
   }
   return L"cannot read " + Text(path) + (others ? L" and " + std::to_wstring(others) + L" other nodes" : L"") + L" (" +
          Text(reason) + L")" +
-         (permission ? L": add yourself to the 'input' group (sudo usermod -aG input $USER, then log in again) or run as root"
-                     : L"");
+         (permission
+              ? L": add yourself to the 'input' group (sudo usermod -aG input $USER, then log in again) or run as root"
+              : L"");
 }
 
 std::wstring NoMouseLine(std::size_t nodes, std::wstring_view folder, Language language) {

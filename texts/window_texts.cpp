@@ -121,14 +121,22 @@ std::wstring_view CountedReason(click_race::Counted counted, Language language) 
   using click_race::Counted;
   const bool chinese = Chinese(language);
   switch (counted) {
-    case Counted::Yes: return chinese ? L"計入" : L"yes";
-    case Counted::Pending: return chinese ? L"尚待裝置確認" : L"pending";
-    case Counted::Chatter: return chinese ? L"按鍵連擊" : L"chatter";
-    case Counted::Failed: return chinese ? L"碰撞失敗" : L"failed";
-    case Counted::BeforeRun: return chinese ? L"一鍵按於開始前" : L"before run";
-    case Counted::Injected: return chinese ? L"模擬點擊" : L"injected";
-    case Counted::SameMouse: return chinese ? L"同一滑鼠" : L"same mouse";
-    case Counted::OtherDevice: break;
+    case Counted::Yes:
+      return chinese ? L"計入" : L"yes";
+    case Counted::Pending:
+      return chinese ? L"尚待裝置確認" : L"pending";
+    case Counted::Chatter:
+      return chinese ? L"按鍵連擊" : L"chatter";
+    case Counted::Failed:
+      return chinese ? L"碰撞失敗" : L"failed";
+    case Counted::BeforeRun:
+      return chinese ? L"一鍵按於開始前" : L"before run";
+    case Counted::Injected:
+      return chinese ? L"模擬點擊" : L"injected";
+    case Counted::SameMouse:
+      return chinese ? L"同一滑鼠" : L"same mouse";
+    case Counted::OtherDevice:
+      break;
   }
   return chinese ? L"非滑鼠A對滑鼠B" : L"other device";
 }

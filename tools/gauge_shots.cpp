@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "front/session_view.h"
 #include "shell/main_form.h"
 #include "shell/scaled_layout.h"
-#include "front/session_view.h"
 #include "texts/system_language.h"
 #include "win32/device_context.h"
 #include "win32/performance_counter.h"

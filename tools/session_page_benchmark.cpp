@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "click_race/session_statistics.h"
 #include "reports/session_page.h"
 #include "reports/test_stroke_rows.h"
-#include "click_race/session_statistics.h"
 
 namespace {
 

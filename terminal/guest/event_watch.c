@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   struct sigaction action;
   memset(&action, 0, sizeof action);
-  action.sa_handler = OnRunOver;  /* no SA_RESTART: the signal ends the wait at once */
+  action.sa_handler = OnRunOver; /* no SA_RESTART: the signal ends the wait at once */
   sigaction(SIGUSR1, &action, NULL);
   const int ready = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (ready < 0) {
