@@ -12,7 +12,8 @@
     the view says why and a later save keeps every stroke;
   - files kept safe: a link or file at an old temporary's name, a 251-character name, a save over
     the recording read (by any name, or by its page), a recording that is a folder, a device or
-    of another version, nodes that cannot be read or are one node: each said, nothing written over.
+    of another version, nodes that cannot be read or are one node: each said, nothing written over;
+  - too few file descriptors: what is short said, and SIGTERM ending the run at every stage.
 
   click_race_runs_test.py --click-race FILE"""
 import argparse
@@ -345,11 +346,46 @@ def files_kept_safe(work, click_race):
     return checks.failures
 
 
+def few_descriptors(work, click_race):
+    """With too few file descriptors click-race says what is short and exits, or runs; either way
+    SIGTERM ends it at any stage, never a hang."""
+    import resource
+    import signal
+    checks = Checks("too few file descriptors")
+    folder = os.path.join(work, "input")
+    os.makedirs(folder)
+    mice = [PipedMouse(folder, n) for n in range(2)]
+    home = os.path.join(work, "home")
+    os.makedirs(os.path.join(home, "Documents"))
+    for limit in range(4, 14):
+        for delay in (0.0, 0.2):
+            limited = lambda limit=limit: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))  # noqa: E731
+            program = subprocess.Popen([click_race, "--input-folder", folder, "--save", os.path.join(work, "run.csv")],
+                                       env=test_environment(home), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, preexec_fn=limited)
+            time.sleep(delay)
+            if program.poll() is None:
+                program.send_signal(signal.SIGTERM)
+            try:
+                status = program.wait(TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+                checks.expect(False, "%d descriptors, SIGTERM after %.1f s: still running" % (limit, delay))
+                continue
+            errors = program.stderr.read().decode("utf-8", "replace")
+            if status not in (0, -signal.SIGTERM):
+                checks.expect(errors.strip() != "", "%d descriptors: exit %r and nothing said" % (limit, status))
+    for mouse in mice:
+        mouse.unplug()
+    return checks.failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--click-race", required=True)
     click_race = os.path.abspath(parser.parse_args().click_race)
-    cases = (third_mouse, vanishing_mouse, saves_through_the_view, files_kept_safe)
+    cases = (third_mouse, vanishing_mouse, saves_through_the_view, files_kept_safe, few_descriptors)
     return run_cases([(case.__name__, lambda work, case=case: case(work, click_race)) for case in cases],
                      "click-race-runs-")
 
