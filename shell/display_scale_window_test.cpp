@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
@@ -76,7 +78,7 @@ TEST(ScaledLayout, KeepsItsPartsInsideAndItsRowsAtEveryScale) {
     const int columns = std::accumulate(layout.table.columnWidths.begin(), layout.table.columnWidths.end(), 0);
     EXPECT_EQ(columns, scale.Edge(553 + 71 + 73 + 65) - scale.Edge(553)) << dpi;
     EXPECT_EQ(layout.labelFontHeight, -scale.Edge(13)) << dpi;
-    EXPECT_EQ(layout.gauge.figureFont.Height, -scale.Edge(20)) << dpi;
+    EXPECT_EQ(layout.gauge.figureFont.Height, -scale.Edge(18)) << dpi;
     for (const forms::Box& box :
          {layout.versionLabel, layout.hintPanel, layout.f1Hint, layout.escHint, layout.miceLabel, layout.sessionLabel,
           layout.table.grid, layout.table.scrollBar, layout.gauge.box}) {
@@ -109,6 +111,33 @@ TEST(ScaledLayout, NotesStayClearOfThePanelsCornerMarksAtEveryScale) {
       }
       EXPECT_LE(bottom, scale.Edge(shell::kPanelFrameBottom)) << "a note reaches the panel's frame at " << dpi;
     }
+  }
+}
+
+// The gauge's figure, interval and summary lines, each as tall as its font, lie beneath the lowest
+// point of the dial (its arc's ends) and above the results table, one under another, at every scale.
+TEST(ScaledLayout, GaugeLinesStayClearOfTheDialAndTheTableAtEveryScale) {
+  for (const int dpi : {96, 106, 120, 144, 168, 192, 288, 480}) {
+    const panel::GaugeLayout gauge = shell::LayoutAt(At(dpi)).gauge;
+    const double outer = gauge.radius + gauge.arcWidth / 2.0, pi = std::acos(-1.0);
+    double lowest = 0;  // below the centre, at the arc's ends (it opens downward)
+    for (const double degrees : {gauge.startDegrees, gauge.startDegrees + gauge.sweepDegrees})
+      lowest = std::max(lowest, outer * std::sin(degrees * pi / 180));
+    const int dialBottom = gauge.centreY + static_cast<int>(std::ceil(lowest));
+    struct Line {
+      const char* name;
+      int offset, height;
+    };
+    const Line lines[] = {{"figure", gauge.figureOffset, -gauge.figureFont.Height},
+                          {"interval", gauge.intervalOffset, -gauge.lineFont.Height},
+                          {"summary", gauge.summaryOffset, -gauge.lineFont.Height}};
+    int above = dialBottom;
+    for (const Line& line : lines) {
+      const int top = gauge.centreY + line.offset - (line.height + 1) / 2;
+      EXPECT_GE(top, above) << "the " << line.name << " line reaches over what is above it at " << dpi;
+      above = top + line.height;
+    }
+    EXPECT_LE(above, gauge.box.top + gauge.box.height) << "the summary reaches the table at " << dpi;
   }
 }
 
