@@ -94,13 +94,12 @@ bool IsEventNodeName(const std::string& name) {
 
 std::vector<std::string> EventNodePaths(const std::string& folder) {
   std::vector<std::pair<unsigned long, std::string>> found;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
+  if (const posix::UniqueDir dir{opendir(folder.c_str())}) {
+    while (const dirent* entry = readdir(dir.get())) {
       const std::string name = entry->d_name;
       if (IsEventNodeName(name) && name.size() < 15)
         found.emplace_back(std::stoul(name.substr(5)), folder + "/" + name);
     }
-    closedir(dir);
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> paths;

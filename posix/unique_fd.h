@@ -1,8 +1,10 @@
 // One owner for one file descriptor: closed when the owner goes, moved never copied.
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace posix {
@@ -32,5 +34,11 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// One owner for one folder listing: closed when the owner goes.
+struct CloseDir {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, CloseDir>;
 
 }  // namespace posix

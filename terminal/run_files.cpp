@@ -68,11 +68,11 @@ int CreateRunFile(int dir, const reports::DateTime& start, posix::UniqueFd& file
 std::vector<reports::FolderEntry> ListFolder(int dir) {
   std::vector<reports::FolderEntry> entries;
   posix::UniqueFd listed(dup(dir));
-  DIR* const list = listed ? fdopendir(listed.Get()) : nullptr;
+  const posix::UniqueDir list(listed ? fdopendir(listed.Get()) : nullptr);
   if (!list) return entries;
   listed.Release();  // the listing owns it now
-  rewinddir(list);
-  while (const dirent* entry = readdir(list)) {
+  rewinddir(list.get());
+  while (const dirent* entry = readdir(list.get())) {
     struct stat info {};
     if (fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const auto kind = S_ISLNK(info.st_mode)   ? reports::FolderEntryKind::Link
@@ -80,7 +80,6 @@ std::vector<reports::FolderEntry> ListFolder(int dir) {
                                               : reports::FolderEntryKind::Folder;
     entries.push_back({base::Utf16(entry->d_name), kind, static_cast<std::uint64_t>(info.st_size)});
   }
-  closedir(list);
   return entries;
 }
 

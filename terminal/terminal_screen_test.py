@@ -97,6 +97,18 @@ class Terminal:
                 return lines, test(lines)
             time.sleep(0.1)
 
+    def settled(self):
+        """The screen once it stayed the same for half a second (at most TIMEOUT_S)."""
+        deadline = time.monotonic() + TIMEOUT_S
+        lines = self.screen()
+        while time.monotonic() < deadline:
+            time.sleep(0.5)
+            again = self.screen()
+            if again == lines:
+                break
+            lines = again
+        return lines
+
     def flags(self):
         return self.tmux("display-message", "-p", "-t", "race", "#{alternate_on} #{cursor_flag}").strip()
 
@@ -167,9 +179,15 @@ def run_case(work, click_race, words, lang, ending):
         # A's left bounces 3 ms after its release: a lone press of its own, and the window's warning.
         strokes.strike(press_pair(a, BTN_LEFT, b, BTN_RIGHT, 4, hold_ms=30) +
                        [(a, BTN_LEFT, True, 33), (a, BTN_LEFT, False, 45)])
-        lines, ok = terminal.wait(lambda lines: has(lines, words["chatter"]) and lines[-1].startswith("4  "))
+        # How the bounce pairs depends on when the reader wakes (a loaded machine delays it), so the
+        # screen is read once the warning and the third row are there, however the rows fell.
+        lines, ok = terminal.wait(lambda lines: has(lines, words["chatter"]) and
+                                  any(line.startswith("3  ") for line in lines))
         expect(ok, "no chatter warning %r: %r" % (words["chatter"], lines))
-        expect(re.match(words["heads"], lines[-5]), "the column heads are not over the rows: %r" % lines)
+        lines = terminal.settled()
+        first = next((n for n, line in enumerate(lines) if line.startswith("1  ")), 0)
+        expect(first > 0 and re.match(words["heads"], lines[first - 1]),
+               "the column heads are not over the rows: %r" % lines)
         # At 10 columns: each line the wide one's first 10 columns.
         terminal.tmux("resize-window", "-t", "race", "-x", "10", "-y", str(LINES))
         narrowed = [first_columns(line, 10) for line in lines]
