@@ -65,8 +65,10 @@ bare_median=$(paste -d' ' "$work/injected" <(grep -v ready "$work/bare" | tr -d 
   awk '{ e = $2 - $1; print (e < 0 ? -e : e) }' | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 echo "median |error|: self-check $median ms, bare input path $bare_median ms"
 check "the bare input path measured 20 pairs" "$(grep -vc ready "$work/bare")" 20
-check "the self-check's median |error| is within 1 ms of the bare input path's" \
-  "$(awk -v s="$median" -v b="$bare_median" 'BEGIN { d = s - b; if (d < 0) d = -d; print (s != "" && b != "" && d <= 1) ? "yes" : "no" }')" yes
+# A bound on how much worse than the bare path, never on being better: a loaded machine spreads the
+# bare path's own injections, and a self-check that then does better is no fault of the tool.
+check "the self-check's median |error| is at most 1 ms worse than the bare input path's" \
+  "$(awk -v s="$median" -v b="$bare_median" 'BEGIN { print (s != "" && b != "" && s - b <= 1) ? "yes" : "no" }')" yes
 
 echo "$failures passed-check failures"
 [ "$failures" -eq 0 ]
